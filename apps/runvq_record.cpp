@@ -1,0 +1,94 @@
+// runvq-record: the menu program on the headless machine, for tests, screenshots and recordings.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/program.h"
+#include "gfx/machine.h"
+#include "host/headless/headless_host.h"
+#include "runtime/error_stop.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: runvq-record [--frames N] [--key R:NAME]... [--dump DIR] [--png DIR] [--gif FILE]\n"
+    "                    [--realtime]\n"
+    "  --frames N    stop after retrace N if the program has not ended (default 700)\n"
+    "  --key R:NAME  key pending from retrace R on; NAME is up, down, left, right, enter, esc\n"
+    "                or one printable character\n"
+    "  --dump DIR    DIR/NNNNNN.bin per retrace: 64,000 bytes of screen, 768 DAC bytes\n"
+    "  --png DIR     DIR/NNNNNN.png per retrace\n"
+    "  --gif FILE    an animated GIF of every second retrace\n"
+    "  --realtime    pace by the real clock and report frame intervals and CPU time\n";
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "runvq-record: %s\n%s", problem.c_str(), kUsage);
+  return 2;
+}
+
+bool ParsePositive(const std::string& text, int64_t& value) {
+  if (text.empty() || text.size() > 12) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  value = std::stoll(text);
+  return value >= 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  headless::RecorderOptions options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--realtime") {
+      options.realtime = true;
+    } else if (arg == "--frames") {
+      if (!value(v) || !ParsePositive(v, options.frames)) return Usage("--frames needs a number of at least 1");
+    } else if (arg == "--key") {
+      if (!value(v)) return Usage("--key needs R:NAME");
+      auto colon = v.find(':');
+      int64_t retrace = 0;
+      uint16_t key = 0;
+      if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), retrace) ||
+          !headless::ParseKeyName(v.substr(colon + 1), key)) {
+        return Usage("bad key '" + v + "'");
+      }
+      options.keys.push_back({retrace, key});
+    } else if (arg == "--dump") {
+      if (!value(options.dump_dir)) return Usage("--dump needs a folder");
+    } else if (arg == "--png") {
+      if (!value(options.png_dir)) return Usage("--png needs a folder");
+    } else if (arg == "--gif") {
+      if (!value(options.gif_file)) return Usage("--gif needs a file name");
+    } else {
+      return Usage("unknown argument '" + arg + "'");
+    }
+  }
+
+  headless::HeadlessHost host(std::move(options));
+  if (!host.Error().empty()) {
+    std::fprintf(stderr, "%s\n", host.Error().c_str());
+    return 1;
+  }
+  gfx::InstallMachine(&host.Machine());
+  int status = 0;
+  try {
+    status = RunVq();
+  } catch (const headless::StopRecording&) {
+    status = 0;
+  } catch (const runtime::ErrorStopped& stop) {
+    status = runtime::FinishErrorStop(stop);
+  }
+  host.Finish();
+  return status;
+}

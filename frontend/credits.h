@@ -1,0 +1,9 @@
+// The 52 built-in credit lines of the About text.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "frontend/state.h"
+
+extern const std::array<std::string_view, kCreditLines> kCreditLinesText;

@@ -1,0 +1,9 @@
+// The menu state machine: one step per frame, at most one key read.
+#pragma once
+
+#include <string>
+
+void MenuStep();
+// The key of this step: the last character the keyboard delivers for the oldest pending press,
+// empty when none is pending.
+std::string ReadMenuKey();

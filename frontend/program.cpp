@@ -1,0 +1,68 @@
+// Start-up in order, the frame loop and shut-down.
+#include "frontend/program.h"
+
+#include <string>
+
+#include "frontend/credits.h"
+#include "frontend/menu.h"
+#include "frontend/menu_chrome.h"
+#include "frontend/settings_file.h"
+#include "frontend/sprite_sheet.h"
+#include "frontend/starfield.h"
+#include "frontend/state.h"
+#include "gfx/machine.h"
+#include "gfx/primitives.h"
+#include "palette/palette.h"
+
+void StartUp() {
+  // The state is made zero-filled; the sheet and index start as one element each.
+  ResetFrontEndState();
+  LoadSpriteSheet("logo", SpriteSheet);
+  BuildSpriteIndex(SpriteSheet, SpriteIndex);
+  ReadSettings();
+  Initialise();
+}
+
+void Initialise() {
+  SetGraphicsMode();
+  std::string palette_name = "Pal1.Pal";
+  const int16_t apply = 0;
+  LoadRgbFile(palette_name, startPalette, apply);
+  int16_t steps = 0;
+  FadeToPalette(startPalette, steps);
+  PlaceStars();
+  MenuBox.current = {60, 40, 260, 160};
+  MenuBox.target = MenuBox.current;
+  mainSelection = 1;
+  for (int i = 1; i <= kCreditLines; ++i) {
+    std::string line(kCreditLinesText[static_cast<size_t>(i - 1)]);
+    line.resize(kCreditsLineLength, ' ');
+    CreditsText(i) = line;
+  }
+}
+
+void FramePass() {
+  CopyPicture(gfx::ScreenMemory(), FrameBuffer.data());
+  ClearPicture(FrameBuffer.data(), 0);
+  MoveMenuBox(MenuBox.target.x1, MenuBox.target.y1, MenuBox.target.x2, MenuBox.target.y2);
+  WaitRetrace();
+  UpdateStarfield();
+  DrawMenuChrome();
+  MenuStep();
+}
+
+void ShutDown() {
+  SetTextMode();
+  gfx::ConsoleClear();
+  gfx::ConsoleWrite("SCREEN 0\n");
+  gfx::ConsoleWrite("PROGRAM TERMINATED...\n");
+}
+
+int RunVq() {
+  StartUp();
+  do {
+    FramePass();
+  } while (quitFlag != 1);
+  ShutDown();
+  return 0;
+}

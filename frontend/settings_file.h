@@ -1,0 +1,5 @@
+// The five Settings in vq.cfg: read once at start-up, written when Options is left.
+#pragma once
+
+void ReadSettings();
+void WriteSettings();

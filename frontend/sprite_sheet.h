@@ -1,0 +1,13 @@
+// The sprite sheet file and the index of its sprites.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "frontend/state.h"
+
+void LoadSpriteSheet(const std::string& name, SpriteWords& sheet);
+void BuildSpriteIndex(const SpriteWords& sheet, SpriteWords& index);
+// The record of sprite k (1-based) as DrawSprite reads it, up to the end of the sheet.
+std::span<const uint8_t> SpriteRecord(int16_t k);

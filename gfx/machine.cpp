@@ -1,0 +1,22 @@
+// The one installed machine.
+#include "gfx/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace gfx {
+namespace {
+Machine* installed = nullptr;
+}
+
+void InstallMachine(Machine* machine) { installed = machine; }
+
+Machine& TheMachine() {
+  if (installed == nullptr) {
+    std::fputs("runvq: no machine installed\n", stderr);
+    std::abort();
+  }
+  return *installed;
+}
+
+}  // namespace gfx

@@ -1,0 +1,68 @@
+// What the program may ask of the PC beneath it: video BIOS, VGA ports, ROM font, BIOS keyboard,
+// console and the DOS exec. A host implements Machine; the libraries only call the procedures.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gfx {
+
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+inline constexpr int kPictureBytes = kScreenWidth * kScreenHeight;
+
+inline constexpr uint8_t kGraphicsMode = 0x13;  // 320 x 200, 256 colours
+inline constexpr uint8_t kTextMode = 0x03;      // 80 x 25 colour text
+
+inline constexpr uint16_t kDacReadIndexPort = 0x3C7;
+inline constexpr uint16_t kDacWriteIndexPort = 0x3C8;
+inline constexpr uint16_t kDacDataPort = 0x3C9;
+inline constexpr uint16_t kInputStatusPort = 0x3DA;
+inline constexpr uint8_t kRetraceBit = 0x08;
+
+// BIOS keyboard words: scan code in the high byte, character in the low byte; an extended key
+// has character 0.
+inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
+inline constexpr uint8_t kScanHome = 71, kScanEnd = 79, kScanPgUp = 73, kScanPgDn = 81;
+inline constexpr uint8_t kScanIns = 82, kScanDel = 83, kScanF1 = 59;
+
+class Machine {
+ public:
+  virtual ~Machine() = default;
+
+  // Interrupt 10h, AH = 0.
+  virtual void SetVideoMode(uint8_t mode) = 0;
+  // Segment A000h: 64,000 bytes in mode 13h.
+  virtual uint8_t* ScreenMemory() = 0;
+  virtual void OutPort(uint16_t port, uint8_t value) = 0;
+  virtual uint8_t InPort(uint16_t port) = 0;
+  // The 8 x 8 font at F000:FA6E: row 0 to 7 of code 0 to 127, most significant bit leftmost.
+  virtual uint8_t RomFontByte(uint8_t code, int row) = 0;
+  // Interrupt 16h: test for a pending key (never waits), then take it.
+  virtual bool KeyAvailable() = 0;
+  virtual uint16_t ReadKey() = 0;
+  // DOS console output; the emulated text screen and the process's standard output both get it.
+  virtual void ConsoleWrite(std::string_view text) = 0;
+  virtual void ConsoleClear() = 0;
+  // DOS exec in place of this program. Returns only when the program cannot be started, with
+  // the errno of the failure.
+  virtual int RunInPlace(const std::string& path) = 0;
+};
+
+// The machine the procedures below reach; a host installs itself before the program starts.
+void InstallMachine(Machine* machine);
+Machine& TheMachine();
+
+inline void SetVideoMode(uint8_t mode) { TheMachine().SetVideoMode(mode); }
+inline uint8_t* ScreenMemory() { return TheMachine().ScreenMemory(); }
+inline void OutPort(uint16_t port, uint8_t value) { TheMachine().OutPort(port, value); }
+inline uint8_t InPort(uint16_t port) { return TheMachine().InPort(port); }
+inline uint8_t RomFontByte(uint8_t code, int row) { return TheMachine().RomFontByte(code, row); }
+inline bool KeyAvailable() { return TheMachine().KeyAvailable(); }
+inline uint16_t ReadKey() { return TheMachine().ReadKey(); }
+inline void ConsoleWrite(std::string_view text) { TheMachine().ConsoleWrite(text); }
+inline void ConsoleClear() { TheMachine().ConsoleClear(); }
+inline int RunInPlace(const std::string& path) { return TheMachine().RunInPlace(path); }
+
+}  // namespace gfx

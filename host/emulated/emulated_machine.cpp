@@ -1,0 +1,88 @@
+// The emulated machine's ports, timing and services.
+#include "host/emulated/emulated_machine.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "host/emulated/rom_font.h"
+
+namespace emu {
+
+EmulatedMachine::EmulatedMachine(TimeSource& time, MachineEvents* events)
+    : time_(time), events_(events) {}
+
+void EmulatedMachine::SetVideoMode(uint8_t mode) {
+  mode_ = mode;
+  screen_.fill(0);
+  dac_.Reset();
+  if (mode == gfx::kTextMode) text_screen_.Clear();
+  if (events_ != nullptr) events_->OnVideoMode(mode);
+}
+
+void EmulatedMachine::Log(PortAccess::Direction direction, uint16_t port, uint8_t value) {
+  if (log_ports_) port_log_.push_back({direction, port, value});
+}
+
+void EmulatedMachine::OutPort(uint16_t port, uint8_t value) {
+  Log(PortAccess::Direction::Out, port, value);
+  switch (port) {
+    case gfx::kDacWriteIndexPort: dac_.SetWriteIndex(value); break;
+    case gfx::kDacReadIndexPort: dac_.SetReadIndex(value); break;
+    case gfx::kDacDataPort: dac_.WriteData(value); break;
+    default: break;
+  }
+}
+
+uint8_t EmulatedMachine::ReadInputStatus() {
+  bool bit = RetraceBitAt(time_.NowNs());
+  if (bit == last_retrace_bit_) {
+    // Every status read of the program sits in a wait loop, so reading the same value again
+    // would only spin until the bit changes: sleep (or jump) to that change instead.
+    time_.WaitUntilNs(NextBitChangeNs(time_.NowNs()));
+    bit = !last_retrace_bit_;
+  }
+  last_retrace_bit_ = bit;
+  if (bit) {
+    ++retraces_;
+    if (events_ != nullptr) events_->OnRetraceStart(retraces_);
+  }
+  return bit ? gfx::kRetraceBit : 0;
+}
+
+uint8_t EmulatedMachine::InPort(uint16_t port) {
+  uint8_t value = 0xFF;
+  switch (port) {
+    case gfx::kDacDataPort: value = dac_.ReadData(); break;
+    case gfx::kInputStatusPort: value = ReadInputStatus(); break;
+    default: break;
+  }
+  Log(PortAccess::Direction::In, port, value);
+  return value;
+}
+
+uint8_t EmulatedMachine::RomFontByte(uint8_t code, int row) {
+  if (code > 127 || row < 0 || row > 7) return 0;
+  return kRomFont[code][static_cast<size_t>(row)];
+}
+
+void EmulatedMachine::ConsoleWrite(std::string_view text) {
+  text_screen_.Write(text);
+  if (echo_console_) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+  }
+  if (events_ != nullptr) events_->OnConsoleWrite(text);
+}
+
+int EmulatedMachine::RunInPlace(const std::string& path) {
+  if (access(path.c_str(), F_OK) != 0) return errno;
+  if (events_ != nullptr) events_->BeforeRunInPlace();
+  std::fflush(nullptr);
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  execv(path.c_str(), argv);
+  return errno;
+}
+
+}  // namespace emu

@@ -1,0 +1,90 @@
+// One emulated VGA + BIOS: screen memory, DAC, retrace timing, keyboard buffer, text screen.
+// Every host (window, recorder, tests) runs the program on this machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/machine.h"
+#include "host/emulated/dac.h"
+#include "host/emulated/keyboard_buffer.h"
+#include "host/emulated/retrace_timing.h"
+#include "host/emulated/text_screen.h"
+
+namespace emu {
+
+struct PortAccess {
+  enum class Direction : uint8_t { In, Out };
+  Direction direction;
+  uint16_t port;
+  uint8_t value;
+  bool operator==(const PortAccess&) const = default;
+};
+
+// What a host hears from the machine.
+class MachineEvents {
+ public:
+  virtual ~MachineEvents() = default;
+  virtual void OnVideoMode(uint8_t /*mode*/) {}
+  // A retrace has begun and a status read has seen it: the moment the display scans out.
+  // retrace counts from 1.
+  virtual void OnRetraceStart(int64_t /*retrace*/) {}
+  virtual void OnConsoleWrite(std::string_view /*text*/) {}
+  // Just before the process is replaced by another program.
+  virtual void BeforeRunInPlace() {}
+};
+
+class EmulatedMachine final : public gfx::Machine {
+ public:
+  EmulatedMachine(TimeSource& time, MachineEvents* events = nullptr);
+
+  void SetVideoMode(uint8_t mode) override;
+  uint8_t* ScreenMemory() override { return screen_.data(); }
+  void OutPort(uint16_t port, uint8_t value) override;
+  uint8_t InPort(uint16_t port) override;
+  uint8_t RomFontByte(uint8_t code, int row) override;
+  bool KeyAvailable() override { return !keyboard_.Empty(); }
+  uint16_t ReadKey() override { return keyboard_.Pop(); }
+  void ConsoleWrite(std::string_view text) override;
+  void ConsoleClear() override { text_screen_.Clear(); }
+  int RunInPlace(const std::string& path) override;
+
+  // Host side.
+  KeyboardBuffer& Keyboard() { return keyboard_; }
+  const Dac& DacState() const { return dac_; }
+  const std::array<uint8_t, gfx::kPictureBytes>& Screen() const { return screen_; }
+  const TextScreen& Text() const { return text_screen_; }
+  uint8_t VideoMode() const { return mode_; }
+  int64_t RetraceCount() const { return retraces_; }
+  void SetEvents(MachineEvents* events) { events_ = events; }
+  // Whether console output also goes to the process's standard output (tests turn it off).
+  void EchoConsoleToStdout(bool echo) { echo_console_ = echo; }
+
+  // The port log for tests: off until enabled.
+  void LogPorts(bool enabled) { log_ports_ = enabled; }
+  const std::vector<PortAccess>& PortLog() const { return port_log_; }
+  void ClearPortLog() { port_log_.clear(); }
+
+ private:
+  uint8_t ReadInputStatus();
+  void Log(PortAccess::Direction direction, uint16_t port, uint8_t value);
+
+  TimeSource& time_;
+  MachineEvents* events_;
+  std::array<uint8_t, gfx::kPictureBytes> screen_{};
+  Dac dac_;
+  KeyboardBuffer keyboard_;
+  TextScreen text_screen_;
+  uint8_t mode_ = gfx::kTextMode;
+  // The retrace bit the last status read returned; it starts as if read during a retrace, so
+  // that the first wait counts as retrace 1 whenever it starts.
+  bool last_retrace_bit_ = true;
+  int64_t retraces_ = 0;
+  bool echo_console_ = true;
+  bool log_ports_ = false;
+  std::vector<PortAccess> port_log_;
+};
+
+}  // namespace emu

@@ -1,0 +1,31 @@
+// The BIOS keyboard buffer: 15 pending keys in order; more are dropped, as the BIOS beeps them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace emu {
+
+class KeyboardBuffer {
+ public:
+  static constexpr int kCapacity = 15;
+
+  // Returns false when the buffer was full and the key was dropped.
+  bool Push(uint16_t key);
+  bool Empty() const { return count_ == 0; }
+  int Count() const { return count_; }
+  uint16_t Peek() const { return keys_[head_]; }
+  uint16_t Pop();
+  void Clear() { head_ = count_ = 0; }
+
+ private:
+  std::array<uint16_t, kCapacity> keys_{};
+  int head_ = 0;
+  int count_ = 0;
+};
+
+// BIOS words for the keys a host can send: character in the low byte, scan code in the high.
+constexpr uint16_t CharacterKey(uint8_t character) { return character; }
+constexpr uint16_t ExtendedKey(uint8_t scan) { return static_cast<uint16_t>(scan << 8); }
+
+}  // namespace emu

@@ -1,0 +1,52 @@
+// Retrace edges from the exact period, and the two clocks.
+#include "host/emulated/retrace_timing.h"
+
+#include <time.h>
+
+#include <cerrno>
+
+namespace emu {
+
+// Split into whole and partial groups of 1,007 periods so that no product overflows 64 bits.
+int64_t RetraceStartNs(int64_t n) {
+  return (n / kPeriodDenominator) * kPeriodNumeratorNs +
+         (n % kPeriodDenominator) * kPeriodNumeratorNs / kPeriodDenominator;
+}
+
+int64_t PeriodAt(int64_t t_ns) {
+  int64_t n = (t_ns / kPeriodNumeratorNs) * kPeriodDenominator +
+              (t_ns % kPeriodNumeratorNs) * kPeriodDenominator / kPeriodNumeratorNs;
+  // The division can land one period early or late where the start was rounded down.
+  while (RetraceStartNs(n + 1) <= t_ns) ++n;
+  while (n > 0 && RetraceStartNs(n) > t_ns) --n;
+  return n;
+}
+
+bool RetraceBitAt(int64_t t_ns) { return t_ns - RetraceStartNs(PeriodAt(t_ns)) < kRetraceActiveNs; }
+
+int64_t NextBitChangeNs(int64_t t_ns) {
+  int64_t n = PeriodAt(t_ns);
+  int64_t start = RetraceStartNs(n);
+  if (t_ns < start + kRetraceActiveNs) return start + kRetraceActiveNs;
+  return RetraceStartNs(n + 1);
+}
+
+int64_t MonotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+RealTime::RealTime() : origin_ns_(MonotonicNs()) {}
+
+int64_t RealTime::NowNs() { return MonotonicNs() - origin_ns_; }
+
+void RealTime::WaitUntilNs(int64_t t_ns) {
+  int64_t deadline = origin_ns_ + t_ns;
+  timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
+              static_cast<long>(deadline % 1'000'000'000)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  }
+}
+
+}  // namespace emu

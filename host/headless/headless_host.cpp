@@ -1,0 +1,170 @@
+// Capture of each retrace as dump, PNG and GIF frame; key injection; real-time statistics.
+#include "host/headless/headless_host.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "imageio/png_file.h"
+
+namespace headless {
+namespace {
+
+std::string FrameName(const std::string& dir, int64_t retrace, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/%06lld.%s", static_cast<long long>(retrace), extension);
+  return dir + name;
+}
+
+bool MakeDirectory(const std::string& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "runvq-record: cannot create " + dir + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+// Hundredths of a second from the display's time zero to the start of a retrace.
+int64_t RetraceCentiseconds(int64_t retrace) {
+  return (emu::RetraceStartNs(retrace) + 5'000'000) / 10'000'000;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns) {
+  IntervalStats stats;
+  stats.count = intervals_ns.size();
+  if (intervals_ns.empty()) return stats;
+  std::sort(intervals_ns.begin(), intervals_ns.end());
+  double sum = 0;
+  for (int64_t v : intervals_ns) sum += static_cast<double>(v);
+  auto at = [&](double q) {
+    size_t i = static_cast<size_t>(std::ceil(q * static_cast<double>(intervals_ns.size()))) - 1;
+    return static_cast<double>(intervals_ns[std::min(i, intervals_ns.size() - 1)]) / 1e6;
+  };
+  stats.mean_ms = sum / static_cast<double>(intervals_ns.size()) / 1e6;
+  stats.p50_ms = at(0.50);
+  stats.p99_ms = at(0.99);
+  stats.max_ms = static_cast<double>(intervals_ns.back()) / 1e6;
+  return stats;
+}
+
+bool ParseKeyName(const std::string& name, uint16_t& key) {
+  struct Named {
+    const char* name;
+    uint16_t key;
+  };
+  static const Named kNamed[] = {
+      {"up", emu::ExtendedKey(gfx::kScanUp)},       {"down", emu::ExtendedKey(gfx::kScanDown)},
+      {"left", emu::ExtendedKey(gfx::kScanLeft)},   {"right", emu::ExtendedKey(gfx::kScanRight)},
+      {"enter", static_cast<uint16_t>(0x1C00 | 13)}, {"esc", static_cast<uint16_t>(0x0100 | 27)},
+  };
+  for (const Named& n : kNamed) {
+    if (name == n.name) {
+      key = n.key;
+      return true;
+    }
+  }
+  if (name.size() == 1 && name[0] >= 32 && name[0] <= 126) {
+    key = emu::CharacterKey(static_cast<uint8_t>(name[0]));
+    return true;
+  }
+  return false;
+}
+
+HeadlessHost::HeadlessHost(RecorderOptions options)
+    : options_(std::move(options)),
+      time_(options_.realtime ? std::unique_ptr<emu::TimeSource>(new emu::RealTime)
+                              : std::unique_ptr<emu::TimeSource>(new emu::VirtualTime)),
+      machine_(*time_, this) {
+  std::stable_sort(options_.keys.begin(), options_.keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
+  if (!options_.dump_dir.empty()) MakeDirectory(options_.dump_dir, error_);
+  if (error_.empty() && !options_.png_dir.empty()) MakeDirectory(options_.png_dir, error_);
+  if (error_.empty() && !options_.gif_file.empty()) {
+    std::string e = gif_.Open(options_.gif_file, gfx::kScreenWidth, gfx::kScreenHeight);
+    if (!e.empty()) error_ = "runvq-record: " + e;
+  }
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::OnRetraceStart(int64_t retrace) {
+  if (options_.realtime) {
+    int64_t now = emu::MonotonicNs();
+    if (last_retrace_ns_ >= 0) intervals_ns_.push_back(now - last_retrace_ns_);
+    last_retrace_ns_ = now;
+  }
+  while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace <= retrace) {
+    machine_.Keyboard().Push(options_.keys[next_key_].key);
+    ++next_key_;
+  }
+  Capture(retrace);
+  if (retrace >= options_.frames) throw StopRecording{};
+}
+
+void HeadlessHost::Capture(int64_t retrace) {
+  const uint8_t* screen = machine_.Screen().data();
+  const auto& dac = machine_.DacState().Components();
+  if (!options_.dump_dir.empty()) {
+    std::string path = FrameName(options_.dump_dir, retrace, "bin");
+    if (FILE* f = std::fopen(path.c_str(), "wb")) {
+      std::fwrite(screen, 1, gfx::kPictureBytes, f);
+      std::fwrite(dac.data(), 1, dac.size(), f);
+      std::fclose(f);
+    }
+  }
+  if (!options_.png_dir.empty()) {
+    imageio::IndexedImage image{gfx::kScreenWidth, gfx::kScreenHeight,
+                                std::vector<uint8_t>(screen, screen + gfx::kPictureBytes),
+                                imageio::ExpandDacPalette(dac.data())};
+    imageio::WriteIndexedPng(FrameName(options_.png_dir, retrace, "png"), image);
+  }
+  if (gif_.IsOpen() && retrace % 2 == 1) WriteGifFrame(retrace);
+}
+
+void HeadlessHost::WriteGifFrame(int64_t retrace) {
+  if (!gif_pending_pixels_.empty()) {
+    int delay = static_cast<int>(RetraceCentiseconds(retrace) -
+                                 RetraceCentiseconds(gif_pending_retrace_));
+    gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, delay);
+  }
+  const uint8_t* screen = machine_.Screen().data();
+  gif_pending_pixels_.assign(screen, screen + gfx::kPictureBytes);
+  gif_pending_palette_ = imageio::ExpandDacPalette(machine_.DacState().Components().data());
+  gif_pending_retrace_ = retrace;
+}
+
+void HeadlessHost::BeforeRunInPlace() { Finish(); }
+
+void HeadlessHost::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  if (gif_.IsOpen()) {
+    if (!gif_pending_pixels_.empty()) gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, 3);
+    gif_.Close();
+  }
+  if (options_.realtime) {
+    IntervalStats s = ComputeIntervalStats(intervals_ns_);
+    std::fprintf(stderr,
+                 "frame intervals: count %zu  mean %.4f ms  p50 %.4f ms  p99 %.4f ms  max %.4f ms\n"
+                 "cpu: %.3f s\n",
+                 s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, CpuSeconds());
+  }
+}
+
+}  // namespace headless

@@ -1,0 +1,76 @@
+// The machine without a window: a virtual or real-time clock, scripted keys, frame capture.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/emulated/emulated_machine.h"
+#include "imageio/gif_file.h"
+
+namespace headless {
+
+struct ScriptedKey {
+  int64_t retrace;  // the key becomes pending when this retrace begins
+  uint16_t key;     // BIOS word
+};
+
+struct RecorderOptions {
+  int64_t frames = 700;
+  std::vector<ScriptedKey> keys;
+  std::string dump_dir;
+  std::string png_dir;
+  std::string gif_file;
+  bool realtime = false;
+};
+
+// Thrown at the retrace where the frame limit is reached: the program stops where it stands.
+struct StopRecording {};
+
+// Frame-interval figures of a real-time run, in milliseconds.
+struct IntervalStats {
+  size_t count = 0;
+  double mean_ms = 0, p50_ms = 0, p99_ms = 0, max_ms = 0;
+};
+IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns);
+
+class HeadlessHost final : public emu::MachineEvents {
+ public:
+  explicit HeadlessHost(RecorderOptions options);
+  ~HeadlessHost() override;
+
+  emu::EmulatedMachine& Machine() { return machine_; }
+  // Errors that stop the recorder itself (an output folder that cannot be written).
+  const std::string& Error() const { return error_; }
+
+  void OnRetraceStart(int64_t retrace) override;
+  void BeforeRunInPlace() override;
+
+  // Completes the outputs; in real time also reports the intervals and CPU time on stderr.
+  void Finish();
+
+ private:
+  void Capture(int64_t retrace);
+  void WriteGifFrame(int64_t retrace);
+
+  RecorderOptions options_;
+  std::unique_ptr<emu::TimeSource> time_;
+  emu::EmulatedMachine machine_;
+  size_t next_key_ = 0;
+  std::string error_;
+  imageio::GifWriter gif_;
+  // The GIF keeps every second retrace; the frame in hand waits for its delay to be known.
+  std::vector<uint8_t> gif_pending_pixels_;
+  std::vector<imageio::Rgb> gif_pending_palette_;
+  int64_t gif_pending_retrace_ = 0;
+  int64_t last_retrace_ns_ = -1;
+  std::vector<int64_t> intervals_ns_;
+  bool finished_ = false;
+};
+
+// Parses a key name of the command line: up, down, left, right, enter, esc, or one printable
+// character. Returns false for anything else.
+bool ParseKeyName(const std::string& name, uint16_t& key);
+
+}  // namespace headless

@@ -1,0 +1,108 @@
+// The error stop's text, its address and the end of the program it leads to.
+#include "runtime/error_stop.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+
+#include "runtime/file_table.h"
+
+namespace runtime {
+namespace {
+
+KeyWaiter& CurrentKeyWaiter() {
+  static KeyWaiter waiter;
+  return waiter;
+}
+
+// Raw mode for one key: discard what was typed before the prompt, then wait for a fresh key.
+void WaitKeyOnTerminal() {
+  termios saved{};
+  if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
+  termios raw = saved;
+  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  tcflush(STDIN_FILENO, TCIFLUSH);
+  char key = 0;
+  [[maybe_unused]] ssize_t got = read(STDIN_FILENO, &key, 1);
+  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+}
+
+}  // namespace
+
+std::string_view ErrorText(RunError error) {
+  switch (error) {
+    case RunError::FileNotFound: return "File not found";
+    case RunError::InputPastEndOfFile: return "Input past end of file";
+    case RunError::SubscriptOutOfRange: return "Subscript out of range";
+    case RunError::BadFileMode: return "Bad file mode";
+    case RunError::Overflow: return "Overflow";
+    case RunError::OutOfMemory: return "Out of memory";
+    case RunError::DiskFull: return "Disk full";
+    case RunError::FileAlreadyOpen: return "File already open";
+    case RunError::IllegalFunctionCall: return "Illegal function call";
+    case RunError::PathNotFound: return "Path not found";
+    case RunError::PermissionDenied: return "Permission denied";
+  }
+  return "Unprintable error";
+}
+
+std::string_view ModuleName(Module module) {
+  switch (module) {
+    case Module::RUNVQ: return "RUNVQ";
+    case Module::ZUBPAL: return "ZUBPAL";
+    case Module::ZUBKGEN: return "ZUBKGEN";
+  }
+  return "?";
+}
+
+uint16_t SegmentOf(std::string_view file_name) {
+  // Only the file's own name counts, so the address does not depend on where the tree was built.
+  if (auto slash = file_name.find_last_of('/'); slash != std::string_view::npos) {
+    file_name.remove_prefix(slash + 1);
+  }
+  uint32_t hash = 2166136261u;
+  for (char c : file_name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+  return static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
+}
+
+std::string ErrorStopped::Message() const {
+  std::string name(ModuleName(module));
+  name.resize(8, ' ');
+  std::array<char, 16> address{};
+  std::snprintf(address.data(), address.size(), "%04X:%04X", segment, offset);
+  std::string text = "\n";
+  text += ErrorText(error);
+  text += " in module " + name + " at address " + address.data() + "\n";
+  return text;
+}
+
+void ErrorStop(RunError error, Module module, std::source_location where) {
+  throw ErrorStopped{error, module, SegmentOf(where.file_name()),
+                     static_cast<uint16_t>(where.line())};
+}
+
+void SetKeyWaiter(KeyWaiter waiter) { CurrentKeyWaiter() = std::move(waiter); }
+
+int FinishErrorStop(const ErrorStopped& stop) {
+  std::fputs(stop.Message().c_str(), stderr);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    std::fputs("\nHit any key to return to system", stderr);
+    std::fflush(stderr);
+    if (CurrentKeyWaiter()) {
+      CurrentKeyWaiter()();
+    } else {
+      WaitKeyOnTerminal();
+    }
+    std::fputs("\n", stderr);
+  }
+  std::fflush(stderr);
+  AbandonAllFiles();
+  return 1;
+}
+
+}  // namespace runtime

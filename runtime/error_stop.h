@@ -1,0 +1,59 @@
+// The one fatal path: every failing file, memory, array or conversion operation ends here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <source_location>
+#include <string>
+#include <string_view>
+
+namespace runtime {
+
+// The three code modules; each failing operation names the one it stands in.
+enum class Module : uint8_t { RUNVQ, ZUBPAL, ZUBKGEN };
+
+enum class RunError : uint8_t {
+  FileNotFound,
+  InputPastEndOfFile,
+  SubscriptOutOfRange,
+  BadFileMode,
+  Overflow,
+  OutOfMemory,
+  DiskFull,
+  FileAlreadyOpen,
+  IllegalFunctionCall,
+  PathNotFound,
+  PermissionDenied,
+};
+
+std::string_view ErrorText(RunError error);
+std::string_view ModuleName(Module module);
+
+// Thrown by ErrorStop and caught only at the program's entry (or by a test or fuzz harness),
+// so that the stop can close the window and the files before the process ends.
+struct ErrorStopped {
+  RunError error;
+  Module module;
+  uint16_t segment;  // names the source file of the failing operation
+  uint16_t offset;   // names its line
+
+  // Line end, text, " in module NAME     at address SSSS:OOOO", line end.
+  std::string Message() const;
+};
+
+// The address of a place in the source: a stable number for the file, the line as the offset.
+uint16_t SegmentOf(std::string_view file_name);
+
+[[noreturn]] void ErrorStop(RunError error, Module module,
+                            std::source_location where = std::source_location::current());
+
+// Waits for one key after the prompt; the host that owns a window replaces the terminal's.
+using KeyWaiter = std::function<void()>;
+void SetKeyWaiter(KeyWaiter waiter);
+
+// Ends an error stop: message on standard error; when standard input and output are both
+// terminals, the prompt and the one-key wait; then every file is closed, pending replacements
+// dropped. Returns the process's exit status (1).
+int FinishErrorStop(const ErrorStopped& stop);
+
+}  // namespace runtime

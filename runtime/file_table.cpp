@@ -1,0 +1,286 @@
+// File slots over POSIX descriptors, with the runtime's error texts for what the system refuses.
+#include "runtime/file_table.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace runtime {
+namespace {
+
+struct Slot {
+  bool open = false;
+  FileMode mode = FileMode::ReadText;
+  int fd = -1;
+  std::string name;       // the name the program opened
+  std::string temp_name;  // WriteText: the file being written beside it
+  std::vector<uint8_t> text;  // ReadText: the whole file, read at open
+  size_t text_pos = 0;
+};
+
+std::array<Slot, kMaxFileSlots + 1>& Slots() {
+  static std::array<Slot, kMaxFileSlots + 1> slots;
+  return slots;
+}
+
+Slot& CheckedSlot(int16_t slot, Module module, std::source_location where) {
+  if (slot < 1 || slot > kMaxFileSlots) ErrorStop(RunError::IllegalFunctionCall, module, where);
+  return Slots()[static_cast<size_t>(slot)];
+}
+
+Slot& OpenSlot(int16_t slot, FileMode mode, Module module, std::source_location where) {
+  Slot& s = CheckedSlot(slot, module, where);
+  if (!s.open || s.mode != mode) ErrorStop(RunError::BadFileMode, module, where);
+  return s;
+}
+
+std::string DirectoryOf(const std::string& name) {
+  auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return name.substr(0, slash);
+}
+
+bool DirectoryExists(const std::string& dir) {
+  struct stat st{};
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The system's refusal, in the runtime's words.
+RunError OpenFailure(int err, const std::string& name) {
+  switch (err) {
+    case ENOENT: return DirectoryExists(DirectoryOf(name)) ? RunError::FileNotFound
+                                                           : RunError::PathNotFound;
+    case ENOTDIR: return RunError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return RunError::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return RunError::DiskFull;
+    case ENOMEM: return RunError::OutOfMemory;
+    case EMFILE:
+    case ENFILE: return RunError::IllegalFunctionCall;
+    default: return RunError::PathNotFound;
+  }
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size, int64_t offset, bool positioned) {
+  while (size > 0) {
+    ssize_t n = positioned ? pwrite(fd, data, size, offset) : write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = ENOSPC;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+RunError WriteFailure(int err) {
+  return (err == ENOSPC || err == EFBIG || err == EDQUOT) ? RunError::DiskFull
+                                                          : RunError::PermissionDenied;
+}
+
+void DropSlot(Slot& s) {
+  if (s.fd >= 0) close(s.fd);
+  if (!s.temp_name.empty()) unlink(s.temp_name.c_str());
+  s = Slot{};
+}
+
+void OpenWriteText(Slot& s, Module module, std::source_location where) {
+  // A read-only file stays protected although the rename alone would replace it.
+  struct stat old{};
+  bool exists = stat(s.name.c_str(), &old) == 0;
+  if (exists && access(s.name.c_str(), W_OK) != 0) {
+    RunError e = OpenFailure(errno, s.name);
+    s = Slot{};
+    ErrorStop(e, module, where);
+  }
+  std::string temp = s.name + ".XXXXXX";
+  std::vector<char> pattern(temp.begin(), temp.end());
+  pattern.push_back('\0');
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) {
+    RunError e = OpenFailure(errno, s.name);
+    s = Slot{};
+    ErrorStop(e, module, where);
+  }
+  mode_t mode = 0;
+  if (exists) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  s.fd = fd;
+  s.temp_name = pattern.data();
+}
+
+}  // namespace
+
+int16_t FreeFile(Module module, std::source_location where) {
+  for (int16_t slot = 1; slot <= kMaxFileSlots; ++slot) {
+    if (!Slots()[static_cast<size_t>(slot)].open) return slot;
+  }
+  ErrorStop(RunError::IllegalFunctionCall, module, where);
+}
+
+bool IsOpen(int16_t slot) {
+  return slot >= 1 && slot <= kMaxFileSlots && Slots()[static_cast<size_t>(slot)].open;
+}
+
+void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
+              IfMissing if_missing, std::source_location where) {
+  Slot& s = CheckedSlot(slot, module, where);
+  if (s.open) ErrorStop(RunError::FileAlreadyOpen, module, where);
+  Slot fresh;
+  fresh.mode = mode;
+  fresh.name = std::string(name);
+  s = std::move(fresh);
+  switch (mode) {
+    case FileMode::ReadText: {
+      int fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        RunError e = OpenFailure(errno, s.name);
+        s = Slot{};
+        ErrorStop(e, module, where);
+      }
+      std::array<uint8_t, 4096> chunk{};
+      for (;;) {
+        ssize_t n = read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        s.text.insert(s.text.end(), chunk.begin(), chunk.begin() + n);
+      }
+      close(fd);
+      break;
+    }
+    case FileMode::WriteText: OpenWriteText(s, module, where); break;
+    case FileMode::Binary: {
+      int flags = O_RDWR | O_CLOEXEC | (if_missing == IfMissing::Create ? O_CREAT : 0);
+      int fd = open(s.name.c_str(), flags, 0666);
+      if (fd < 0 && errno == EACCES && if_missing == IfMissing::Fail) {
+        fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);  // reading a read-only file is fine
+      }
+      if (fd < 0) {
+        RunError e = OpenFailure(errno, s.name);
+        s = Slot{};
+        ErrorStop(e, module, where);
+      }
+      s.fd = fd;
+      break;
+    }
+  }
+  s.open = true;
+}
+
+void CloseFile(int16_t slot, Module module, std::source_location where) {
+  Slot& s = CheckedSlot(slot, module, where);
+  if (!s.open) return;  // closing a closed slot is harmless, as it was
+  if (s.mode == FileMode::WriteText) {
+    bool ok = fsync(s.fd) == 0;
+    int err = errno;
+    ok = (close(s.fd) == 0) && ok;
+    if (ok) err = errno;
+    s.fd = -1;
+    if (!ok) {
+      DropSlot(s);
+      ErrorStop(WriteFailure(err), module, where);
+    }
+    if (rename(s.temp_name.c_str(), s.name.c_str()) != 0) {
+      RunError e = OpenFailure(errno, s.name);
+      DropSlot(s);
+      ErrorStop(e, module, where);
+    }
+    s.temp_name.clear();
+  }
+  DropSlot(s);
+}
+
+void CloseAllFiles(Module module, std::source_location where) {
+  for (int16_t slot = 1; slot <= kMaxFileSlots; ++slot) {
+    if (IsOpen(slot)) CloseFile(slot, module, where);
+  }
+}
+
+void AbandonAllFiles() {
+  for (Slot& s : Slots()) {
+    if (s.open || s.fd >= 0 || !s.temp_name.empty()) DropSlot(s);
+  }
+}
+
+int ReadChar(int16_t slot, Module module, std::source_location where) {
+  Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
+  if (s.text_pos >= s.text.size()) return -1;
+  return s.text[s.text_pos++];
+}
+
+int PeekChar(int16_t slot, Module module, std::source_location where) {
+  Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
+  if (s.text_pos >= s.text.size()) return -1;
+  return s.text[s.text_pos];
+}
+
+void WriteText(int16_t slot, std::string_view text, Module module, std::source_location where) {
+  Slot& s = OpenSlot(slot, FileMode::WriteText, module, where);
+  if (!WriteAll(s.fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0, false)) {
+    RunError e = WriteFailure(errno);
+    DropSlot(s);
+    ErrorStop(e, module, where);
+  }
+}
+
+size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
+                          std::source_location where) {
+  Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = pread(s.fd, bytes.data() + done, bytes.size() - done,
+                      offset + static_cast<int64_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return done;
+}
+
+void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
+               std::source_location where) {
+  size_t done = ReadBytesAvailable(slot, offset, bytes, module, where);
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), uint8_t{0});
+}
+
+void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,
+                std::source_location where) {
+  Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
+  if (!WriteAll(s.fd, bytes.data(), bytes.size(), offset, true)) {
+    RunError e = WriteFailure(errno);
+    ErrorStop(e, module, where);
+  }
+}
+
+int64_t FileLength(int16_t slot, Module module, std::source_location where) {
+  Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
+  struct stat st{};
+  if (fstat(s.fd, &st) != 0) ErrorStop(RunError::IllegalFunctionCall, module, where);
+  return st.st_size;
+}
+
+}  // namespace runtime
