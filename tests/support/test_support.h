@@ -1,0 +1,89 @@
+// Helpers shared by the tests: an installed emulated machine, a scratch folder, error stops.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gfx/machine.h"
+#include "host/emulated/emulated_machine.h"
+#include "runtime/error_stop.h"
+#include "runtime/file_table.h"
+
+namespace testing_support {
+
+// An emulated machine on the virtual clock, installed for the test's lifetime.
+struct TestMachine {
+  emu::VirtualTime time;
+  emu::EmulatedMachine machine{time};
+  TestMachine() {
+    machine.EchoConsoleToStdout(false);
+    gfx::InstallMachine(&machine);
+  }
+  ~TestMachine() { gfx::InstallMachine(nullptr); }
+};
+
+// A fresh folder made current for the test's lifetime; removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "runvq-test-XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    path_ = mkdtemp(buf.data());
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDir() {
+    std::filesystem::current_path(old_);
+    std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+    runtime::AbandonAllFiles();
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path old_;
+};
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs f; returns the error stop it raised, or nothing when it returned normally.
+template <class F>
+std::optional<runtime::ErrorStopped> CatchErrorStop(F&& f) {
+  try {
+    f();
+  } catch (const runtime::ErrorStopped& stop) {
+    return stop;
+  }
+  return std::nullopt;
+}
+
+}  // namespace testing_support
+
+// Expects statement to end in the error stop with the given error and module.
+#define EXPECT_ERROR_STOP(statement, run_error, module_name)                                   \
+  do {                                                                                        \
+    auto stop_ = ::testing_support::CatchErrorStop([&] { statement; });                       \
+    ASSERT_TRUE(stop_.has_value()) << "no error stop from " #statement;                       \
+    EXPECT_EQ(::runtime::ErrorText(stop_->error), ::runtime::ErrorText(run_error));           \
+    EXPECT_EQ(::runtime::ModuleName(stop_->module), ::runtime::ModuleName(module_name));      \
+  } while (0)
