@@ -1,5 +1,212 @@
-// Stub until the menu is built.
+// The menu: one step per frame once the frame is at rest, one key read per step.
 #include "frontend/menu.h"
 
-void MenuStep() {}
-std::string ReadMenuKey() { return {}; }
+#include <cerrno>
+#include <string>
+
+#include "frontend/settings_file.h"
+#include "frontend/state.h"
+#include "gfx/machine.h"
+#include "gfx/primitives.h"
+#include "palette/palette.h"
+#include "runtime/error_stop.h"
+#include "runtime/file_table.h"
+#include "runtime/int16.h"
+#include "textgen/text.h"
+
+namespace {
+
+using runtime::Module;
+using runtime::RunError;
+
+constexpr Corners kMenuRect{60, 40, 260, 160};
+constexpr Corners kOptionsRect{20, 40, 300, 190};
+constexpr Corners kAboutRect{20, 40, 290, 180};
+constexpr Corners kQuitRect{100, 80, 220, 110};
+
+constexpr char kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kEnter = 13, kEsc = 27;
+
+const int16_t kNoItalic = 0;
+
+bool Is(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
+
+void Text(int16_t x, int16_t y, const std::string& text, int16_t colour) {
+  DrawText(FrameBuffer.data(), x, y, text, colour, kNoItalic);
+}
+
+// A bar's left end: the real expression rounded half to even. Values far outside the limits
+// (only from the file, before the first clamp) would not fit 16 bits; the end is held at the
+// 16-bit range, where the primitives clip it, rather than stopping the program.
+int16_t BarEnd(long double value) {
+  long double r = runtime::RoundHalfEven(value);
+  if (r < -32768.0L) return -32768;
+  if (r > 32767.0L) return 32767;
+  return static_cast<int16_t>(r);
+}
+
+// BASIC's STR$: a space before a number that is not negative.
+std::string Str(int16_t value) {
+  std::string text = std::to_string(value);
+  if (value >= 0) text.insert(text.begin(), ' ');
+  return text;
+}
+
+int16_t Clamp(int16_t value, int16_t low, int16_t high) {
+  if (value > high) return high;
+  if (value < low) return low;
+  return value;
+}
+
+void MainMenuStep(const std::string& key) {
+  if (Is(key, kUp)) {
+    mainSelection = runtime::Sub16(mainSelection, 1);
+  } else if (Is(key, kDown)) {
+    mainSelection = runtime::Add16(mainSelection, 1);
+  } else if (Is(key, kEnter)) {
+    if (mainSelection == 3) {
+      MenuBox.target = kOptionsRect;
+      subSelection = 1;
+    } else if (mainSelection == 4) {
+      MenuBox.target = kAboutRect;
+      subSelection = 1;
+    } else if (mainSelection == 5) {
+      MenuBox.target = kQuitRect;
+    }
+    screen = static_cast<MenuScreen>(mainSelection);
+  } else if (Is(key, kEsc)) {
+    screen = MenuScreen::QuitQuestion;
+    MenuBox.target = kQuitRect;
+  }
+  if (mainSelection == 0) mainSelection = 5;
+  if (mainSelection == 6) mainSelection = 1;
+
+  Text(120, 60, "New  player", 200);
+  Text(120, 75, "Load player", 200);
+  Text(120, 90, "Options", 200);
+  Text(120, 105, "About", 200);
+  Text(120, 120, "Quit", 200);
+  const int16_t top = runtime::Wrap16(15 * mainSelection + 44);
+  const int16_t bottom = runtime::Wrap16(15 * mainSelection + 54);
+  TranslucentBox(FrameBuffer.data(), 100, top, 220, bottom, 25);
+}
+
+[[noreturn]] void HandOverToGame() {
+  runtime::CloseAllFiles(Module::RUNVQ);
+  int err = gfx::RunInPlace("./vq.EXE");
+  runtime::ErrorStop(err == EACCES || err == EPERM ? RunError::PermissionDenied
+                                                   : RunError::FileNotFound,
+                     Module::RUNVQ);
+}
+
+void NewPlayerStep() {
+  const int16_t black = 0;
+  int16_t steps = 25;
+  FadeToColour(black, black, black, steps);
+  HandOverToGame();
+}
+
+void OptionsStep(const std::string& key) {
+  Text(40, 60, "Max                        Min", 35);
+  Text(40, 80, "Stars", 200);
+  Text(40, 100, "Particle", 200);
+  Text(40, 120, "Explosions", 200);
+  Text(40, 140, "Speed" + Str(runtime::Sub16(4800, Settings.speedDelay)), 200);
+  Text(40, 160, "Stars in menu", 200);
+
+  uint8_t* fb = FrameBuffer.data();
+  TranslucentBox(fb, 38, runtime::Wrap16(20 * subSelection + 68), 282,
+                 runtime::Wrap16(20 * subSelection + 77), 37);
+  // The constants are single-precision values; the expressions are evaluated wider.
+  const long double k280 = 280.0f, k1_2 = 1.2f, k2_4 = 2.4f, k20 = 20.0f, k40 = 40.0f,
+                    k10 = 10.0f;
+  TranslucentBox(fb, BarEnd(k280 - k1_2 * Settings.stars), 90, 280, 95, 25);
+  TranslucentBox(fb, BarEnd(k280 - k2_4 * Settings.particles), 110, 280, 115, 25);
+  TranslucentBox(fb, runtime::Wrap16(280 - 2 * Settings.explosions), 130, 280, 135, 25);
+  TranslucentBox(fb, BarEnd(Settings.speedDelay / k20 + k40), 150, 280, 155, 25);
+  TranslucentBox(fb, BarEnd(k280 - Settings.menuStars / k10), 170, 280, 175, 25);
+
+  if (Is(key, kUp)) {
+    subSelection = runtime::Sub16(subSelection, 1);
+  } else if (Is(key, kDown)) {
+    subSelection = runtime::Add16(subSelection, 1);
+  }
+  if (subSelection == 6) subSelection = 1;
+  if (subSelection == 0) subSelection = 5;
+
+  if (Is(key, kLeft) || Is(key, kRight)) {
+    const bool left = Is(key, kLeft);
+    switch (subSelection) {
+      case 1: Settings.stars = runtime::Add16(Settings.stars, left ? 10 : -10); break;
+      case 2: Settings.particles = runtime::Add16(Settings.particles, left ? 10 : -10); break;
+      case 3: Settings.explosions = runtime::Add16(Settings.explosions, left ? 10 : -10); break;
+      case 4: Settings.speedDelay = runtime::Add16(Settings.speedDelay, left ? -3 : 3); break;
+      case 5: Settings.menuStars = runtime::Add16(Settings.menuStars, left ? 20 : -20); break;
+      default: break;
+    }
+  }
+
+  Settings.menuStars = Clamp(Settings.menuStars, 240, 2400);
+  Settings.stars = Clamp(Settings.stars, 20, 200);
+  Settings.explosions = Clamp(Settings.explosions, 12, 120);
+  Settings.particles = Clamp(Settings.particles, 10, 100);
+  Settings.speedDelay = Clamp(Settings.speedDelay, 0, 4800);
+
+  if (Is(key, kEsc)) {
+    WriteSettings();
+    screen = MenuScreen::MainMenu;
+    MenuBox.target = kMenuRect;
+  }
+}
+
+void AboutStep(const std::string& key) {
+  for (int i = subSelection; i <= subSelection + 9; ++i) {
+    Text(40, runtime::Wrap16(52 + 12 * (i - subSelection)), CreditsText(i), 200);
+  }
+  if (Is(key, kUp) && subSelection > 1) {
+    --subSelection;
+  } else if (Is(key, kDown) && subSelection < 90) {
+    ++subSelection;
+  } else if (Is(key, kEsc)) {
+    MenuBox.target = kMenuRect;
+    screen = MenuScreen::MainMenu;
+  }
+}
+
+void QuitQuestionStep(const std::string& key) {
+  Text(120, 92, "Quit? Y/N", 200);
+  // Only the small letters answer: "Y", "N" and Esc are read and ignored, as they always were.
+  if (key == "y") {
+    const int16_t black = 0;
+    int16_t steps = 40;
+    FadeToColour(black, black, black, steps);
+    quitFlag = 1;
+  } else if (key == "n") {
+    MenuBox.target = kMenuRect;
+    screen = MenuScreen::MainMenu;
+  }
+}
+
+}  // namespace
+
+std::string ReadMenuKey() {
+  if (!gfx::KeyAvailable()) return {};
+  const uint16_t word = gfx::ReadKey();
+  const auto character = static_cast<uint8_t>(word & 0xFF);
+  // An extended key arrives as 0 and its scan code; the scan code, the last of the two, is the
+  // key. So capital H, P, K and M read like the arrows, as they always did.
+  const auto last = character == 0 ? static_cast<uint8_t>(word >> 8) : character;
+  return std::string(1, static_cast<char>(last));
+}
+
+void MenuStep() {
+  if (!(MenuBox.current == MenuBox.target)) return;
+  const std::string key = ReadMenuKey();
+  switch (screen) {
+    case MenuScreen::MainMenu: MainMenuStep(key); break;
+    case MenuScreen::NewPlayer: NewPlayerStep(); break;
+    case MenuScreen::LoadPlayer: screen = MenuScreen::MainMenu; break;
+    case MenuScreen::Options: OptionsStep(key); break;
+    case MenuScreen::About: AboutStep(key); break;
+    case MenuScreen::QuitQuestion: QuitQuestionStep(key); break;
+  }
+}
