@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Sets up a fresh machine and runs every test: the release build, the sanitizer build and the
+# Clang build, each with its whole suite.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+for preset in release debug-san clang; do
+  echo "== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
+done
