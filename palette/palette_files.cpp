@@ -1,0 +1,77 @@
+// The two palette file layouts: 768 bytes of components, and 256 four-byte records.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "gfx/machine.h"
+#include "palette/palette.h"
+#include "runtime/file_table.h"
+#include "runtime/int16.h"
+
+namespace {
+
+using runtime::Module;
+
+constexpr size_t kPaletteBytes = 768;
+constexpr int kRecordBytes = 4;
+
+// A name holding a "." anywhere, directory part included, is taken as it stands.
+void CompleteName(std::string& name, size_t keep, const char* extension) {
+  if (name.find('.') != std::string::npos) return;
+  name = name.substr(0, keep) + extension;
+}
+
+}  // namespace
+
+void LoadRgbFile(std::string& name, PaletteString& palette, const int16_t& apply) {
+  CompleteName(name, std::string::npos, ".RGB");
+  std::array<uint8_t, kPaletteBytes> buffer{};
+  int16_t slot = runtime::FreeFile(Module::ZUBPAL);
+  // Reading never leaves a file behind: a missing one is "File not found".
+  runtime::OpenFile(slot, name, runtime::FileMode::Binary, Module::ZUBPAL,
+                    runtime::IfMissing::Fail);
+  runtime::ReadBytes(slot, 0, buffer, Module::ZUBPAL);
+  runtime::CloseFile(slot, Module::ZUBPAL);
+  if (apply != 0) {
+    gfx::OutPort(gfx::kDacWriteIndexPort, 0);
+    for (uint8_t component : buffer) gfx::OutPort(gfx::kDacDataPort, component);
+  }
+  palette.assign(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+}
+
+void LoadPalFile(std::string& name) {
+  CompleteName(name, 8, ".Pal");
+  // The lowest free slot, closed alone at the end: the caller's own open files stay open.
+  int16_t slot = runtime::FreeFile(Module::ZUBPAL);
+  runtime::OpenFile(slot, name, runtime::FileMode::Binary, Module::ZUBPAL,
+                    runtime::IfMissing::Fail);
+  for (int16_t entry = 0; entry < 256; ++entry) {
+    std::array<uint8_t, kRecordBytes> record{};
+    runtime::ReadBytes(slot, int64_t{entry} * kRecordBytes, record, Module::ZUBPAL);
+    auto v = static_cast<int32_t>(uint32_t{record[0]} | uint32_t{record[1]} << 8 |
+                                  uint32_t{record[2]} << 16 | uint32_t{record[3]} << 24);
+    // Truncating divisions, as the record's packing was undone: for a negative v the
+    // components differ from the record's bytes, and that is what the adapter gets.
+    int32_t blue = v / 65536;
+    int32_t rest = v - 65536 * blue;
+    int32_t green = rest / 256;
+    int32_t red = rest - 256 * green;
+    WritePaletteEntry(entry, runtime::Wrap16(red), runtime::Wrap16(green), runtime::Wrap16(blue));
+  }
+  runtime::CloseFile(slot, Module::ZUBPAL);
+}
+
+void SavePalFile(std::string& name) {
+  CompleteName(name, 8, ".Pal");
+  PaletteString palette;
+  ReadPalette(palette);
+  int16_t slot = runtime::FreeFile(Module::ZUBPAL);
+  // Opened without truncation: a longer file keeps its bytes past the palette.
+  runtime::OpenFile(slot, name, runtime::FileMode::Binary, Module::ZUBPAL);
+  runtime::WriteBytes(slot, 0,
+                      std::span(reinterpret_cast<const uint8_t*>(palette.data()), kPaletteBytes),
+                      Module::ZUBPAL);
+  runtime::CloseFile(slot, Module::ZUBPAL);
+}
