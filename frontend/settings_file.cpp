@@ -1,7 +1,105 @@
-// Stub until the settings file is built.
+// vq.cfg: five integers read as text items at start-up, written back as five lines.
 #include "frontend/settings_file.h"
 
-#include "frontend/state.h"
+#include <array>
+#include <cstdint>
+#include <string>
 
-void ReadSettings() { Settings = {100, 60, 50, 2400, 960}; }
-void WriteSettings() {}
+#include "frontend/state.h"
+#include "runtime/error_stop.h"
+#include "runtime/file_table.h"
+
+namespace {
+
+constexpr int16_t kSettingsSlot = 1;
+constexpr const char* kSettingsFile = "vq.cfg";
+constexpr auto kModule = runtime::Module::RUNVQ;
+
+constexpr int kEnd = -1;
+constexpr int kCr = '\r';
+constexpr int kLf = '\n';
+
+void SkipSpaces() {
+  while (runtime::PeekChar(kSettingsSlot, kModule) == ' ')
+    runtime::ReadChar(kSettingsSlot, kModule);
+}
+
+// One item of the text: up to a comma, a space or a CR. A lone LF does not end an item; it stays
+// in it and is passed over when the number is read.
+std::string ReadItem() {
+  SkipSpaces();
+  if (runtime::PeekChar(kSettingsSlot, kModule) == kEnd) {
+    runtime::ErrorStop(runtime::RunError::InputPastEndOfFile, kModule);
+  }
+  std::string item;
+  for (;;) {
+    int c = runtime::PeekChar(kSettingsSlot, kModule);
+    if (c == kEnd || c == ',' || c == ' ' || c == kCr) break;
+    item.push_back(static_cast<char>(runtime::ReadChar(kSettingsSlot, kModule)));
+  }
+  SkipSpaces();
+  int next = runtime::PeekChar(kSettingsSlot, kModule);
+  if (next == ',') {
+    runtime::ReadChar(kSettingsSlot, kModule);
+  } else if (next == kCr) {
+    runtime::ReadChar(kSettingsSlot, kModule);
+    if (runtime::PeekChar(kSettingsSlot, kModule) == kLf) runtime::ReadChar(kSettingsSlot, kModule);
+  }
+  return item;
+}
+
+// An optional sign, then digits; LFs are passed over. An empty item, or one that does not begin
+// with a number, reads as 0, and whatever follows the digits is ignored.
+int16_t ItemValue(const std::string& item) {
+  bool negative = false;
+  bool sign_allowed = true;
+  int32_t magnitude = 0;
+  for (char c : item) {
+    if (c == kLf) continue;
+    if (sign_allowed && (c == '-' || c == '+')) {
+      negative = c == '-';
+      sign_allowed = false;
+      continue;
+    }
+    if (c < '0' || c > '9') break;
+    sign_allowed = false;
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > 32768) runtime::ErrorStop(runtime::RunError::Overflow, kModule);
+  }
+  int32_t value = negative ? -magnitude : magnitude;
+  if (value > 32767) runtime::ErrorStop(runtime::RunError::Overflow, kModule);
+  return static_cast<int16_t>(value);
+}
+
+int16_t ReadValue() {
+  return ItemValue(ReadItem());
+}
+
+// A space or "-", the digits, one space, CR LF.
+std::string SettingsLine(int16_t value) {
+  int32_t wide = value;
+  std::string line = wide < 0 ? "-" : " ";
+  line += std::to_string(wide < 0 ? -wide : wide);
+  line += " \r\n";
+  return line;
+}
+
+}  // namespace
+
+void ReadSettings() {
+  runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::ReadText, kModule);
+  Settings.stars = ReadValue();
+  Settings.explosions = ReadValue();
+  Settings.particles = ReadValue();
+  Settings.speedDelay = ReadValue();
+  Settings.menuStars = ReadValue();
+  runtime::CloseFile(kSettingsSlot, kModule);
+}
+
+void WriteSettings() {
+  runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::WriteText, kModule);
+  const std::array<int16_t, 5> values = {Settings.stars, Settings.explosions, Settings.particles,
+                                         Settings.speedDelay, Settings.menuStars};
+  for (int16_t value : values) runtime::WriteText(kSettingsSlot, SettingsLine(value), kModule);
+  runtime::CloseFile(kSettingsSlot, kModule);
+}

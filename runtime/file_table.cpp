@@ -47,9 +47,10 @@ std::string DirectoryOf(const std::string& name) {
   return name.substr(0, slash);
 }
 
+// A folder removed while current still answers stat, with no links left.
 bool DirectoryExists(const std::string& dir) {
   struct stat st{};
-  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
 }
 
 // The system's refusal, in the runtime's words.
@@ -196,9 +197,11 @@ void CloseFile(int16_t slot, Module module, std::source_location where) {
   if (!s.open) return;  // closing a closed slot is harmless, as it was
   if (s.mode == FileMode::WriteText) {
     bool ok = fsync(s.fd) == 0;
-    int err = errno;
-    ok = (close(s.fd) == 0) && ok;
-    if (ok) err = errno;
+    int err = ok ? 0 : errno;
+    if (close(s.fd) != 0 && ok) {
+      ok = false;
+      err = errno;
+    }
     s.fd = -1;
     if (!ok) {
       DropSlot(s);
