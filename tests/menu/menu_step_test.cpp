@@ -1,0 +1,317 @@
+// The menu's steps on the front end's state: keys, screens, targets, clamps and bars.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "frontend/credits.h"
+#include "frontend/menu.h"
+#include "frontend/state.h"
+#include "host/emulated/keyboard_buffer.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using testing_support::TestMachine;
+
+constexpr Corners kMenu{60, 40, 260, 160};
+constexpr Corners kOptions{20, 40, 300, 190};
+constexpr Corners kAbout{20, 40, 290, 180};
+constexpr Corners kQuit{100, 80, 220, 110};
+
+constexpr uint16_t kUpKey = emu::ExtendedKey(72);
+constexpr uint16_t kDownKey = emu::ExtendedKey(80);
+constexpr uint16_t kLeftKey = emu::ExtendedKey(75);
+constexpr uint16_t kRightKey = emu::ExtendedKey(77);
+constexpr uint16_t kEnterKey = 0x1C0D;
+constexpr uint16_t kEscKey = 0x011B;
+constexpr uint16_t Char(char c) { return emu::CharacterKey(static_cast<uint8_t>(c)); }
+
+class MenuStepTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrontEndState();
+    MenuBox.current = MenuBox.target = kMenu;
+    mainSelection = 1;
+    Settings = {100, 60, 50, 2400, 960};
+  }
+  void Press(uint16_t key) { test_machine.machine.Keyboard().Push(key); }
+  int Pending() { return test_machine.machine.Keyboard().Count(); }
+  // The first column of row y that the step changed, or -1.
+  int FirstMarkedColumn(int y) {
+    for (int x = 0; x < 320; ++x) {
+      if (FrameBuffer[static_cast<size_t>(y * 320 + x)] != 0) return x;
+    }
+    return -1;
+  }
+
+  TestMachine test_machine;
+};
+
+TEST_F(MenuStepTest, GlidingFrameReadsNoKeyAndDrawsNothing) {
+  MenuBox.current = {61, 40, 260, 160};
+  Press(kDownKey);
+  MenuStep();
+  EXPECT_EQ(Pending(), 1);
+  EXPECT_EQ(mainSelection, 1);
+  EXPECT_TRUE(std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
+}
+
+TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
+  struct Case {
+    uint16_t word;
+    std::string key;
+  } cases[] = {
+      {kUpKey, std::string(1, char{72})}, {Char('H'), "H"}, {kEnterKey, "\r"},
+      {kEscKey, "\x1b"},                  {Char('y'), "y"}, {emu::ExtendedKey(59), ";"},
+  };
+  for (const Case& c : cases) {
+    Press(c.word);
+    EXPECT_EQ(ReadMenuKey(), c.key) << c.word;
+  }
+  EXPECT_EQ(ReadMenuKey(), "");
+}
+
+TEST_F(MenuStepTest, MainMenuKeys) {
+  struct Case {
+    int16_t selection;
+    uint16_t key;
+    int16_t want_selection;
+    MenuScreen want_screen;
+    Corners want_target;
+    int16_t want_sub;
+  } cases[] = {
+      {1, kUpKey, 5, MenuScreen::MainMenu, kMenu, 0},
+      {5, kDownKey, 1, MenuScreen::MainMenu, kMenu, 0},
+      {3, Char('H'), 2, MenuScreen::MainMenu, kMenu, 0},
+      {3, Char('P'), 4, MenuScreen::MainMenu, kMenu, 0},
+      {2, Char('h'), 2, MenuScreen::MainMenu, kMenu, 0},
+      {1, kEnterKey, 1, MenuScreen::NewPlayer, kMenu, 0},
+      {2, kEnterKey, 2, MenuScreen::LoadPlayer, kMenu, 0},
+      {3, kEnterKey, 3, MenuScreen::Options, kOptions, 1},
+      {4, kEnterKey, 4, MenuScreen::About, kAbout, 1},
+      {5, kEnterKey, 5, MenuScreen::QuitQuestion, kQuit, 0},
+      {2, kEscKey, 2, MenuScreen::QuitQuestion, kQuit, 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    mainSelection = c.selection;
+    Press(c.key);
+    MenuStep();
+    EXPECT_EQ(mainSelection, c.want_selection) << "selection " << c.selection << " key " << c.key;
+    EXPECT_EQ(screen, c.want_screen) << "selection " << c.selection << " key " << c.key;
+    EXPECT_EQ(MenuBox.target, c.want_target) << "selection " << c.selection << " key " << c.key;
+    EXPECT_EQ(subSelection, c.want_sub) << "selection " << c.selection << " key " << c.key;
+    EXPECT_EQ(Pending(), 0);
+  }
+}
+
+TEST_F(MenuStepTest, HighlightCoversTheSelectedItem) {
+  for (int16_t selection = 1; selection <= 5; ++selection) {
+    SetUp();
+    mainSelection = selection;
+    MenuStep();
+    // An empty picture blended with colour 25 becomes 20 under the highlight only.
+    const int top = 15 * selection + 44;
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>(top * 320 + 100)], 20);
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>((top + 10) * 320 + 220)], 20);
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>((top - 1) * 320 + 100)], 0);
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>((top + 11) * 320 + 100)], 0);
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>(top * 320 + 99)], 0);
+  }
+}
+
+TEST_F(MenuStepTest, LoadPlayerLosesOneKeyAndDrawsNothing) {
+  screen = MenuScreen::LoadPlayer;
+  mainSelection = 2;
+  Press(kDownKey);
+  MenuStep();
+  EXPECT_EQ(screen, MenuScreen::MainMenu);
+  EXPECT_EQ(mainSelection, 2);
+  EXPECT_EQ(Pending(), 0);
+  EXPECT_TRUE(std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
+}
+
+TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
+  screen = MenuScreen::Options;
+  subSelection = 1;
+  Press(kUpKey);
+  MenuStep();
+  EXPECT_EQ(subSelection, 5);
+  Press(kDownKey);
+  MenuStep();
+  EXPECT_EQ(subSelection, 1);
+
+  struct Case {
+    int16_t row;
+    uint16_t key;
+    SettingsRecord want;
+  } cases[] = {
+      {1, kLeftKey, {110, 60, 50, 2400, 960}}, {1, Char('M'), {90, 60, 50, 2400, 960}},
+      {2, kLeftKey, {100, 60, 60, 2400, 960}}, {3, kRightKey, {100, 50, 50, 2400, 960}},
+      {4, kLeftKey, {100, 60, 50, 2397, 960}}, {4, Char('K'), {100, 60, 50, 2397, 960}},
+      {4, kRightKey, {100, 60, 50, 2403, 960}}, {5, kLeftKey, {100, 60, 50, 2400, 980}},
+      {5, kRightKey, {100, 60, 50, 2400, 940}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    screen = MenuScreen::Options;
+    MenuBox.current = MenuBox.target = kOptions;
+    subSelection = c.row;
+    Press(c.key);
+    MenuStep();
+    EXPECT_EQ(Settings.stars, c.want.stars) << "row " << c.row;
+    EXPECT_EQ(Settings.explosions, c.want.explosions) << "row " << c.row;
+    EXPECT_EQ(Settings.particles, c.want.particles) << "row " << c.row;
+    EXPECT_EQ(Settings.speedDelay, c.want.speedDelay) << "row " << c.row;
+    EXPECT_EQ(Settings.menuStars, c.want.menuStars) << "row " << c.row;
+  }
+}
+
+TEST_F(MenuStepTest, OptionsShowFileValuesOnceThenClamp) {
+  screen = MenuScreen::Options;
+  MenuBox.current = MenuBox.target = kOptions;
+  subSelection = 1;
+  Settings = {500, 5, 300, -7, 3000};
+  MenuStep();
+  // The bars of this step used the unclamped values: stars 500 reaches past the left edge.
+  EXPECT_EQ(FirstMarkedColumn(92), 0);
+  EXPECT_EQ(FirstMarkedColumn(152), 40);  // -7 / 20 + 40 = 39.65 -> 40
+  EXPECT_EQ(Settings.stars, 200);
+  EXPECT_EQ(Settings.explosions, 12);
+  EXPECT_EQ(Settings.particles, 100);
+  EXPECT_EQ(Settings.speedDelay, 0);
+  EXPECT_EQ(Settings.menuStars, 2400);
+}
+
+TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
+  struct Case {
+    SettingsRecord settings;
+    int row_y;
+    int want_left;
+  } cases[] = {
+      {{100, 60, 50, 30, 960}, 152, 42},   {{100, 60, 50, 10, 960}, 152, 40},
+      {{100, 60, 50, 0, 960}, 152, 40},    {{100, 60, 50, 4800, 960}, 152, 280},
+      {{200, 60, 50, 0, 960}, 92, 40},     {{20, 60, 50, 0, 960}, 92, 256},
+      {{100, 60, 100, 0, 960}, 112, 40},   {{100, 60, 10, 0, 960}, 112, 256},
+      {{100, 120, 50, 0, 960}, 132, 40},   {{100, 12, 50, 0, 960}, 132, 256},
+      {{100, 60, 50, 0, 2400}, 172, 40},   {{100, 60, 50, 0, 240}, 172, 256},
+      {{100, 60, 50, 0, 245}, 172, 256},   {{100, 60, 50, 0, 255}, 172, 254},
+      {{100, 60, 50, 0, 1000}, 172, 180},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    screen = MenuScreen::Options;
+    MenuBox.current = MenuBox.target = kOptions;
+    subSelection = c.row_y == 92 ? 3 : 1;  // the highlight elsewhere than the bar measured
+    Settings = c.settings;
+    MenuStep();
+    EXPECT_EQ(FirstMarkedColumn(c.row_y), c.want_left) << "row at y " << c.row_y;
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>(c.row_y * 320 + 280)], 20);
+    EXPECT_EQ(FrameBuffer[static_cast<size_t>(c.row_y * 320 + 281)], 0);
+  }
+}
+
+TEST_F(MenuStepTest, OptionsHighlightSpansTheSelectedRow) {
+  screen = MenuScreen::Options;
+  MenuBox.current = MenuBox.target = kOptions;
+  subSelection = 3;
+  MenuStep();
+  // Rows 128 to 137 around the third bar: the highlight alone (37 over 0) gives 34.
+  EXPECT_EQ(FrameBuffer[128 * 320 + 38], 34);
+  EXPECT_EQ(FrameBuffer[137 * 320 + 282], 34);
+  EXPECT_EQ(FrameBuffer[127 * 320 + 38], 0);
+  EXPECT_EQ(FrameBuffer[138 * 320 + 38], 0);
+  // The bar is blended over the highlight: (34 & 15) + 9 = 11, halved 5, in block 16.
+  EXPECT_EQ(FrameBuffer[132 * 320 + 279], 21);
+}
+
+TEST_F(MenuStepTest, EscLeavesOptionsAndAboutForTheMainMenu) {
+  for (MenuScreen from : {MenuScreen::Options, MenuScreen::About}) {
+    SetUp();
+    testing_support::ScratchDir dir;
+    screen = from;
+    mainSelection = static_cast<int16_t>(from);
+    MenuBox.current = MenuBox.target = from == MenuScreen::Options ? kOptions : kAbout;
+    subSelection = 1;
+    Press(kEscKey);
+    MenuStep();
+    EXPECT_EQ(screen, MenuScreen::MainMenu);
+    EXPECT_EQ(MenuBox.target, kMenu);
+    EXPECT_EQ(mainSelection, static_cast<int16_t>(from));
+  }
+}
+
+TEST_F(MenuStepTest, AboutScrollsWithinOneToNinety) {
+  screen = MenuScreen::About;
+  MenuBox.current = MenuBox.target = kAbout;
+  subSelection = 1;
+  Press(kUpKey);
+  MenuStep();
+  EXPECT_EQ(subSelection, 1);
+  for (int i = 0; i < 100; ++i) {
+    Press(kDownKey);
+    MenuStep();
+  }
+  EXPECT_EQ(subSelection, 90);
+  Press(Char('H'));
+  MenuStep();
+  EXPECT_EQ(subSelection, 89);
+}
+
+TEST_F(MenuStepTest, QuitQuestionAnswersOnlyToSmallLetters) {
+  for (uint16_t ignored : {Char('Y'), Char('N'), kEscKey, kEnterKey}) {
+    SetUp();
+    screen = MenuScreen::QuitQuestion;
+    MenuBox.current = MenuBox.target = kQuit;
+    Press(ignored);
+    MenuStep();
+    EXPECT_EQ(screen, MenuScreen::QuitQuestion);
+    EXPECT_EQ(quitFlag, 0);
+    EXPECT_EQ(Pending(), 0);
+  }
+  SetUp();
+  screen = MenuScreen::QuitQuestion;
+  MenuBox.current = MenuBox.target = kQuit;
+  mainSelection = 2;
+  Press(Char('n'));
+  MenuStep();
+  EXPECT_EQ(screen, MenuScreen::MainMenu);
+  EXPECT_EQ(MenuBox.target, kMenu);
+  EXPECT_EQ(mainSelection, 2);
+
+  SetUp();
+  screen = MenuScreen::QuitQuestion;
+  MenuBox.current = MenuBox.target = kQuit;
+  Press(Char('y'));
+  MenuStep();
+  EXPECT_EQ(quitFlag, 1);
+  EXPECT_EQ(screen, MenuScreen::QuitQuestion);
+}
+
+TEST(CreditLines, KeepTheirLayout) {
+  const std::set<int> empty = {7, 8, 9, 11, 12, 14, 22, 30, 32, 45, 47, 50};
+  const std::set<int> rules = {31, 46};
+  const std::set<int> indented = {1, 2, 3, 4, 5, 6, 10, 16, 17, 18, 19, 20, 21, 48};
+  for (int line = 1; line <= kCreditLines; ++line) {
+    std::string_view text = kCreditLinesText[static_cast<size_t>(line - 1)];
+    EXPECT_LE(text.size(), 30u) << line;
+    EXPECT_EQ(text.empty(), empty.count(line) == 1) << line;
+    if (rules.count(line)) {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '*'), 2) << line;
+      EXPECT_EQ(text.find_first_not_of("-*"), std::string_view::npos) << line;
+    }
+    if (!text.empty()) {
+      size_t spaces = text.find_first_not_of(' ');
+      if (indented.count(line)) {
+        EXPECT_GE(spaces, 1u) << line;
+        EXPECT_LE(spaces, 9u) << line;
+      } else {
+        EXPECT_EQ(spaces, 0u) << line;
+      }
+    }
+  }
+}
+
+}  // namespace
