@@ -1,5 +1,58 @@
-// Stub until the menu frame is built.
+// The menu frame: its glide toward the target and the decoration drawn every frame.
 #include "frontend/menu_chrome.h"
 
-void MoveMenuBox(int16_t, int16_t, int16_t, int16_t) {}
-void DrawMenuChrome() {}
+#include <string>
+
+#include "frontend/sprite_sheet.h"
+#include "frontend/state.h"
+#include "gfx/primitives.h"
+#include "runtime/int16.h"
+#include "textgen/text.h"
+
+using runtime::Add16;
+using runtime::Sub16;
+
+namespace {
+
+// Up first, then down against the value just raised: each coordinate moves at most one pixel.
+int16_t StepToward(int16_t current, int16_t target) {
+  if (target > current) current = Add16(current, 1);
+  if (target < current) current = Sub16(current, 1);
+  return current;
+}
+
+}  // namespace
+
+void MoveMenuBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  Corners& c = MenuBox.current;
+  c.x1 = StepToward(c.x1, x1);
+  c.y1 = StepToward(c.y1, y1);
+  c.x2 = StepToward(c.x2, x2);
+  c.y2 = StepToward(c.y2, y2);
+}
+
+void DrawMenuChrome() {
+  uint8_t* picture = FrameBuffer.data();
+  const int16_t upright = 0;
+
+  const int16_t demo_x = 0;
+  const int16_t demo_y = 190;
+  const int16_t demo_colour = 33;
+  DrawText(picture, demo_x, demo_y, "Demo version", demo_colour, upright);
+
+  DrawSprite(picture, 105, 10, SpriteRecord(1));
+  DrawSprite(picture, 270, 184, SpriteRecord(2));
+
+  const Corners c = MenuBox.current;
+  // Outermost outline colour 11, innermost 2; the rectangle itself stays undrawn.
+  for (int16_t i = 1; i <= 10; ++i) {
+    DrawBox(picture, Add16(c.x1, i), Add16(c.y1, i), Sub16(c.x2, i), Sub16(c.y2, i),
+            static_cast<int16_t>(12 - i));
+  }
+  TranslucentBox(picture, Add16(c.x1, 11), Add16(c.y1, 11), Sub16(c.x2, 11), Sub16(c.y2, 11), 25);
+
+  const int16_t title_x = Sub16(runtime::Div16(Add16(c.x1, c.x2), 2), 16);
+  const int16_t title_y = Sub16(c.y2, 9);
+  const int16_t title_colour = 18;
+  DrawText(picture, title_x, title_y, "Menu", title_colour, upright);
+}
