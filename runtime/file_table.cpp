@@ -115,7 +115,8 @@ void OpenWriteText(Slot& s, Module module, std::source_location where) {
   std::string temp = s.name + ".XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
-  int fd = mkstemp(pattern.data());
+  // Close-on-exec, so that the game run in place of this program inherits no file.
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
   if (fd < 0) {
     RunError e = OpenFailure(errno, s.name);
     s = Slot{};
@@ -158,6 +159,13 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
   switch (mode) {
     case FileMode::ReadText: {
       int fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
+      // A folder opens for reading on POSIX but is no text file.
+      struct stat st{};
+      if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        close(fd);
+        fd = -1;
+        errno = EISDIR;
+      }
       if (fd < 0) {
         RunError e = OpenFailure(errno, s.name);
         s = Slot{};
