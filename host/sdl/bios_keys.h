@@ -1,0 +1,35 @@
+// SDL key and text events as BIOS keyboard words (scan code << 8 | character).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace sdlhost {
+
+struct KeyDown {
+  enum class Kind : uint8_t {
+    Nothing,           // no BIOS key: a modifier, or a character that text input will deliver
+    Bios,              // word holds the BIOS key
+    ToggleFullscreen,  // Alt+Enter or F11: for the window, never for the program
+  };
+  Kind kind = Kind::Nothing;
+  uint16_t word = 0;
+};
+
+// Keys that have no character in the user's layout: Enter, Esc, Backspace, Tab, the extended
+// keys, Ctrl+letter.
+KeyDown TranslateKeyDown(const SDL_Keysym& key);
+
+// The PC scan code of the physical key, 0 when the key has none of its own.
+uint8_t PcScanCode(SDL_Scancode scancode);
+
+// Text input in the user's layout: one word per ASCII character, the first paired with the scan
+// code of the key that typed it; other characters are dropped.
+std::vector<uint16_t> TranslateText(const char* utf8, uint8_t scan);
+
+// Whether the key is only a modifier (not "any key" for the error stop's prompt).
+bool IsModifierKey(SDL_Keycode sym);
+
+}  // namespace sdlhost

@@ -1,0 +1,117 @@
+// Window, renderer and the two textures that keep the pixels even at any window size.
+#include "host/sdl/presenter.h"
+
+#include "gfx/machine.h"
+#include "imageio/png_file.h"
+
+namespace sdlhost {
+
+bool Presenter::Open(std::string& error) {
+  if (window_ != nullptr) return true;
+  Size desktop{1 << 20, 1 << 20};
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
+  Size size = DefaultWindowSize(desktop);
+  window_ = SDL_CreateWindow("runvq", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, kAspectUnit.w, kAspectUnit.h);
+  // No vsync: the emulated 70.086 Hz clock sets the pace, not the monitor.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ != nullptr) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                kPictureWidth, kPictureHeight);
+  }
+  if (source_ == nullptr) {
+    error = SDL_GetError();
+    Close();
+    return false;
+  }
+  SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+  SDL_StartTextInput();
+  // Black until the first retrace, rather than whatever the window system leaves there.
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderPresent(renderer_);
+  return true;
+}
+
+void Presenter::Close() {
+  if (target_ != nullptr) SDL_DestroyTexture(target_);
+  if (source_ != nullptr) SDL_DestroyTexture(source_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  target_ = source_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+  target_size_ = {};
+}
+
+void Presenter::EnsureTarget(Size size) {
+  if (target_ != nullptr && size == target_size_) return;
+  if (target_ != nullptr) SDL_DestroyTexture(target_);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size.w,
+                              size.h);
+  // Without a target (too large for the renderer) the picture goes straight to the window.
+  if (target_ != nullptr) SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+  target_size_ = size;
+}
+
+void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
+  if (source_ == nullptr) return;
+  std::array<uint32_t, 256> argb;
+  for (size_t i = 0; i < argb.size(); ++i) {
+    argb[i] = 0xFF000000u | static_cast<uint32_t>(imageio::ExpandDac(dac[3 * i])) << 16 |
+              static_cast<uint32_t>(imageio::ExpandDac(dac[3 * i + 1])) << 8 |
+              imageio::ExpandDac(dac[3 * i + 2]);
+  }
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < kPictureHeight; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    const uint8_t* in = screen + y * kPictureWidth;
+    for (int x = 0; x < kPictureWidth; ++x) row[x] = argb[in[x]];
+  }
+  SDL_UnlockTexture(source_);
+  PresentAgain();
+}
+
+void Presenter::PresentAgain() {
+  if (renderer_ == nullptr) return;
+  Size output;
+  if (SDL_GetRendererOutputSize(renderer_, &output.w, &output.h) != 0) return;
+  Rect box = LetterboxRect(output);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  if (box.w <= 0) {
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  EnsureTarget(ScaleTargetSize({box.w, box.h}));
+  SDL_Rect shown{box.x, box.y, box.w, box.h};
+  SDL_Texture* last = source_;
+  if (target_ != nullptr && SDL_SetRenderTarget(renderer_, target_) == 0) {
+    SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    last = target_;
+  }
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, last, nullptr, &shown);
+  SDL_RenderPresent(renderer_);
+}
+
+void Presenter::ToggleFullscreen() {
+  if (window_ == nullptr) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+}  // namespace sdlhost

@@ -1,0 +1,216 @@
+// Window events, keys, pacing and the hand-over of the SDL host.
+#include "host/sdl/sdl_host.h"
+
+#include <SDL.h>
+#include <time.h>
+
+#include <csignal>
+
+#include "host/sdl/bios_keys.h"
+#include "host/sdl/presenter.h"
+#include "runtime/error_stop.h"
+
+namespace sdlhost {
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int) {
+  g_stop_signal = 1;
+}
+
+// The first SIGINT or SIGTERM asks for the normal end; SA_RESETHAND lets a second one kill a
+// program that does not reach a wait. No SA_RESTART, so a sleep is cut short.
+void InstallStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+constexpr int64_t kMsNs = 1'000'000;
+
+}  // namespace
+
+struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
+  Impl() {
+    // Our own handlers decide what SIGINT and SIGTERM do.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallStopSignals();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      if (error.empty()) error = "SDL could not start its video subsystem";
+      return;
+    }
+    sdl_started = true;
+  }
+  ~Impl() override { Close(); }
+
+  void Close() {
+    runtime::SetKeyWaiter(nullptr);
+    presenter.Close();
+    if (sdl_started) SDL_Quit();
+    sdl_started = false;
+  }
+
+  // TimeSource: the monotonic clock, sleeping in SDL's event wait while there is a window.
+  int64_t NowNs() override { return emu::MonotonicNs() - origin_ns; }
+
+  void WaitUntilNs(int64_t t_ns) override {
+    const int64_t deadline = origin_ns + t_ns;
+    for (;;) {
+      PumpEvents();
+      ThrowIfQuit();
+      int64_t left = deadline - emu::MonotonicNs();
+      if (left <= 0) return;
+      // SDL's wait counts whole milliseconds: leave it 1 to 2 ms early and sleep the rest
+      // exactly, so the retrace starts on time.
+      if (presenter.IsOpen() && left >= 2 * kMsNs) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, static_cast<int>((left - kMsNs) / kMsNs)) == 1) {
+          HandleEvent(event);
+        }
+        continue;
+      }
+      timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
+                  static_cast<long>(deadline % 1'000'000'000)};
+      // EINTR: a signal came, and the loop looks at it.
+      if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == 0) {
+        PumpEvents();
+        ThrowIfQuit();
+        return;
+      }
+    }
+  }
+
+  // MachineEvents.
+  void OnVideoMode(uint8_t mode) override {
+    if (mode == gfx::kGraphicsMode) {
+      std::string reason;
+      if (!presenter.Open(reason)) throw WindowFailed{reason};
+      runtime::SetKeyWaiter([this] { WaitAnyKey(); });
+    } else {
+      runtime::SetKeyWaiter(nullptr);
+      presenter.Close();
+    }
+  }
+
+  void OnRetraceStart(int64_t) override {
+    presenter.Present(machine.Screen().data(), machine.DacState().Components().data());
+    // A pass slower than a frame never sleeps, so the events are taken here as well.
+    PumpEvents();
+    ThrowIfQuit();
+  }
+
+  void BeforeRunInPlace() override { Close(); }
+
+  // Events.
+  void PumpEvents() {
+    SDL_Event event;
+    while (sdl_started && SDL_PollEvent(&event) == 1) HandleEvent(event);
+  }
+
+  void ThrowIfQuit() {
+    if (quit || g_stop_signal != 0) throw QuitRequested{};
+  }
+
+  void HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        break;
+      case SDL_KEYDOWN: {
+        KeyDown down = TranslateKeyDown(event.key.keysym);
+        typed_scan = 0;
+        if (down.kind == KeyDown::Kind::ToggleFullscreen) {
+          presenter.ToggleFullscreen();
+        } else if (down.kind == KeyDown::Kind::Bios) {
+          machine.Keyboard().Push(down.word);
+        } else {
+          // The character, if any, follows as text input.
+          typed_scan = PcScanCode(event.key.keysym.scancode);
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (uint16_t word : TranslateText(event.text.text, typed_scan)) {
+          machine.Keyboard().Push(word);
+        }
+        typed_scan = 0;
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The error stop's "Hit any key": pending keys are dropped, then one fresh key press, a close
+  // of the window or a stop signal ends the wait. The window keeps showing the last picture.
+  void WaitAnyKey() {
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+    machine.Keyboard().Clear();
+    while (g_stop_signal == 0 && !quit) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, 100) != 1) continue;
+      switch (event.type) {
+        case SDL_QUIT:
+          quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            presenter.PresentAgain();
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (TranslateKeyDown(event.key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
+            presenter.ToggleFullscreen();
+          } else if (!IsModifierKey(event.key.keysym.sym)) {
+            return;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+  int64_t origin_ns = emu::MonotonicNs();
+  emu::EmulatedMachine machine{*this, this};
+  Presenter presenter;
+  bool sdl_started = false;
+  bool quit = false;
+  uint8_t typed_scan = 0;
+  std::string error;
+};
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::~SdlHost() = default;
+
+bool SdlHost::Ready() const {
+  return impl_->sdl_started;
+}
+const std::string& SdlHost::Error() const {
+  return impl_->error;
+}
+emu::EmulatedMachine& SdlHost::Machine() {
+  return impl_->machine;
+}
+void SdlHost::Close() {
+  impl_->Close();
+}
+
+std::string SdlHost::SdlVersion() {
+  SDL_version v;
+  SDL_GetVersion(&v);
+  return "SDL " + std::to_string(v.major) + "." + std::to_string(v.minor) + "." +
+         std::to_string(v.patch);
+}
+
+}  // namespace sdlhost
