@@ -35,8 +35,8 @@ struct Range {
 };
 
 uint8_t ComponentByte(float value) {
-  // Rounded half to even into a 16-bit integer, of which the adapter gets the low 8 bits; a
-  // goal colour far outside 0 to 63 can carry a value past 16 bits, which is "Overflow".
+  // Rounded half to even into a 16-bit integer, of which the adapter gets the low 8 bits. Only
+  // a goal near the 16-bit limits over thousands of steps can drift past them: "Overflow".
   return static_cast<uint8_t>(runtime::ToInt16(static_cast<long double>(value), Module::ZUBPAL));
 }
 
