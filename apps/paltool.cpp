@@ -1,0 +1,195 @@
+// paltool: palette files between the 768-byte layout and the 1,024-byte record layout, as a
+// PNG swatch or as text.
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "imageio/png_file.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: paltool convert IN OUT --from rgb|pal --to rgb|pal\n"
+    "       paltool swatch PAL OUT.png [--from rgb|pal]\n"
+    "       paltool show PAL [--from rgb|pal]\n"
+    "  rgb  768 bytes: red, green, blue of entries 0 to 255 (the .RGB layout, also Pal1.Pal)\n"
+    "  pal  1,024 bytes: one little-endian 32-bit record per entry, red + 256 x green +\n"
+    "       65,536 x blue (the record layout of .Pal files)\n"
+    "  swatch draws the 256 colours as a 16 x 16 grid of 16 x 16-pixel cells, entry 0 at the\n"
+    "  top left, row by row; show prints each entry's red, green and blue.\n"
+    "  --from defaults to rgb for swatch and show.\n"
+    "exit status: 0 done, 1 the output could not be written, 2 bad usage or a bad input file\n";
+
+constexpr size_t kRgbBytes = 768;
+constexpr size_t kPalBytes = 1024;
+
+enum class Layout { Rgb, Pal };
+
+struct Failure {
+  int status;
+  std::string message;
+  bool show_usage = false;
+};
+
+int Report(const Failure& failure) {
+  std::fprintf(stderr, "paltool: %s\n", failure.message.c_str());
+  if (failure.show_usage) std::fputs(kUsage, stderr);
+  return failure.status;
+}
+
+Failure Usage(const std::string& problem) {
+  return {2, problem, true};
+}
+
+std::optional<Layout> ParseLayout(const std::string& text) {
+  if (text == "rgb") return Layout::Rgb;
+  if (text == "pal") return Layout::Pal;
+  return std::nullopt;
+}
+
+const char* LayoutName(Layout layout) {
+  return layout == Layout::Rgb ? "rgb" : "pal";
+}
+
+// Unpacks a record as the palette library's loader does: truncating divisions on the signed
+// value, so that a record with its top byte 80h or above gives components unlike its bytes.
+// Each component is kept as the low 8 bits the loader writes to the adapter.
+void UnpackRecord(const uint8_t* record, uint8_t* rgb) {
+  auto v = static_cast<int32_t>(uint32_t{record[0]} | uint32_t{record[1]} << 8 |
+                                uint32_t{record[2]} << 16 | uint32_t{record[3]} << 24);
+  int32_t blue = v / 65536;
+  int32_t rest = v - 65536 * blue;
+  int32_t green = rest / 256;
+  int32_t red = rest - 256 * green;
+  rgb[0] = static_cast<uint8_t>(red);
+  rgb[1] = static_cast<uint8_t>(green);
+  rgb[2] = static_cast<uint8_t>(blue);
+}
+
+// The 768 components of a file in either layout.
+std::optional<Failure> ReadPalette(const std::string& path, Layout layout,
+                                   std::vector<uint8_t>& components) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Failure{2, path + ": cannot open"};
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  if (in.bad()) return Failure{2, path + ": cannot read"};
+  const size_t expected = layout == Layout::Rgb ? kRgbBytes : kPalBytes;
+  if (bytes.size() != expected) {
+    return Failure{2, path + ": " + std::to_string(bytes.size()) + " bytes, but the " +
+                          LayoutName(layout) + " layout has " + std::to_string(expected)};
+  }
+  if (layout == Layout::Rgb) {
+    components = std::move(bytes);
+  } else {
+    components.assign(kRgbBytes, 0);
+    for (size_t k = 0; k < 256; ++k) UnpackRecord(&bytes[4 * k], &components[3 * k]);
+  }
+  return std::nullopt;
+}
+
+std::optional<Failure> WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return Failure{1, path + ": cannot write"};
+  return std::nullopt;
+}
+
+std::optional<Failure> Convert(const std::string& in, const std::string& out, Layout from,
+                               Layout to) {
+  std::vector<uint8_t> components;
+  if (auto failure = ReadPalette(in, from, components)) return failure;
+  if (to == Layout::Rgb) return WriteBytes(out, components);
+  std::vector<uint8_t> records(kPalBytes, 0);
+  for (size_t k = 0; k < 256; ++k) {
+    for (size_t c = 0; c < 3; ++c) records[4 * k + c] = components[3 * k + c];
+  }
+  return WriteBytes(out, records);
+}
+
+std::optional<Failure> Swatch(const std::string& in, const std::string& out, Layout from) {
+  std::vector<uint8_t> components;
+  if (auto failure = ReadPalette(in, from, components)) return failure;
+  constexpr int kCell = 16;
+  imageio::IndexedImage image;
+  image.width = image.height = 16 * kCell;
+  image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      image.pixels[static_cast<size_t>(y * image.width + x)] =
+          static_cast<uint8_t>((y / kCell) * 16 + x / kCell);
+    }
+  }
+  // The adapter keeps 6 bits of each component, and so does the swatch.
+  image.palette = imageio::ExpandDacPalette(components.data());
+  std::string error = imageio::WriteIndexedPng(out, image);
+  if (!error.empty()) return Failure{1, out + ": " + error};
+  return std::nullopt;
+}
+
+std::optional<Failure> Show(const std::string& in, Layout from) {
+  std::vector<uint8_t> components;
+  if (auto failure = ReadPalette(in, from, components)) return failure;
+  std::printf("entry red green blue\n");
+  for (size_t k = 0; k < 256; ++k) {
+    std::printf("%5zu %3u %5u %4u\n", k, unsigned{components[3 * k]},
+                unsigned{components[3 * k + 1]}, unsigned{components[3 * k + 2]});
+  }
+  if (std::fflush(stdout) != 0) return Failure{1, "cannot write to standard output"};
+  return std::nullopt;
+}
+
+std::optional<Failure> Run(const std::vector<std::string>& args) {
+  std::vector<std::string> positional;
+  std::optional<Layout> from, to;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg == "--from" || arg == "--to") {
+      if (i + 1 >= args.size()) return Usage(arg + " needs rgb or pal");
+      auto layout = ParseLayout(args[++i]);
+      if (!layout) return Usage(arg + " needs rgb or pal, not '" + args[i] + "'");
+      (arg == "--from" ? from : to) = layout;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return Usage("unknown option '" + arg + "'");
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  const std::string& command = args[0];
+  if (command == "convert") {
+    if (positional.size() != 2) return Usage("convert needs IN and OUT");
+    if (!from || !to) return Usage("convert needs --from and --to");
+    return Convert(positional[0], positional[1], *from, *to);
+  }
+  if (to) return Usage("--to belongs to convert");
+  if (command == "swatch") {
+    if (positional.size() != 2) return Usage("swatch needs PAL and OUT.png");
+    return Swatch(positional[0], positional[1], from.value_or(Layout::Rgb));
+  }
+  if (command == "show") {
+    if (positional.size() != 1) return Usage("show needs PAL");
+    return Show(positional[0], from.value_or(Layout::Rgb));
+  }
+  return Usage("unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Report(Usage("no command"));
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+  }
+  if (auto failure = Run(args)) return Report(*failure);
+  return 0;
+}
