@@ -1,0 +1,168 @@
+// paltool run as a program: the two layouts, the swatch, the listing and its refusals.
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gfx/machine.h"
+#include "imageio/png_file.h"
+#include "palette/palette.h"
+#include "tests/support/test_support.h"
+
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunPaltool(const std::string& args) {
+  const std::string tool = std::string(RUNVQ_BIN_DIR) + "/paltool";
+  std::string command = "'" + tool + "' " + args + " >tool.out 2>tool.err";
+  int raw = std::system(command.c_str());
+  ToolRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile("tool.out");
+  run.err = ReadFile("tool.err");
+  return run;
+}
+
+std::string Counting(size_t size, unsigned seed) {
+  std::string bytes(size, '\0');
+  for (size_t n = 0; n < size; ++n) {
+    seed = seed * 1103515245u + 12345u;
+    bytes[n] = static_cast<char>(seed >> 16);
+  }
+  return bytes;
+}
+
+class PaltoolTest : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir scratch_;
+};
+
+}  // namespace
+
+TEST_F(PaltoolTest, RgbToPalAndBackIsTheSameFile) {
+  std::string rgb(768, '\0');
+  for (size_t n = 0; n < rgb.size(); ++n) rgb[n] = static_cast<char>(n % 256);
+  WriteFile("in.rgb", rgb);
+
+  ASSERT_EQ(RunPaltool("convert in.rgb out.pal --from rgb --to pal").status, 0);
+  const std::string pal = ReadFile("out.pal");
+  ASSERT_EQ(pal.size(), 1024u);
+  for (size_t k = 0; k < 256; ++k) {
+    EXPECT_EQ(pal.substr(4 * k, 4), rgb.substr(3 * k, 3) + '\0') << k;
+  }
+
+  ASSERT_EQ(RunPaltool("convert out.pal back.rgb --to rgb --from pal").status, 0);
+  EXPECT_EQ(ReadFile("back.rgb"), rgb);
+}
+
+// The tool gives the bytes the library's loader hands to the adapter, negative records included.
+TEST_F(PaltoolTest, PalToRgbMatchesWhatLoadPalFileWrites) {
+  std::string records = Counting(1024, 7);
+  records.replace(
+      0, 16, std::string("\x05\x06\x07\x00\x05\x06\x07\x01\xFF\xFF\xFF\xFF\x05\x00\xFF\xFF", 16));
+  WriteFile("records.Pal", records);
+  ASSERT_EQ(RunPaltool("convert records.Pal out.rgb --from pal --to rgb").status, 0);
+
+  testing_support::TestMachine test_machine;
+  test_machine.machine.LogPorts(true);
+  std::string name = "records.Pal";
+  LoadPalFile(name);
+  std::string written;
+  for (const auto& a : test_machine.machine.PortLog()) {
+    if (a.port == gfx::kDacDataPort) written.push_back(static_cast<char>(a.value));
+  }
+  ASSERT_EQ(written.size(), 768u);
+  EXPECT_EQ(ReadFile("out.rgb"), written);
+  EXPECT_EQ(written.substr(0, 12),
+            std::string("\x05\x06\x07\x05\x06\x07\xFF\x00\x00\x05\x01\x00", 12));
+}
+
+TEST_F(PaltoolTest, SwatchIsA16By16GridOfTheExpandedColours) {
+  const std::string rgb = Counting(768, 3);
+  WriteFile("in.rgb", rgb);
+  ASSERT_EQ(RunPaltool("swatch in.rgb grid.png").status, 0);
+
+  imageio::IndexedImage image;
+  ASSERT_EQ(imageio::ReadIndexedPng("grid.png", image), "");
+  ASSERT_EQ(image.width, 256);
+  ASSERT_EQ(image.height, 256);
+  struct Probe {
+    int x, y, entry;
+  };
+  for (const Probe& p : {Probe{0, 0, 0}, Probe{15, 15, 0}, Probe{16, 0, 1}, Probe{255, 0, 15},
+                         Probe{0, 16, 16}, Probe{40, 200, 194}, Probe{255, 255, 255}}) {
+    EXPECT_EQ(image.pixels[static_cast<size_t>(p.y * 256 + p.x)], p.entry) << p.x << "," << p.y;
+  }
+  ASSERT_EQ(image.palette.size(), 256u);
+  for (size_t k = 0; k < 256; ++k) {
+    auto component = [&](size_t c) {
+      return imageio::ExpandDac(static_cast<uint8_t>(rgb[3 * k + c]));
+    };
+    EXPECT_EQ(image.palette[k], (imageio::Rgb{component(0), component(1), component(2)})) << k;
+  }
+}
+
+TEST_F(PaltoolTest, ShowListsEveryEntry) {
+  std::string records(1024, '\0');
+  records.replace(4 * 2, 4, "\x05\x00\xFF\xFF", 4);
+  records.replace(4 * 255, 4, "\x3F\x20\x01\x00", 4);
+  WriteFile("in.Pal", records);
+  ToolRun run = RunPaltool("show in.Pal --from pal");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("\n    2   5     1    0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n  255  63    32    1\n"), std::string::npos) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 257);
+}
+
+TEST_F(PaltoolTest, BadUsageAndBadFilesExitWith2) {
+  WriteFile("good.rgb", std::string(768, '\x01'));
+  WriteFile("good.pal", std::string(1024, '\x01'));
+  WriteFile("short.rgb", std::string(500, '\x01'));
+  const char* cases[] = {
+      "",
+      "frob good.rgb",
+      "convert good.rgb out.pal --from rgb",
+      "convert good.rgb out.pal --from rgb --to png",
+      "convert good.rgb --from rgb --to pal",
+      "convert missing.rgb out.pal --from rgb --to pal",
+      "convert good.pal out.pal --from rgb --to pal",
+      "convert short.rgb out.pal --from rgb --to pal",
+      "convert good.rgb out.rgb --from pal --to rgb",
+      "show good.rgb good.pal",
+      "show good.rgb --to pal",
+      "swatch good.rgb",
+      "swatch good.pal grid.png",
+      "show good.rgb --size 3",
+  };
+  for (const char* args : cases) {
+    SCOPED_TRACE(args);
+    ToolRun run = RunPaltool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("paltool: "), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_FALSE(std::filesystem::exists("out.pal") || std::filesystem::exists("out.rgb") ||
+                 std::filesystem::exists("grid.png"));
+  }
+}
+
+TEST_F(PaltoolTest, HelpAndOutputFailures) {
+  ToolRun help = RunPaltool("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: paltool convert", 0), 0u);
+
+  WriteFile("good.rgb", std::string(768, '\x01'));
+  ToolRun run = RunPaltool("convert good.rgb nodir/out.pal --from rgb --to pal");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("nodir/out.pal"), std::string::npos);
+}
