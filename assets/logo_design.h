@@ -1,0 +1,8 @@
+// The sprites of the bundled logo.gfx: 1 the title logo, 2 the corner emblem.
+#pragma once
+
+#include <vector>
+
+#include "frontend/sprite_sheet_writer.h"
+
+std::vector<SpriteImage> DesignLogoSprites();

@@ -1,0 +1,4 @@
+# Puts the default vq.cfg into the run folder only when none is there: a user's settings survive.
+if(NOT EXISTS "${RUN_DIR}/vq.cfg")
+  file(COPY_FILE "${DEFAULT_CFG}" "${RUN_DIR}/vq.cfg")
+endif()
