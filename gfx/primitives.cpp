@@ -31,7 +31,9 @@ bool ClipRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, ClippedRect& out) 
 }
 
 // y * 320 by shifts, once per call.
-inline int RowOffset(int y) { return (y << 8) + (y << 6); }
+inline int RowOffset(int y) {
+  return (y << 8) + (y << 6);
+}
 
 void WaitWhileRetraceBit(bool set) {
   while (((gfx::InPort(gfx::kInputStatusPort) & gfx::kRetraceBit) != 0) == set) {
@@ -40,9 +42,13 @@ void WaitWhileRetraceBit(bool set) {
 
 }  // namespace
 
-void SetGraphicsMode() { gfx::SetVideoMode(gfx::kGraphicsMode); }
+void SetGraphicsMode() {
+  gfx::SetVideoMode(gfx::kGraphicsMode);
+}
 
-void SetTextMode() { gfx::SetVideoMode(gfx::kTextMode); }
+void SetTextMode() {
+  gfx::SetVideoMode(gfx::kTextMode);
+}
 
 void WaitRetrace() {
   WaitWhileRetraceBit(true);
@@ -88,7 +94,8 @@ void FillBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_t y2, i
     std::memset(p, c, static_cast<size_t>(kWidth * r.height));
     return;
   }
-  for (int row = 0; row < r.height; ++row, p += kWidth) std::memset(p, c, static_cast<size_t>(r.width));
+  for (int row = 0; row < r.height; ++row, p += kWidth)
+    std::memset(p, c, static_cast<size_t>(r.width));
 }
 
 void TranslucentBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
@@ -130,7 +137,8 @@ void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t>
     const size_t start = static_cast<size_t>(skip_rows + row) * static_cast<size_t>(width) +
                          static_cast<size_t>(skip_columns);
     if (start >= available) return;  // the record runs past its sheet: the rest is not there
-    const int count = static_cast<int>(std::min<size_t>(static_cast<size_t>(columns), available - start));
+    const int count =
+        static_cast<int>(std::min<size_t>(static_cast<size_t>(columns), available - start));
     const uint8_t* src = pixels + start;
     for (int i = 0; i < count; ++i) {
       if (src[i] != 0) dest[i] = src[i];
