@@ -140,8 +140,11 @@ void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t>
     const int count =
         static_cast<int>(std::min<size_t>(static_cast<size_t>(columns), available - start));
     const uint8_t* src = pixels + start;
+    // A transparent byte stores the pixel back unchanged: a select instead of a branch lets the
+    // compiler blend whole vectors.
     for (int i = 0; i < count; ++i) {
-      if (src[i] != 0) dest[i] = src[i];
+      const uint8_t v = src[i];
+      dest[i] = v != 0 ? v : dest[i];
     }
   }
 }

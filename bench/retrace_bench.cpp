@@ -1,0 +1,56 @@
+// Empty frames on the virtual clock: what the frame loop costs when waiting costs no time.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "gfx/machine.h"
+#include "gfx/primitives.h"
+#include "host/emulated/emulated_machine.h"
+
+namespace {
+
+constexpr int kFrames = 100'000;
+
+struct VirtualMachine {
+  emu::VirtualTime time;
+  emu::EmulatedMachine machine{time};
+  VirtualMachine() {
+    machine.EchoConsoleToStdout(false);
+    gfx::InstallMachine(&machine);
+    SetGraphicsMode();
+  }
+  ~VirtualMachine() { gfx::InstallMachine(nullptr); }
+};
+
+// One pass of the frame loop with nothing drawn: copy, clear, wait.
+void BM_EmptyFrames100k(benchmark::State& state) {
+  VirtualMachine vm;
+  std::vector<uint8_t> frame_buffer(gfx::kPictureBytes);
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i) {
+      CopyPicture(gfx::ScreenMemory(), frame_buffer.data());
+      ClearPicture(frame_buffer.data(), 0);
+      WaitRetrace();
+    }
+    benchmark::DoNotOptimize(gfx::ScreenMemory());
+  }
+  state.counters["display_seconds"] =
+      static_cast<double>(vm.time.NowNs()) / 1e9 / static_cast<double>(state.iterations());
+}
+
+// The waits alone.
+void BM_WaitRetrace100k(benchmark::State& state) {
+  VirtualMachine vm;
+  for (auto _ : state) {
+    for (int i = 0; i < kFrames; ++i) WaitRetrace();
+  }
+  state.counters["retraces"] = static_cast<double>(vm.machine.RetraceCount());
+}
+
+BENCHMARK(BM_EmptyFrames100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WaitRetrace100k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
