@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
-#include <source_location>
+#include "runtime/source_place.h"
 #include <vector>
 
 #include "runtime/error_stop.h"
@@ -20,12 +20,12 @@ class FixedArray {
   static constexpr int32_t kFirst = First;
   static constexpr int32_t kLast = Last;
 
-  T& operator()(int32_t i, std::source_location where = std::source_location::current()) {
+  T& operator()(int32_t i, runtime::SourcePlace where = runtime::SourcePlace::current()) {
     if (i < First || i > Last) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - First)];
   }
   const T& operator()(int32_t i,
-                      std::source_location where = std::source_location::current()) const {
+                      runtime::SourcePlace where = runtime::SourcePlace::current()) const {
     if (i < First || i > Last) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - First)];
   }
@@ -45,7 +45,7 @@ class CheckedArray {
 
   // Replaces the contents: positions first to last, all zero. last < first is out of range.
   void Redim(int32_t first, int32_t last,
-             std::source_location where = std::source_location::current()) {
+             runtime::SourcePlace where = runtime::SourcePlace::current()) {
     if (last < first) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     std::vector<T> fresh;
     try {
@@ -58,12 +58,12 @@ class CheckedArray {
     last_ = last;
   }
 
-  T& operator()(int32_t i, std::source_location where = std::source_location::current()) {
+  T& operator()(int32_t i, runtime::SourcePlace where = runtime::SourcePlace::current()) {
     if (i < first_ || i > last_) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - first_)];
   }
   const T& operator()(int32_t i,
-                      std::source_location where = std::source_location::current()) const {
+                      runtime::SourcePlace where = runtime::SourcePlace::current()) const {
     if (i < first_ || i > last_) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - first_)];
   }

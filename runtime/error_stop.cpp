@@ -81,7 +81,7 @@ std::string ErrorStopped::Message() const {
   return text;
 }
 
-void ErrorStop(RunError error, Module module, std::source_location where) {
+void ErrorStop(RunError error, Module module, runtime::SourcePlace where) {
   throw ErrorStopped{error, module, SegmentOf(where.file_name()),
                      static_cast<uint16_t>(where.line())};
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
+#include "runtime/source_place.h"
 #include <string>
 #include <string_view>
 
@@ -45,7 +45,7 @@ struct ErrorStopped {
 uint16_t SegmentOf(std::string_view file_name);
 
 [[noreturn]] void ErrorStop(RunError error, Module module,
-                            std::source_location where = std::source_location::current());
+                            runtime::SourcePlace where = runtime::SourcePlace::current());
 
 // Waits for one key after the prompt; the host that owns a window replaces the terminal's.
 using KeyWaiter = std::function<void()>;

@@ -29,12 +29,12 @@ std::array<Slot, kMaxFileSlots + 1>& Slots() {
   return slots;
 }
 
-Slot& CheckedSlot(int16_t slot, Module module, std::source_location where) {
+Slot& CheckedSlot(int16_t slot, Module module, runtime::SourcePlace where) {
   if (slot < 1 || slot > kMaxFileSlots) ErrorStop(RunError::IllegalFunctionCall, module, where);
   return Slots()[static_cast<size_t>(slot)];
 }
 
-Slot& OpenSlot(int16_t slot, FileMode mode, Module module, std::source_location where) {
+Slot& OpenSlot(int16_t slot, FileMode mode, Module module, runtime::SourcePlace where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (!s.open || s.mode != mode) ErrorStop(RunError::BadFileMode, module, where);
   return s;
@@ -103,7 +103,7 @@ void DropSlot(Slot& s) {
   s = Slot{};
 }
 
-void OpenWriteText(Slot& s, Module module, std::source_location where) {
+void OpenWriteText(Slot& s, Module module, runtime::SourcePlace where) {
   // A read-only file stays protected although the rename alone would replace it.
   struct stat old{};
   bool exists = stat(s.name.c_str(), &old) == 0;
@@ -137,7 +137,7 @@ void OpenWriteText(Slot& s, Module module, std::source_location where) {
 
 }  // namespace
 
-int16_t FreeFile(Module module, std::source_location where) {
+int16_t FreeFile(Module module, runtime::SourcePlace where) {
   for (int16_t slot = 1; slot <= kMaxFileSlots; ++slot) {
     if (!Slots()[static_cast<size_t>(slot)].open) return slot;
   }
@@ -149,7 +149,7 @@ bool IsOpen(int16_t slot) {
 }
 
 void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
-              IfMissing if_missing, std::source_location where) {
+              IfMissing if_missing, runtime::SourcePlace where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (s.open) ErrorStop(RunError::FileAlreadyOpen, module, where);
   Slot fresh;
@@ -200,7 +200,7 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
   s.open = true;
 }
 
-void CloseFile(int16_t slot, Module module, std::source_location where) {
+void CloseFile(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (!s.open) return;  // closing a closed slot is harmless, as it was
   if (s.mode == FileMode::WriteText) {
@@ -225,7 +225,7 @@ void CloseFile(int16_t slot, Module module, std::source_location where) {
   DropSlot(s);
 }
 
-void CloseAllFiles(Module module, std::source_location where) {
+void CloseAllFiles(Module module, runtime::SourcePlace where) {
   for (int16_t slot = 1; slot <= kMaxFileSlots; ++slot) {
     if (IsOpen(slot)) CloseFile(slot, module, where);
   }
@@ -237,19 +237,19 @@ void AbandonAllFiles() {
   }
 }
 
-int ReadChar(int16_t slot, Module module, std::source_location where) {
+int ReadChar(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
   if (s.text_pos >= s.text.size()) return -1;
   return s.text[s.text_pos++];
 }
 
-int PeekChar(int16_t slot, Module module, std::source_location where) {
+int PeekChar(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
   if (s.text_pos >= s.text.size()) return -1;
   return s.text[s.text_pos];
 }
 
-void WriteText(int16_t slot, std::string_view text, Module module, std::source_location where) {
+void WriteText(int16_t slot, std::string_view text, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::WriteText, module, where);
   if (!WriteAll(s.fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0, false)) {
     RunError e = WriteFailure(errno);
@@ -259,7 +259,7 @@ void WriteText(int16_t slot, std::string_view text, Module module, std::source_l
 }
 
 size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-                          std::source_location where) {
+                          runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   size_t done = 0;
   while (done < bytes.size()) {
@@ -273,13 +273,13 @@ size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes
 }
 
 void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-               std::source_location where) {
+               runtime::SourcePlace where) {
   size_t done = ReadBytesAvailable(slot, offset, bytes, module, where);
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), uint8_t{0});
 }
 
 void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,
-                std::source_location where) {
+                runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   if (!WriteAll(s.fd, bytes.data(), bytes.size(), offset, true)) {
     RunError e = WriteFailure(errno);
@@ -287,7 +287,7 @@ void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Mo
   }
 }
 
-int64_t FileLength(int16_t slot, Module module, std::source_location where) {
+int64_t FileLength(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   struct stat st{};
   if (fstat(s.fd, &st) != 0) ErrorStop(RunError::IllegalFunctionCall, module, where);

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include "runtime/source_place.h"
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,40 +25,40 @@ enum class IfMissing : uint8_t { Create, Fail };
 inline constexpr int16_t kMaxFileSlots = 255;
 
 // The lowest slot that is not open.
-int16_t FreeFile(Module module, std::source_location where = std::source_location::current());
+int16_t FreeFile(Module module, runtime::SourcePlace where = runtime::SourcePlace::current());
 bool IsOpen(int16_t slot);
 
 void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
               IfMissing if_missing = IfMissing::Create,
-              std::source_location where = std::source_location::current());
+              runtime::SourcePlace where = runtime::SourcePlace::current());
 
 // Closing a WriteText slot commits the new contents (flush, then rename over the old file).
 void CloseFile(int16_t slot, Module module,
-               std::source_location where = std::source_location::current());
+               runtime::SourcePlace where = runtime::SourcePlace::current());
 // Closes every open file, as a normal close does.
-void CloseAllFiles(Module module, std::source_location where = std::source_location::current());
+void CloseAllFiles(Module module, runtime::SourcePlace where = runtime::SourcePlace::current());
 // Closes every open file without committing any replacement: the error stop's way.
 void AbandonAllFiles();
 
 // ReadText: the next byte of the file, or -1 at its end.
 int ReadChar(int16_t slot, Module module,
-             std::source_location where = std::source_location::current());
+             runtime::SourcePlace where = runtime::SourcePlace::current());
 int PeekChar(int16_t slot, Module module,
-             std::source_location where = std::source_location::current());
+             runtime::SourcePlace where = runtime::SourcePlace::current());
 
 // WriteText: appends text; "Disk full" when space or the file size limit runs out.
 void WriteText(int16_t slot, std::string_view text, Module module,
-               std::source_location where = std::source_location::current());
+               runtime::SourcePlace where = runtime::SourcePlace::current());
 
 // Binary: reads bytes.size() bytes from offset; what lies past the end of the file reads as 0.
 void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-               std::source_location where = std::source_location::current());
+               runtime::SourcePlace where = runtime::SourcePlace::current());
 // Binary: the number of bytes actually in the file from offset (at most bytes.size()), no zero fill.
 size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-                          std::source_location where = std::source_location::current());
+                          runtime::SourcePlace where = runtime::SourcePlace::current());
 void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,
-                std::source_location where = std::source_location::current());
+                runtime::SourcePlace where = runtime::SourcePlace::current());
 int64_t FileLength(int16_t slot, Module module,
-                   std::source_location where = std::source_location::current());
+                   runtime::SourcePlace where = runtime::SourcePlace::current());
 
 }  // namespace runtime

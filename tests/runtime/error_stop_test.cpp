@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <source_location>
+#include "runtime/source_place.h"
 #include <string>
 #include <thread>
 
@@ -67,7 +67,7 @@ TEST(ErrorStopMessage, NamesEveryErrorOfTheRuntime) {
 }
 
 TEST(ErrorStopAddress, NamesTheFileAndLineOfTheFailingOperation) {
-  const std::source_location here = std::source_location::current();
+  const runtime::SourcePlace here = runtime::SourcePlace::current();
   auto stop = testing_support::CatchErrorStop(
       [&] { runtime::ErrorStop(RunError::BadFileMode, Module::ZUBKGEN, here); });
   ASSERT_TRUE(stop.has_value());
