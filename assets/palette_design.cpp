@@ -45,7 +45,7 @@ std::array<uint8_t, 768> DesignPalette() {
   // with a bright rim.
   for (int i = 0; i <= 15; ++i) {
     const double t = std::min(i, 11) / 11.0;
-    const double v = 63.0 * (0.25 * t + 0.75 * std::pow(t, 2.4));
+    const double v = 63.0 * (0.35 * t + 0.65 * std::pow(t, 2.3));
     // Faint far stars are bluish; the middle of the ramp, which the frame's rings and the
     // title across them share, leans warm, so that the title's blues stand apart from it.
     const double warm = std::sin(t * 3.14159) * 0.22;

@@ -1,0 +1,164 @@
+// The menu frame's glide and the decoration drawn into the FrameBuffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frontend/menu_chrome.h"
+#include "frontend/sprite_sheet.h"
+#include "frontend/state.h"
+#include "gfx/machine.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using runtime::Module;
+using runtime::RunError;
+
+constexpr Corners kMenu{60, 40, 260, 160};
+constexpr Corners kOptions{20, 40, 300, 190};
+constexpr Corners kAbout{20, 40, 290, 180};
+constexpr Corners kQuit{100, 80, 220, 110};
+
+uint8_t At(int x, int y) {
+  return FrameBuffer[static_cast<size_t>(y * 320 + x)];
+}
+
+void LoadWords(const std::vector<int16_t>& words) {
+  SpriteSheet.Redim(1, static_cast<int32_t>(words.size()));
+  for (size_t i = 0; i < words.size(); ++i) SpriteSheet(static_cast<int32_t>(i + 1)) = words[i];
+  BuildSpriteIndex(SpriteSheet, SpriteIndex);
+}
+
+class Chrome : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrontEndState();
+    // Sprite 1: 2 x 2 of colour 150. Sprite 2: 3 x 1, colours 151, transparent, 152.
+    LoadWords({16, 2, static_cast<int16_t>(0x9696), static_cast<int16_t>(0x9696), 24, 1,
+               static_cast<int16_t>(0x0097), 0x0098});
+  }
+  void TearDown() override { ResetFrontEndState(); }
+
+  // Draws the chrome once with the frame at rest at r.
+  static void DrawAt(Corners r) {
+    MenuBox.current = r;
+    MenuBox.target = r;
+    DrawMenuChrome();
+  }
+
+  testing_support::TestMachine machine_;
+};
+
+// Distance of (x, y) from the frame's rectangle edge, counted inwards (0 on the rectangle).
+int Ring(Corners r, int x, int y) {
+  return std::min({x - r.x1, y - r.y1, r.x2 - x, r.y2 - y});
+}
+
+bool InTitleBand(Corners r, int x, int y) {
+  const int tx = (r.x1 + r.x2) / 2 - 16;
+  return y >= r.y2 - 9 && y <= r.y2 - 2 && x >= tx + 1 && x <= tx + 32;
+}
+
+TEST_F(Chrome, TenOutlinesFromElevenToTwoAroundThePanel) {
+  DrawAt(kMenu);
+  for (int y = kMenu.y1; y <= kMenu.y2; ++y) {
+    for (int x = kMenu.x1; x <= kMenu.x2; ++x) {
+      const int d = Ring(kMenu, x, y);
+      if (d >= 1 && d <= 10 && InTitleBand(kMenu, x, y) && At(x, y) >= 16) continue;  // title
+      // Ring 0 is the rectangle itself, left undrawn; the panel blends 25 into black: 20.
+      const int expected = d == 0 ? 0 : d <= 10 ? 12 - d : 20;
+      ASSERT_EQ(At(x, y), expected) << x << "," << y;
+    }
+  }
+}
+
+TEST_F(Chrome, SpritesOneAndTwoAtTheirPlaces) {
+  DrawAt(kMenu);
+  EXPECT_EQ(At(105, 10), 150);
+  EXPECT_EQ(At(106, 11), 150);
+  EXPECT_EQ(At(107, 10), 0);
+  EXPECT_EQ(At(270, 184), 151);
+  EXPECT_EQ(At(271, 184), 0);  // transparent
+  EXPECT_EQ(At(272, 184), 152);
+  EXPECT_EQ(At(270, 185), 0);
+}
+
+TEST_F(Chrome, SpritesLieUnderTheFrameAndThePanel) {
+  // Sprite 1's four pixels fall on ring 10 (colour 2) and, at (106, 11), on the panel.
+  DrawAt({95, 0, 200, 100});
+  EXPECT_EQ(At(105, 10), 2);
+  EXPECT_EQ(At(106, 10), 2);
+  EXPECT_EQ(At(105, 11), 2);
+  EXPECT_EQ(At(106, 11), 16 + ((150 & 15) + 9) / 2);
+}
+
+struct Glide {
+  const char* what;
+  Corners from, to;
+  std::array<int, 4> arrivals;  // frames until x1, y1, x2, y2 reach the target
+};
+
+class CornerGlide : public testing::TestWithParam<Glide> {
+ protected:
+  void TearDown() override { ResetFrontEndState(); }
+};
+
+TEST_P(CornerGlide, EachCornerMovesOnePixelPerFrameAndStops) {
+  const Glide& g = GetParam();
+  MenuBox.current = g.from;
+  MenuBox.target = g.to;
+  const std::array<int16_t Corners::*, 4> fields = {&Corners::x1, &Corners::y1, &Corners::x2,
+                                                    &Corners::y2};
+  const int rest = *std::max_element(g.arrivals.begin(), g.arrivals.end());
+  for (int frame = 1; frame <= rest + 3; ++frame) {
+    const Corners before = MenuBox.current;
+    MoveMenuBox(g.to.x1, g.to.y1, g.to.x2, g.to.y2);
+    EXPECT_EQ(MenuBox.target, g.to);
+    for (size_t i = 0; i < 4; ++i) {
+      const int was = before.*fields[i];
+      const int now = MenuBox.current.*fields[i];
+      const int goal = g.to.*fields[i];
+      const int start = g.from.*fields[i];
+      // Before its arrival a coordinate moves exactly one pixel toward the goal, then rests.
+      const int expected = frame <= g.arrivals[i] ? was + (goal > start ? 1 : -1) : goal;
+      EXPECT_EQ(now, expected) << g.what << " coordinate " << i << " frame " << frame;
+    }
+    EXPECT_EQ(MenuBox.current == g.to, frame >= rest) << "frame " << frame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rectangles, CornerGlide,
+                         testing::Values(Glide{"MenuToQuit", kMenu, kQuit, {40, 40, 40, 50}},
+                                         Glide{"QuitToMenu", kQuit, kMenu, {40, 40, 40, 50}},
+                                         // y1 is already at its target and never moves.
+                                         Glide{"MenuToOptions", kMenu, kOptions, {40, 0, 40, 30}},
+                                         Glide{"AboutToMenu", kAbout, kMenu, {40, 0, 30, 20}}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
+  MenuBox.current = kMenu;
+  MenuBox.target = kQuit;
+  for (int frame = 0; frame < 45; ++frame) {
+    MoveMenuBox(kQuit.x1, kQuit.y1, kQuit.x2, kQuit.y2);
+  }
+  ASSERT_EQ(MenuBox.current, (Corners{100, 80, 220, 115}));
+  DrawMenuChrome();
+  EXPECT_EQ(At(101, 81), 11);
+  EXPECT_EQ(At(219, 114), 11);
+  EXPECT_EQ(At(111, 104), 20);  // the panel's last row
+  EXPECT_EQ(At(111, 105), 2);   // the innermost outline
+  EXPECT_EQ(At(220, 115), 0);   // the rectangle's own corner
+}
+
+TEST_F(Chrome, SheetWithOneSpriteStopsAtTheFirstFrame) {
+  LoadWords({8, 1, 0x0001});
+  MenuBox.current = kMenu;
+  EXPECT_ERROR_STOP(DrawMenuChrome(), RunError::SubscriptOutOfRange, Module::RUNVQ);
+}
+
+}  // namespace
