@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include <csignal>
+#include <cstdlib>
 
 #include "host/sdl/bios_keys.h"
 #include "host/sdl/presenter.h"
@@ -39,12 +40,30 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     // Our own handlers decide what SIGINT and SIGTERM do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallStopSignals();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = SDL_GetError();
-      if (error.empty()) error = "SDL could not start its video subsystem";
-      return;
+    sdl_started = StartVideo(error);
+  }
+
+  // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
+  // runvq takes only a driver with a screen, unless SDL_VIDEODRIVER names one on purpose.
+  static bool StartVideo(std::string& reason) {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      reason = std::string(chosen) + ": " + SDL_GetError();
+      return false;
     }
-    sdl_started = true;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      std::string name = SDL_GetVideoDriver(i);
+      if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
+      SDL_ClearError();
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      std::string why = SDL_GetError();
+      reason += (reason.empty() ? "" : "; ") + name + ": " + (why.empty() ? "unavailable" : why);
+    }
+    if (reason.empty()) reason = "SDL has no video driver";
+    reason = "no display (" + reason + ")";
+    return false;
   }
   ~Impl() override { Close(); }
 

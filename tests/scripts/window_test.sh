@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# runvq in a real window on a private X server: the window opens at 960 x 720 and shows, pixel for
+# pixel, what the recorder captures; it letterboxes when resized; keys reach the menu (Options
+# saves vq.cfg, Esc then "y" quits); Alt+Enter and F11 stay with the window; closing the window
+# and SIGTERM end the program as its normal end does.
+#
+#   window_test.sh RUNVQ RUN_DIR   (runvq-record and send_wm_delete are taken from beside RUNVQ)
+set -euo pipefail
+
+runvq=$(realpath "$1")
+run_dir=${2:-}
+bin_dir=$(dirname "$runvq")
+record=$bin_dir/runvq-record
+close_window=$bin_dir/send_wm_delete
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-window-XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "window_test: FAIL: $*" >&2
+  for f in "$work"/out.txt "$work"/err.txt; do
+    [ -s "$f" ] && { echo "--- $(basename "$f"):" >&2; cat "$f" >&2; }
+  done
+  exit 1
+}
+step() { echo "window_test: $*"; }
+
+for tool in Xvfb xdotool xev convert compare import; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+[ -x "$record" ] || fail "no runvq-record beside $runvq"
+[ -x "$close_window" ] || fail "no send_wm_delete beside $runvq"
+
+# --- Arguments, and no display at all -----------------------------------------------------------
+step "arguments and missing display"
+"$runvq" --help | grep -q '^usage: runvq' || fail "--help"
+"$runvq" --version | grep -q '^runvq [0-9]' || fail "--version"
+status=0
+"$runvq" --frames 3 >/dev/null 2>"$work/err.txt" || status=$?
+[ "$status" -eq 2 ] || fail "an unknown argument exits with $status, not 2"
+grep -q '^usage: runvq' "$work/err.txt" || fail "no usage on stderr for an unknown argument"
+status=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$runvq") \
+  >/dev/null 2>"$work/err.txt" || status=$?
+[ "$status" -eq 1 ] || fail "without a display runvq exits with $status, not 1"
+grep -q '^runvq: cannot open a window: .' "$work/err.txt" || fail "no reason given without a display"
+
+# --- The bundled files --------------------------------------------------------------------------
+game=$work/game
+mkdir "$game"
+for f in logo.gfx Pal1.Pal vq.cfg; do
+  if [ -n "$run_dir" ] && [ -f "$run_dir/$f" ]; then cp "$run_dir/$f" "$game/"; fi
+done
+# Stand-ins for files the build has not staged: two 2 x 2 sprites, a grey ramp, the usual settings.
+[ -f "$game/logo.gfx" ] ||
+  printf '\xfd\0\0\0\0\x10\0\x10\0\x02\0\xc8\xc8\xc8\xc8\x10\0\x02\0\xc8\xc8\xc8\xc8' >"$game/logo.gfx"
+if [ ! -f "$game/Pal1.Pal" ]; then
+  for i in $(seq 0 255); do
+    v=$(printf '\\x%02x' $((i / 4)))
+    printf "$v$v$v"
+  done >"$game/Pal1.Pal"
+fi
+[ -f "$game/vq.cfg" ] || printf ' 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n' >"$game/vq.cfg"
+cp -r "$game" "$work/recorded"
+
+# --- A private X server -------------------------------------------------------------------------
+step "starting Xvfb"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+start_runvq() {
+  (cd "$game" && exec "$runvq") >"$work/out.txt" 2>"$work/err.txt" &
+  app_pid=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+    fail "no window named runvq appeared"
+  xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+}
+
+geometry() {  # sets X Y WIDTH HEIGHT of the window
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+}
+
+screenshot() {  # $1: output PNG of the window's area
+  geometry
+  import -window root "$work/root.png"
+  convert "$work/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+}
+
+max_level() { convert "$1" -format '%[fx:int(255*maxima)]' info:; }
+
+# Waits for the program to end; checks exit status 0 and the two closing lines.
+expect_normal_end() {
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1: runvq is still running"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "$1: exit status $status, not 0"
+  printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
+    fail "$1: stdout is not the two closing lines"
+  xdotool search --onlyvisible --name '^runvq$' >/dev/null 2>&1 && fail "$1: the window stayed open"
+  return 0
+}
+
+# Index of the first recorded frame that the sampled window picture matches, within a fuzz.
+matching_frame() {  # $1 sampled PNG, $2 fuzz
+  local f
+  for f in "$work"/frames/*.png; do
+    if compare -fuzz "$2" -metric AE "$1" "$f" null: 2>/dev/null; then
+      basename "$f" .png
+      return 0
+    fi
+  done
+  return 1
+}
+
+(cd "$work/recorded" && "$record" --frames 700 --png "$work/frames" >/dev/null) ||
+  fail "runvq-record could not record the reference frames"
+
+# --- Run 1: the picture, the letterbox, the keys -----------------------------------------------
+step "run 1: picture, letterbox, keys"
+start_runvq
+geometry
+[ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "window is ${WIDTH}x${HEIGHT}, not 960x720"
+sleep 1.5
+screenshot "$work/win.png"
+[ "$(max_level "$work/win.png")" -gt 0 ] || fail "the window is all black"
+# A wider window: 4:3 picture 933 x 700 in the middle, black bars at both sides.
+xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+xdotool windowsize --sync "$window" 1200 700 2>/dev/null || xdotool windowsize "$window" 1200 700
+sleep 0.5
+screenshot "$work/wide.png"
+[ "${WIDTH}x${HEIGHT}" = 1200x700 ] || fail "resized window is ${WIDTH}x${HEIGHT}"
+
+# At 960 x 720 each source pixel is 3 columns and 3.6 rows: sampling every block's middle must
+# give back the 320 x 200 picture exactly, colours expanded from 6 bits as the recorder does.
+convert "$work/win.png" -sample '320x200!' "$work/sampled.png"
+frame=$(matching_frame "$work/sampled.png" 0) ||
+  fail "the window's picture matches none of the recorder's frames pixel for pixel"
+step "the window shows recorded frame $frame"
+# Three equal columns per pixel: nearest neighbour across, nothing smeared.
+convert "$work/win.png" -sample '320x720!' -sample '960x720!' "$work/rebuilt.png"
+compare -metric AE "$work/win.png" "$work/rebuilt.png" null: 2>/dev/null ||
+  fail "some pixel is not 3 equal columns wide"
+
+convert "$work/wide.png" -crop 133x700+0+0 +repage "$work/bar_left.png"
+convert "$work/wide.png" -crop 133x700+1067+0 +repage "$work/bar_right.png"
+[ "$(max_level "$work/bar_left.png")" -eq 0 ] || fail "left bar of the letterbox is not black"
+[ "$(max_level "$work/bar_right.png")" -eq 0 ] || fail "right bar of the letterbox is not black"
+convert "$work/wide.png" -crop 933x700+133+0 +repage -sample '320x200!' "$work/wide_sampled.png"
+# The linear step shrinks 960 x 800 to 933 x 700, so block middles may blend a few per cent.
+matching_frame "$work/wide_sampled.png" 6% >/dev/null ||
+  fail "the letterboxed picture is not the recorded picture at 933 x 700 in the middle"
+
+# Keys: Down Down Enter opens Options; Left raises Stars by 10; Esc saves vq.cfg.
+stars_before=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+stars_after=$((stars_before + 10))
+[ "$stars_after" -lt 20 ] && stars_after=20
+[ "$stars_after" -gt 200 ] && stars_after=200
+xdotool key --delay 60 Down Down Return
+sleep 1.2
+xdotool key --delay 60 Left Escape
+sleep 0.5
+stars_saved=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+[ "$stars_saved" = "$stars_after" ] ||
+  fail "vq.cfg holds stars $stars_saved after Options, Left, Esc; expected $stars_after"
+# Esc opens the Quit question and "y" (typed as text) confirms it; the keys wait while the
+# frame glides.
+xdotool key --delay 60 Escape y
+expect_normal_end "quit by keys"
+
+# --- Run 2: full screen keys stay with the window, then the window is closed --------------------
+step "run 2: Alt+Enter, F11, closing the window"
+# Without a window manager full screen cannot take effect; what shows is the request to one.
+xev -root -event substructure >"$work/xev.txt" 2>&1 &
+xev_pid=$!
+start_runvq
+sleep 0.5
+wm_state_requests() { grep -c '(_NET_WM_STATE)' "$work/xev.txt" || true; }
+xdotool key alt+Return
+sleep 0.5
+after_alt_enter=$(wm_state_requests)
+[ "$after_alt_enter" -ge 1 ] || fail "Alt+Enter asked for no full screen"
+xdotool key F11
+sleep 0.5
+[ "$(wm_state_requests)" -gt "$after_alt_enter" ] || fail "F11 asked for no change of full screen"
+kill "$xev_pid" 2>/dev/null || true
+# Had Enter reached the menu, "New  player" would have ended the program.
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "Alt+Enter reached the program"
+cp "$game/vq.cfg" "$work/cfg_before"
+"$close_window" "$window" || fail "could not ask the window to close"
+expect_normal_end "window closed"
+cmp -s "$game/vq.cfg" "$work/cfg_before" || fail "closing the window wrote vq.cfg"
+
+# --- Run 3: SIGTERM -----------------------------------------------------------------------------
+step "run 3: SIGTERM"
+start_runvq
+sleep 0.5
+kill -TERM "$app_pid"
+expect_normal_end "SIGTERM"
+
+step "passed"
