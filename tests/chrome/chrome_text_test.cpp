@@ -1,0 +1,112 @@
+// The chrome's two texts: "Demo version" in the corner and the title "Menu" on the frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "frontend/menu_chrome.h"
+#include "frontend/sprite_sheet.h"
+#include "frontend/state.h"
+#include "gfx/machine.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+constexpr Corners kMenu{60, 40, 260, 160};
+constexpr Corners kOptions{20, 40, 300, 190};
+constexpr Corners kAbout{20, 40, 290, 180};
+constexpr Corners kQuit{100, 80, 220, 110};
+
+uint8_t At(int x, int y) {
+  return FrameBuffer[static_cast<size_t>(y * 320 + x)];
+}
+
+void LoadWords(const std::vector<int16_t>& words) {
+  SpriteSheet.Redim(1, static_cast<int32_t>(words.size()));
+  for (size_t i = 0; i < words.size(); ++i) SpriteSheet(static_cast<int32_t>(i + 1)) = words[i];
+  BuildSpriteIndex(SpriteSheet, SpriteIndex);
+}
+
+class ChromeText : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetFrontEndState();
+    // Sprite 1: 2 x 2 of colour 150. Sprite 2: 3 x 1, colours 151, transparent, 152.
+    LoadWords({16, 2, static_cast<int16_t>(0x9696), static_cast<int16_t>(0x9696), 24, 1,
+               static_cast<int16_t>(0x0097), 0x0098});
+  }
+  void TearDown() override { ResetFrontEndState(); }
+
+  // Draws the chrome once with the frame at rest at r.
+  static void DrawAt(Corners r) {
+    MenuBox.current = r;
+    MenuBox.target = r;
+    DrawMenuChrome();
+  }
+
+  testing_support::TestMachine machine_;
+};
+
+TEST_F(ChromeText, DemoVersionInTheBottomLeftCorner) {
+  DrawAt(kMenu);
+  // "Demo version": 12 characters from column 1, rows 190 to 197, row r in colour 33 + r.
+  std::string expected;
+  std::string drawn;
+  const std::string text = "Demo version";
+  for (int r = 0; r < 8; ++r) {
+    for (int x = 0; x < 320; ++x) {
+      int want = 0;
+      if (x >= 1 && x <= 96) {
+        const auto code = static_cast<uint8_t>(text[static_cast<size_t>((x - 1) / 8)]);
+        if (gfx::RomFontByte(code, r) & (0x80 >> ((x - 1) % 8))) want = 33 + r;
+      }
+      expected += static_cast<char>(want);
+      drawn += static_cast<char>(At(x, 190 + r));
+    }
+  }
+  EXPECT_EQ(drawn, expected);
+}
+
+struct TitlePlace {
+  const char* what;
+  Corners rect;
+  int x, y;
+};
+
+class TitleAt : public ChromeText, public testing::WithParamInterface<TitlePlace> {};
+
+TEST_P(TitleAt, MenuLiesAcrossTheBottomOutlines) {
+  const TitlePlace& t = GetParam();
+  DrawAt(t.rect);
+  const std::string text = "Menu";
+  // Rows y to y + 7 in colours 18 to 25 lie over outlines 3 to 10 (all below 16), so a pixel
+  // of 16 or more there is a font pixel.
+  for (int r = 0; r < 8; ++r) {
+    for (int x = t.x - 8; x <= t.x + 40; ++x) {
+      bool set = false;
+      if (x >= t.x + 1 && x <= t.x + 32) {
+        const auto code = static_cast<uint8_t>(text[static_cast<size_t>((x - t.x - 1) / 8)]);
+        set = (gfx::RomFontByte(code, r) & (0x80 >> ((x - t.x - 1) % 8))) != 0;
+      }
+      const uint8_t p = At(x, t.y + r);
+      if (set) {
+        EXPECT_EQ(p, 18 + r) << x << "," << t.y + r;
+      } else {
+        EXPECT_LT(p, 16) << x << "," << t.y + r;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FourRectangles, TitleAt,
+                         testing::Values(TitlePlace{"Menu", kMenu, 144, 151},
+                                         TitlePlace{"Quit", kQuit, 144, 101},
+                                         TitlePlace{"Options", kOptions, 144, 181},
+                                         TitlePlace{"About", kAbout, 139, 171}),
+                         [](const auto& p) { return std::string(p.param.what); });
+
+}  // namespace
