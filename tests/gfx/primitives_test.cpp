@@ -292,7 +292,7 @@ std::vector<uint8_t> MakeSprite(int width, int height, uint16_t low_bits = 0) {
     for (int i = 0; i < width; ++i) {
       const bool clear = (i * 3 + j * 5) % 7 == 0;
       record[4 + static_cast<size_t>(j * width + i)] =
-          clear ? 0 : static_cast<uint8_t>(1 + (i * 11 + j * 17) % 255);
+          clear ? uint8_t{0} : static_cast<uint8_t>(1 + (i * 11 + j * 17) % 255);
     }
   }
   return record;
