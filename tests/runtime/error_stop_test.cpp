@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include "runtime/source_place.h"
 #include <string>
 #include <thread>
+#include "runtime/source_place.h"
 
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
