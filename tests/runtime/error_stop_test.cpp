@@ -163,6 +163,41 @@ TEST(FinishErrorStop, DropsThePendingReplacementOfAFileBeingWritten) {
   EXPECT_EQ(names, std::vector<std::string>{"vq.cfg"});
 }
 
+TEST(FinishErrorStop, WithOnlyInputOnATerminalLeavesThePromptOut) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  int err_pipe[2];
+  ASSERT_EQ(pipe(err_pipe), 0);
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    dup2(slave, STDIN_FILENO);
+    int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, STDOUT_FILENO);
+    dup2(err_pipe[1], STDERR_FILENO);
+    _exit(runtime::FinishErrorStop({RunError::OutOfMemory, Module::RUNVQ, 0x0001, 0x0002}));
+  }
+  close(slave);
+  close(err_pipe[1]);
+  // No key is ever typed: a wait would hang the child, so give it a deadline.
+  int status = 0;
+  pid_t done = 0;
+  for (int tries = 0; tries < 200 && done == 0; ++tries) {
+    done = waitpid(pid, &status, WNOHANG);
+    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  EXPECT_NE(done, 0) << "waited for a key";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(DrainFd(err_pipe[0]), "\nOut of memory in module RUNVQ    at address 0001:0002\n");
+  close(err_pipe[0]);
+  close(master);
+}
+
 // Reads from the pty master until text (with the terminal's CR LF folded to LF) contains want.
 bool ReadUntil(int master, std::string& text, const std::string& want, int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
