@@ -1,6 +1,7 @@
 // Retrace edges from the exact period, and the two clocks.
 #include "host/emulated/retrace_timing.h"
 
+#include <sys/prctl.h>
 #include <time.h>
 
 #include <cerrno>
@@ -37,7 +38,10 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-RealTime::RealTime() : origin_ns_(MonotonicNs()) {}
+RealTime::RealTime() : origin_ns_(MonotonicNs()) {
+  // The default timer slack of 50 us would show as jitter in the frame intervals.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 int64_t RealTime::NowNs() { return MonotonicNs() - origin_ns_; }
 
