@@ -38,11 +38,16 @@ int main(int argc, char** argv) {
     dac[3 * i + 2] = static_cast<uint8_t>(63 - i % 64);
   }
 
+  // Paced as runvq's retrace wait: a present that runs late waits for the next retrace start
+  // rather than catching up.
   const int64_t origin = emu::MonotonicNs();
-  const auto frames = static_cast<int64_t>(seconds * 70.086);
+  const auto end_ns = static_cast<int64_t>(seconds * 1e9);
+  int64_t presented = 0;
   bool quit = false;
-  for (int64_t n = 1; n <= frames && !quit; ++n) {
-    int64_t deadline = origin + emu::RetraceStartNs(n);
+  while (!quit) {
+    int64_t next = emu::RetraceStartNs(emu::PeriodAt(emu::MonotonicNs() - origin) + 1);
+    if (next > end_ns) break;
+    int64_t deadline = origin + next;
     timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
                 static_cast<long>(deadline % 1'000'000'000)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
@@ -52,7 +57,9 @@ int main(int argc, char** argv) {
       if (event.type == SDL_QUIT) quit = true;
     }
     presenter.Present(screen.data(), dac.data());
+    ++presented;
   }
+  std::fprintf(stderr, "sdl_floor: %lld frames presented\n", static_cast<long long>(presented));
   presenter.Close();
   SDL_Quit();
   return 0;

@@ -6,6 +6,29 @@
 
 namespace sdlhost {
 
+namespace {
+
+// An OpenGL renderer on a CPU rasteriser (no GPU, as in a virtual machine or under Xvfb) costs
+// several cores for what SDL's own software renderer does on one, and drops frames doing it.
+bool RasterisesOnCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || SDL_strncmp(info.name, "opengl", 6) != 0) {
+    return false;
+  }
+  using GetString = const unsigned char* (*)(unsigned);
+  auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
+  if (name == nullptr) return false;
+  for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
+    if (SDL_strstr(name, cpu) != nullptr) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool Presenter::Open(std::string& error) {
   if (window_ != nullptr) return true;
   Size desktop{1 << 20, 1 << 20};
@@ -22,7 +45,17 @@ bool Presenter::Open(std::string& error) {
   // No vsync: the emulated 70.086 Hz clock sets the pace, not the monitor.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
+  if (renderer_ != nullptr && (chosen == nullptr || *chosen == '\0') &&
+      RasterisesOnCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (renderer_ == nullptr) {
+    // Straight to the window system's shared memory, not through another GL context.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer_ != nullptr) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

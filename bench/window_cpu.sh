@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# CPU time per second of runvq in a 960 x 720 window under Xvfb, beside the floor: sdl_floor,
+# which presents one fixed picture at the same 70.086 Hz through the same scaling. Both run in
+# the same X server one after the other; the figure is the ratio of the two.
+#
+#   bench/window_cpu.sh BUILD_DIR [SECONDS]    (default 10 s of measuring after 2 s of warm-up)
+set -euo pipefail
+
+build=$(realpath "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}")
+seconds=${2:-10}
+runvq=$build/bin/runvq
+floor=$build/bench/sdl_floor
+for f in "$runvq" "$floor"; do [ -x "$f" ] || { echo "window_cpu: no $f" >&2; exit 1; }; done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-cpu-XXXXXX")
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp "$build"/run/logo.gfx "$build"/run/Pal1.Pal "$build"/run/vq.cfg "$work/" ||
+  { echo "window_cpu: build the bundled files first (the run folder)" >&2; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Runs a program in its window; prints "<cpu s per s of the program> <cpu s per s of the X server>".
+measure() {
+  (cd "$work" && exec "$@") >/dev/null 2>&1 &
+  app_pid=$!
+  timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' >/dev/null
+  sleep 2
+  local a x t0 b y t1
+  a=$(cpu_ticks "$app_pid"); x=$(cpu_ticks "$xvfb_pid"); t0=$(date +%s.%N)
+  sleep "$seconds"
+  b=$(cpu_ticks "$app_pid"); y=$(cpu_ticks "$xvfb_pid"); t1=$(date +%s.%N)
+  kill -TERM "$app_pid"
+  wait "$app_pid" || true
+  app_pid=""
+  awk -v a="$a" -v b="$b" -v x="$x" -v y="$y" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+    'BEGIN { printf "%.3f %.3f\n", (b - a) / hz / (t1 - t0), (y - x) / hz / (t1 - t0) }'
+}
+
+# Both windows are titled runvq (the floor opens its window the same way).
+read -r floor_cpu floor_x < <(measure "$floor" 100000)
+read -r runvq_cpu runvq_x < <(measure "$runvq")
+echo "window 960 x 720 under Xvfb, ${seconds} s each, CPU seconds per second:"
+printf '  sdl_floor  %s  (X server %s)\n' "$floor_cpu" "$floor_x"
+printf '  runvq      %s  (X server %s)\n' "$runvq_cpu" "$runvq_x"
+awk -v r="$runvq_cpu" -v f="$floor_cpu" 'BEGIN { printf "  ratio      %.3f  (goal: at most 1.15)\n", r / f }'
