@@ -1,0 +1,40 @@
+// vq.cfg of any bytes: the reader ends normally or stops with its two errors, and whatever it
+// accepted is written back in the line format and read back unchanged.
+#include <cstddef>
+#include <cstdint>
+
+#include "frontend/settings_file.h"
+#include "frontend/state.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+using runtime::Module;
+using runtime::RunError;
+
+bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
+  return a.stars == b.stars && a.explosions == b.explosions && a.particles == b.particles &&
+         a.speedDelay == b.speedDelay && a.menuStars == b.menuStars;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::Setup();
+  fuzz_support::WriteInput("vq.cfg", data, size);
+  auto stop = fuzz_support::RunReader(ReadSettings, Module::RUNVQ,
+                                      {RunError::InputPastEndOfFile, RunError::Overflow});
+  if (!stop) {
+    const SettingsRecord read = Settings;
+    fuzz_support::RunReader(WriteSettings, Module::RUNVQ, {});
+    // Five lines of sign, one to six characters of digits, space, CR LF.
+    const size_t written = fuzz_support::ReadWhole("vq.cfg").size();
+    if (written < 5 * 5 || written > 5 * 9) fuzz_support::Finding("written file has a bad size");
+    Settings = {};
+    fuzz_support::RunReader(ReadSettings, Module::RUNVQ, {});
+    if (!SameSettings(Settings, read)) fuzz_support::Finding("values changed on the way back");
+  }
+  fuzz_support::ExpectOnlyFile("vq.cfg");
+  ResetFrontEndState();
+  return 0;
+}

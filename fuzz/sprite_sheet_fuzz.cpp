@@ -1,0 +1,96 @@
+// logo.gfx of any bytes: load, walk, then draw every indexed sprite. The header's segment and
+// offset fields, which the loader ignores, give the drawing positions, so the fuzzer steers
+// the clipping too. The picture has no slack around it: any stray write is seen by ASan.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <vector>
+
+#include "frontend/sprite_sheet.h"
+#include "frontend/state.h"
+#include "fuzz/fuzz_support.h"
+#include "gfx/primitives.h"
+#include "runtime/int16.h"
+
+namespace {
+
+using runtime::Module;
+using runtime::RunError;
+
+constexpr int kWidth = gfx::kScreenWidth;
+constexpr int kHeight = gfx::kScreenHeight;
+
+int16_t HeaderWord(const uint8_t* data, size_t size, size_t at) {
+  if (size < at + 2) return 0;
+  return static_cast<int16_t>(data[at] | data[at + 1] << 8);
+}
+
+// The plain reading of a transparent sprite, pixel by pixel: what lies on the picture and
+// inside the record's storage is drawn where it is not 0.
+void ReferenceDraw(std::vector<uint8_t>& picture, int x, int y, std::span<const uint8_t> record) {
+  if (record.size() < 4) return;
+  const int width = (record[0] | record[1] << 8) >> 3;
+  const int height = static_cast<int16_t>(record[2] | record[3] << 8);
+  if (width <= 0) return;
+  for (int row = 0; row < height; ++row) {
+    const int py = y + row;
+    if (py < 0 || py >= kHeight) continue;
+    for (int column = 0; column < width; ++column) {
+      const int px = x + column;
+      if (px < 0 || px >= kWidth) continue;
+      const size_t at =
+          4 + static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+      if (at >= record.size()) return;
+      if (record[at] != 0) picture[static_cast<size_t>(py * kWidth + px)] = record[at];
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_support::Setup();
+  fuzz_support::WriteInput("logo.gfx", data, size);
+  const std::vector<uint8_t> before(data, data + size);
+  auto stop = fuzz_support::RunReader(
+      [] {
+        LoadSpriteSheet("logo", SpriteSheet);
+        BuildSpriteIndex(SpriteSheet, SpriteIndex);
+      },
+      Module::RUNVQ,
+      {RunError::SubscriptOutOfRange, RunError::BadFileMode, RunError::IllegalFunctionCall,
+       RunError::Overflow});
+  if (!stop) {
+    // One block read: the length field's bytes word for word, zeros after them.
+    const size_t loaded = static_cast<size_t>(data[5] | data[6] << 8);
+    std::vector<uint8_t> sheet_bytes(2 * SpriteSheet.size(), 0);
+    std::memcpy(sheet_bytes.data(), data + 7, loaded);
+    if (std::memcmp(sheet_bytes.data(), SpriteSheet.data(), sheet_bytes.size()) != 0) {
+      fuzz_support::Finding("the sheet does not hold the file's data");
+    }
+    const int32_t count = SpriteIndex.Last();
+    if (SpriteIndex.First() != 1 || count < 1 || count > 1000) fuzz_support::Finding("bad count");
+    for (int32_t k = 1; k <= count; ++k) {
+      const int32_t p = SpriteIndex(k);
+      if (p < 1 || p > SpriteSheet.Last()) fuzz_support::Finding("index entry outside the sheet");
+      if (k > 1 && p <= SpriteIndex(k - 1)) fuzz_support::Finding("index entries not increasing");
+    }
+    std::vector<uint8_t> picture(gfx::kPictureBytes, 0);
+    std::vector<uint8_t> expected(gfx::kPictureBytes, 0);
+    const int16_t x0 = HeaderWord(data, size, 1);
+    const int16_t y0 = HeaderWord(data, size, 3);
+    for (int32_t k = 1; k <= count; ++k) {
+      const auto x = runtime::Wrap16(x0 + 13 * (k - 1));
+      const auto y = runtime::Wrap16(y0 + 7 * (k - 1));
+      const std::span<const uint8_t> record = SpriteRecord(static_cast<int16_t>(k));
+      DrawSprite(picture.data(), x, y, record);
+      ReferenceDraw(expected, x, y, record);
+    }
+    if (picture != expected) fuzz_support::Finding("drawn pixels differ from the record's");
+  }
+  if (fuzz_support::ReadWhole("logo.gfx") != before) fuzz_support::Finding("the sheet changed");
+  fuzz_support::ExpectOnlyFile("logo.gfx");
+  ResetFrontEndState();
+  return 0;
+}
