@@ -1,0 +1,183 @@
+// The real program given each damaged or missing start-up file: the error stop with its message
+// and module and exit status 1, or a normal run to the frame limit; never a signal or a hang,
+// and no file created or changed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/badinput/run_recorder.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using recorder_child::RunRecorder;
+using recorder_child::Snapshot;
+using recorder_child::StopPattern;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
+
+// The 7-byte header with the given length field (the data's size unless told), then the words.
+std::string Sheet(const std::vector<uint16_t>& words, int length_field = -1) {
+  const auto length = static_cast<uint16_t>(length_field < 0 ? words.size() * 2 : length_field);
+  std::string bytes = {'\xFD', '\x00', '\xA0', '\x00', '\x00'};
+  bytes += static_cast<char>(length & 0xFF);
+  bytes += static_cast<char>(length >> 8);
+  for (uint16_t w : words) {
+    bytes += static_cast<char>(w & 0xFF);
+    bytes += static_cast<char>(w >> 8);
+  }
+  return bytes;
+}
+
+std::vector<uint16_t> OnePixelSprites(int count) {
+  std::vector<uint16_t> words;
+  for (int i = 0; i < count; ++i) words.insert(words.end(), {8, 1, 0x00C8});
+  return words;
+}
+
+// A 2 x 2 and a 3 x 1 sprite: the two the chrome draws.
+const std::string kGoodSheet = Sheet({16, 2, 0xC8C8, 0xC8C8, 24, 1, 0xC9C9, 0x00C9});
+const std::string kGoodSettings = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n";
+
+std::string GoodPalette() {
+  std::string pal;
+  for (int i = 0; i < 768; ++i) pal += static_cast<char>(i % 64);
+  return pal;
+}
+
+std::string Settings5(const std::string& fifth) {
+  return " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n" + fifth + " \r\n";
+}
+
+constexpr const char* kSettingsFile = "vq.cfg";
+constexpr const char* kSheetFile = "logo.gfx";
+constexpr const char* kPaletteFile = "Pal1.Pal";
+const std::string kMissing = "<missing>";
+const std::string kFolder = "<folder>";
+
+struct BadInput {
+  const char* name;
+  const char* file;      // the one start-up file that differs from a good set
+  std::string contents;  // kMissing: no such file; kFolder: a folder of that name
+  const char* error;     // nullptr: a normal run to the frame limit
+  const char* module;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BadInputRun : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputRun, EndsAsExpectedAndTouchesNoFile) {
+  const BadInput& c = GetParam();
+  ScratchDir dir;
+  WriteFile(kSettingsFile, kGoodSettings);
+  WriteFile(kSheetFile, kGoodSheet);
+  WriteFile(kPaletteFile, GoodPalette());
+  fs::remove(c.file);
+  if (c.contents == kFolder) {
+    fs::create_directory(c.file);
+  } else if (c.contents != kMissing) {
+    WriteFile(c.file, c.contents);
+  }
+  const auto before = Snapshot(dir.path());
+
+  const auto run = RunRecorder(dir.path(), {"--frames", "4"});
+
+  ASSERT_FALSE(run.timed_out) << "hang";
+  ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.err;
+  if (c.error == nullptr) {
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.err, "");
+  } else {
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(c.error, c.module))))
+        << "stderr: " << run.err;
+  }
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+const BadInput kCases[] = {
+    // vq.cfg
+    {"SettingsMissing", kSettingsFile, kMissing, "File not found", "RUNVQ"},
+    {"SettingsEmpty", kSettingsFile, "", "Input past end of file", "RUNVQ"},
+    {"SettingsFourValues", kSettingsFile, " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n",
+     "Input past end of file", "RUNVQ"},
+    {"SettingsValueAbove16Bits", kSettingsFile, " 32768 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n",
+     "Overflow", "RUNVQ"},
+    {"SettingsValueBelow16Bits", kSettingsFile, "-32769 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n",
+     "Overflow", "RUNVQ"},
+    {"SettingsSixteenBitEnds", kSettingsFile, " 32767 \r\n-32768 \r\n 50 \r\n 2400 \r\n 960 \r\n",
+     nullptr, nullptr},
+    {"SettingsMenuStars2400", kSettingsFile, Settings5(" 2400"), nullptr, nullptr},
+    // Past the star table: the first frame's starfield stops.
+    {"SettingsMenuStars2401", kSettingsFile, Settings5(" 2401"), "Subscript out of range", "RUNVQ"},
+    {"SettingsMenuStarsMinus1", kSettingsFile, Settings5("-1"), nullptr, nullptr},
+    {"SettingsMenuStarsMinus32768", kSettingsFile, Settings5("-32768"), nullptr, nullptr},
+    {"SettingsOneLineCommas", kSettingsFile, "100,60,50,2400,960", nullptr, nullptr},
+    {"SettingsSevenLines", kSettingsFile, kGoodSettings + " 1 \r\n 2 \r\n", nullptr, nullptr},
+    // Without CRs or spaces the lines run together into one number.
+    {"SettingsLfOnly", kSettingsFile, "100\n60\n50\n2400\n960\n", "Overflow", "RUNVQ"},
+    {"SettingsEmptyItems", kSettingsFile, ",,,,\r\n", nullptr, nullptr},
+    {"SettingsNotNumbers", kSettingsFile, "a b c d e\r\n", nullptr, nullptr},
+    // No separator anywhere: one item, then the end of the file.
+    {"SettingsBinaryGarbage", kSettingsFile, std::string("\x01\xFF\x00\x7F\x80garbage", 12),
+     "Input past end of file", "RUNVQ"},
+    {"SettingsMegabyteFile", kSettingsFile, kGoodSettings + std::string(1 << 20, '7'), nullptr,
+     nullptr},
+    {"SettingsIsAFolder", kSettingsFile, kFolder, "Permission denied", "RUNVQ"},
+    // logo.gfx
+    {"SheetMissing", kSheetFile, kMissing, "File not found", "RUNVQ"},
+    {"SheetEmpty", kSheetFile, "", "Subscript out of range", "RUNVQ"},
+    {"SheetShortHeader", kSheetFile, std::string("\xFD\x00\xA0", 3), "Subscript out of range",
+     "RUNVQ"},
+    {"SheetHeaderOnly", kSheetFile, Sheet({}), "Subscript out of range", "RUNVQ"},
+    {"SheetOneWord", kSheetFile, Sheet({16}), "Subscript out of range", "RUNVQ"},
+    {"SheetLengthFieldTooLarge", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8}, 10), "Bad file mode",
+     "RUNVQ"},
+    {"SheetLengthField65535", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8}, 65535), "Bad file mode",
+     "RUNVQ"},
+    // An odd length one byte past the last whole word.
+    {"SheetOddLengthPastLastWord", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8}, 9) + '\xC8',
+     "Subscript out of range", "RUNVQ"},
+    // An odd file size with an even length field: the spare byte is ignored.
+    {"SheetOddFileSize", kSheetFile, kGoodSheet + '\x55', nullptr, nullptr},
+    // Loads and indexes, but the first frame asks for sprite 2.
+    {"SheetOneSprite", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8}), "Subscript out of range",
+     "RUNVQ"},
+    {"SheetThousandSprites", kSheetFile, Sheet(OnePixelSprites(1000)), nullptr, nullptr},
+    {"SheetThousandAndOneSprites", kSheetFile, Sheet(OnePixelSprites(1001)),
+     "Subscript out of range", "RUNVQ"},
+    {"SheetNegativeHeight", kSheetFile, Sheet({16, 0xFFFE, 0, 0, 16, 2, 0, 0}),
+     "Illegal function call", "RUNVQ"},
+    {"SheetNegativeWidth", kSheetFile, Sheet({0xFFF0, 2, 0, 0, 16, 2, 0, 0}),
+     "Illegal function call", "RUNVQ"},
+    {"SheetRecordPast32767", kSheetFile, Sheet({24, 10922, 0, 0}), "Overflow", "RUNVQ"},
+    {"SheetMoreThan65534DataBytes", kSheetFile, Sheet(std::vector<uint16_t>(32768, 0), 65534),
+     "Overflow", "RUNVQ"},
+    // The second record claims 100 x 100 pixels; only what the sheet holds is drawn.
+    {"SheetRecordRunsPastTheEnd", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8, 800, 100, 0xC9C9}),
+     nullptr, nullptr},
+    {"SheetZeroSizedSprites", kSheetFile, Sheet({0, 0, 0, 5, 8, 0}), nullptr, nullptr},
+    {"SheetIsAFolder", kSheetFile, kFolder, "Permission denied", "RUNVQ"},
+    // Pal1.Pal
+    {"PaletteMissing", kPaletteFile, kMissing, "File not found", "ZUBPAL"},
+    {"PaletteEmpty", kPaletteFile, "", nullptr, nullptr},
+    {"PaletteShort", kPaletteFile, GoodPalette().substr(0, 500), nullptr, nullptr},
+    {"PaletteLong", kPaletteFile, GoodPalette() + std::string(232, '\x3F'), nullptr, nullptr},
+    {"PaletteComponentsAbove63", kPaletteFile, std::string(768, '\xFF'), nullptr, nullptr},
+    {"PaletteIsAFolder", kPaletteFile, kFolder, "Permission denied", "ZUBPAL"},
+};
+
+INSTANTIATE_TEST_SUITE_P(StartUpFiles, BadInputRun, testing::ValuesIn(kCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

@@ -1,0 +1,124 @@
+// Runs runvq-record as a child in a folder, with its output through pipes and a time limit, and
+// takes stock of a folder, so that a test sees a crash, a hang or a file left behind.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/test_support.h"
+
+namespace recorder_child {
+
+struct Outcome {
+  int exit_status = -1;  // when the child exited
+  int signal = 0;        // when a signal ended it
+  bool timed_out = false;
+  bool setup_failed = false;
+  std::string out;
+  std::string err;
+};
+
+inline constexpr int kSetupFailed = 125;
+
+// setup runs in the child before the exec (limits, another user); false gives up the run.
+// Pipes, not files, take the output: a file size limit on the child must not reach them.
+inline Outcome RunRecorder(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                           const std::function<bool()>& setup = {}, int timeout_s = 60) {
+  std::string program = std::string(RUNVQ_BIN_DIR) + "/runvq-record";
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out_pipe[2];
+  int err_pipe[2];
+  Outcome outcome;
+  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return outcome;
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDONLY);
+    if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_pipe[1], 1) < 0 ||
+        dup2(err_pipe[1], 2) < 0 || chdir(dir.c_str()) != 0) {
+      _exit(kSetupFailed);
+    }
+    if (setup && !setup()) _exit(kSetupFailed);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  if (pid < 0) {
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    return outcome;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  std::string* sinks[2] = {&outcome.out, &outcome.err};
+  int open_pipes = 2;
+  while (open_pipes > 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      outcome.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      char buf[4096];
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_pipes;
+      }
+    }
+  }
+  for (pollfd& p : fds) {
+    if (p.fd >= 0) close(p.fd);
+  }
+  int wstatus = 0;
+  waitpid(pid, &wstatus, 0);
+  if (WIFEXITED(wstatus)) {
+    outcome.exit_status = WEXITSTATUS(wstatus);
+    outcome.setup_failed = outcome.exit_status == kSetupFailed;
+  } else if (WIFSIGNALED(wstatus)) {
+    outcome.signal = WTERMSIG(wstatus);
+  }
+  return outcome;
+}
+
+// Every entry of a folder with its contents ("<folder>" for a folder): what a run may not change.
+inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    files[entry.path().filename().string()] =
+        entry.is_directory() ? "<folder>" : testing_support::ReadFile(entry.path());
+  }
+  return files;
+}
+
+// The error stop's text as the program writes it on standard error.
+inline std::string StopPattern(const std::string& text, const std::string& module) {
+  std::string padded = module;
+  padded.resize(8, ' ');
+  return "\n" + text + " in module " + padded + " at address [0-9A-F]{4}:[0-9A-F]{4}\n";
+}
+
+}  // namespace recorder_child
