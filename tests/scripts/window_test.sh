@@ -23,6 +23,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Under the sanitizers: D-Bus, which SDL starts, keeps an allocation past its shut-down.
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 fail() {
   echo "window_test: FAIL: $*" >&2
   for f in "$work"/out.txt "$work"/err.txt; do
