@@ -211,7 +211,9 @@ TEST_F(Starfield, ProjectionMatchesTheFormulaEverywhere) {
           pixel = kBackground;
         }
       }
-      ASSERT_TRUE(DrawnPixels().empty()) << "stray pixels at z " << z;
+      ASSERT_TRUE(std::all_of(FrameBuffer.begin(), FrameBuffer.end(),
+                              [](uint8_t p) { return p == kBackground; }))
+          << "stray pixels at z " << z;
     }
   }
 }
