@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format
   libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev
-  xvfb xdotool x11-apps imagemagick
+  libx11-dev xvfb xdotool x11-apps x11-utils imagemagick
 )
 
 missing=()
