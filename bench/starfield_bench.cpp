@@ -18,9 +18,9 @@ void BM_UpdateStarfield(benchmark::State& state) {
     benchmark::DoNotOptimize(FrameBuffer.data());
     benchmark::ClobberMemory();
   }
-  state.counters["ns_per_star"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kStars * 1e-9,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // Seconds per star; shown with its prefix (n for nanoseconds).
+  state.counters["per_star"] = benchmark::Counter(
+      kStars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateStarfield);
 
