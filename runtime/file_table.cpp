@@ -185,8 +185,9 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
     case FileMode::Binary: {
       int flags = O_RDWR | O_CLOEXEC | (if_missing == IfMissing::Create ? O_CREAT : 0);
       int fd = open(s.name.c_str(), flags, 0666);
-      if (fd < 0 && errno == EACCES && if_missing == IfMissing::Fail) {
-        fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);  // reading a read-only file is fine
+      // Reading a read-only file, or one on a read-only file system, is fine.
+      if (fd < 0 && (errno == EACCES || errno == EROFS) && if_missing == IfMissing::Fail) {
+        fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
       }
       if (fd < 0) {
         RunError e = OpenFailure(errno, s.name);

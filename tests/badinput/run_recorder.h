@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "runtime/error_stop.h"
 #include "tests/support/test_support.h"
 
 namespace recorder_child {
@@ -114,11 +116,19 @@ inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& 
   return files;
 }
 
-// The error stop's text as the program writes it on standard error.
-inline std::string StopPattern(const std::string& text, const std::string& module) {
+// The error stop's text as the program writes it on standard error. source_file, when given,
+// pins the address's segment to the operation in that file.
+inline std::string StopPattern(const std::string& text, const std::string& module,
+                               const std::string& source_file = "") {
   std::string padded = module;
   padded.resize(8, ' ');
-  return "\n" + text + " in module " + padded + " at address [0-9A-F]{4}:[0-9A-F]{4}\n";
+  std::string segment = "[0-9A-F]{4}";
+  if (!source_file.empty()) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%04X", runtime::SegmentOf(source_file));
+    segment = hex;
+  }
+  return "\n" + text + " in module " + padded + " at address " + segment + ":[0-9A-F]{4}\n";
 }
 
 }  // namespace recorder_child
