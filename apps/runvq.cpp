@@ -15,7 +15,7 @@ constexpr const char* kUsage =
     "  Runs the menu in a window; reads logo.gfx, vq.cfg and Pal1.Pal from the current folder.\n"
     "  Alt+Enter or F11 toggles full screen; closing the window ends the program.\n";
 
-constexpr const char* kVersion = "runvq 1.0.0";
+constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
 
 }  // namespace
 
