@@ -18,8 +18,8 @@ struct Slot {
   bool open = false;
   FileMode mode = FileMode::ReadText;
   int fd = -1;
-  std::string name;       // the name the program opened
-  std::string temp_name;  // WriteText: the file being written beside it
+  std::string name;           // the name the program opened
+  std::string temp_name;      // WriteText: the file being written beside it
   std::vector<uint8_t> text;  // ReadText: the whole file, read at open
   size_t text_pos = 0;
 };
@@ -49,28 +49,34 @@ std::string DirectoryOf(const std::string& name) {
 
 // A folder removed while current still answers stat, with no links left.
 bool DirectoryExists(const std::string& dir) {
-  struct stat st{};
+  struct stat st {};
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
 }
 
 // The system's refusal, in the runtime's words.
 RunError OpenFailure(int err, const std::string& name) {
   switch (err) {
-    case ENOENT: return DirectoryExists(DirectoryOf(name)) ? RunError::FileNotFound
-                                                           : RunError::PathNotFound;
-    case ENOTDIR: return RunError::PathNotFound;
+    case ENOENT:
+      return DirectoryExists(DirectoryOf(name)) ? RunError::FileNotFound : RunError::PathNotFound;
+    case ENOTDIR:
+      return RunError::PathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return RunError::PermissionDenied;
+    case ETXTBSY:
+      return RunError::PermissionDenied;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return RunError::DiskFull;
-    case ENOMEM: return RunError::OutOfMemory;
+    case EFBIG:
+      return RunError::DiskFull;
+    case ENOMEM:
+      return RunError::OutOfMemory;
     case EMFILE:
-    case ENFILE: return RunError::IllegalFunctionCall;
-    default: return RunError::PathNotFound;
+    case ENFILE:
+      return RunError::IllegalFunctionCall;
+    default:
+      return RunError::PathNotFound;
   }
 }
 
@@ -104,11 +110,13 @@ void DropSlot(Slot& s) {
 }
 
 void OpenWriteText(Slot& s, Module module, runtime::SourcePlace where) {
-  // A read-only file stays protected although the rename alone would replace it.
-  struct stat old{};
+  // A read-only file stays protected although the rename alone would replace it; a file with no
+  // write bit at all is read-only also for root, as a read-only file was for every program.
+  struct stat old {};
   bool exists = stat(s.name.c_str(), &old) == 0;
-  if (exists && access(s.name.c_str(), W_OK) != 0) {
-    RunError e = OpenFailure(errno, s.name);
+  if (exists && (access(s.name.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
+    RunError e =
+        (old.st_mode & 0222) == 0 ? RunError::PermissionDenied : OpenFailure(errno, s.name);
     s = Slot{};
     ErrorStop(e, module, where);
   }
@@ -160,7 +168,7 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
     case FileMode::ReadText: {
       int fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
       // A folder opens for reading on POSIX but is no text file.
-      struct stat st{};
+      struct stat st {};
       if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         close(fd);
         fd = -1;
@@ -181,7 +189,9 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
       close(fd);
       break;
     }
-    case FileMode::WriteText: OpenWriteText(s, module, where); break;
+    case FileMode::WriteText:
+      OpenWriteText(s, module, where);
+      break;
     case FileMode::Binary: {
       int flags = O_RDWR | O_CLOEXEC | (if_missing == IfMissing::Create ? O_CREAT : 0);
       int fd = open(s.name.c_str(), flags, 0666);
@@ -264,8 +274,8 @@ size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = pread(s.fd, bytes.data() + done, bytes.size() - done,
-                      offset + static_cast<int64_t>(done));
+    ssize_t n =
+        pread(s.fd, bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -290,7 +300,7 @@ void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Mo
 
 int64_t FileLength(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
-  struct stat st{};
+  struct stat st {};
   if (fstat(s.fd, &st) != 0) ErrorStop(RunError::IllegalFunctionCall, module, where);
   return st.st_size;
 }

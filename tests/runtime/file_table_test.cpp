@@ -180,7 +180,6 @@ TEST_F(FileTable, AbandonDropsPendingReplacementsAndLeavesNoTemporaryFile) {
 }
 
 TEST_F(FileTable, WriteTextIntoAReadOnlyFileStopsAndKeepsIt) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
   WriteFile("vq.cfg", "old\n");
   chmod("vq.cfg", 0444);
   EXPECT_ERROR_STOP(runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ),
