@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--realtime") {
       options.realtime = true;
     } else if (arg == "--frames") {
-      if (!value(v) || !ParsePositive(v, options.frames)) return Usage("--frames needs a number of at least 1");
+      if (!value(v) || !ParsePositive(v, options.frames))
+        return Usage("--frames needs a number of at least 1");
     } else if (arg == "--key") {
       if (!value(v)) return Usage("--key needs R:NAME");
       auto colon = v.find(':');

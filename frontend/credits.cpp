@@ -14,7 +14,7 @@ const std::array<std::string_view, kCreditLines> kCreditLinesText = {
     "     QUILLFERN SOFTWORKS",        // 10
     "",                                // 11
     "",                                // 12
-    "This is the demo version of",    // 13
+    "This is the demo version of",     // 13
     "",                                // 14
     "our little space game. It has",   // 15
     " two worlds to fly through,",     // 16
@@ -52,6 +52,6 @@ const std::array<std::string_view, kCreditLines> kCreditLinesText = {
     "         Fly fast,",              // 48
     "dream big, and never stop.",      // 49
     "",                                // 50
-    "QUILLFERN SOFTWORKS: made for",  // 51
+    "QUILLFERN SOFTWORKS: made for",   // 51
     "the stars, one pixel at a time",  // 52
 };

@@ -28,7 +28,9 @@ constexpr char kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kEnter = 13, kEsc 
 
 const int16_t kNoItalic = 0;
 
-bool Is(const std::string& key, char code) { return key.size() == 1 && key[0] == code; }
+bool Is(const std::string& key, char code) {
+  return key.size() == 1 && key[0] == code;
+}
 
 void Text(int16_t x, int16_t y, const std::string& text, int16_t colour) {
   DrawText(FrameBuffer.data(), x, y, text, colour, kNoItalic);
@@ -93,9 +95,9 @@ void MainMenuStep(const std::string& key) {
 [[noreturn]] void HandOverToGame() {
   runtime::CloseAllFiles(Module::RUNVQ);
   int err = gfx::RunInPlace("./vq.EXE");
-  runtime::ErrorStop(err == EACCES || err == EPERM ? RunError::PermissionDenied
-                                                   : RunError::FileNotFound,
-                     Module::RUNVQ);
+  runtime::ErrorStop(
+      err == EACCES || err == EPERM ? RunError::PermissionDenied : RunError::FileNotFound,
+      Module::RUNVQ);
 }
 
 void NewPlayerStep() {
@@ -117,8 +119,7 @@ void OptionsStep(const std::string& key) {
   TranslucentBox(fb, 38, runtime::Wrap16(20 * subSelection + 68), 282,
                  runtime::Wrap16(20 * subSelection + 77), 37);
   // The constants are single-precision values; the expressions are evaluated wider.
-  const long double k280 = 280.0f, k1_2 = 1.2f, k2_4 = 2.4f, k20 = 20.0f, k40 = 40.0f,
-                    k10 = 10.0f;
+  const long double k280 = 280.0f, k1_2 = 1.2f, k2_4 = 2.4f, k20 = 20.0f, k40 = 40.0f, k10 = 10.0f;
   TranslucentBox(fb, BarEnd(k280 - k1_2 * Settings.stars), 90, 280, 95, 25);
   TranslucentBox(fb, BarEnd(k280 - k2_4 * Settings.particles), 110, 280, 115, 25);
   TranslucentBox(fb, runtime::Wrap16(280 - 2 * Settings.explosions), 130, 280, 135, 25);
@@ -136,12 +137,23 @@ void OptionsStep(const std::string& key) {
   if (Is(key, kLeft) || Is(key, kRight)) {
     const bool left = Is(key, kLeft);
     switch (subSelection) {
-      case 1: Settings.stars = runtime::Add16(Settings.stars, left ? 10 : -10); break;
-      case 2: Settings.particles = runtime::Add16(Settings.particles, left ? 10 : -10); break;
-      case 3: Settings.explosions = runtime::Add16(Settings.explosions, left ? 10 : -10); break;
-      case 4: Settings.speedDelay = runtime::Add16(Settings.speedDelay, left ? -3 : 3); break;
-      case 5: Settings.menuStars = runtime::Add16(Settings.menuStars, left ? 20 : -20); break;
-      default: break;
+      case 1:
+        Settings.stars = runtime::Add16(Settings.stars, left ? 10 : -10);
+        break;
+      case 2:
+        Settings.particles = runtime::Add16(Settings.particles, left ? 10 : -10);
+        break;
+      case 3:
+        Settings.explosions = runtime::Add16(Settings.explosions, left ? 10 : -10);
+        break;
+      case 4:
+        Settings.speedDelay = runtime::Add16(Settings.speedDelay, left ? -3 : 3);
+        break;
+      case 5:
+        Settings.menuStars = runtime::Add16(Settings.menuStars, left ? 20 : -20);
+        break;
+      default:
+        break;
     }
   }
 
@@ -202,11 +214,23 @@ void MenuStep() {
   if (!(MenuBox.current == MenuBox.target)) return;
   const std::string key = ReadMenuKey();
   switch (screen) {
-    case MenuScreen::MainMenu: MainMenuStep(key); break;
-    case MenuScreen::NewPlayer: NewPlayerStep(); break;
-    case MenuScreen::LoadPlayer: screen = MenuScreen::MainMenu; break;
-    case MenuScreen::Options: OptionsStep(key); break;
-    case MenuScreen::About: AboutStep(key); break;
-    case MenuScreen::QuitQuestion: QuitQuestionStep(key); break;
+    case MenuScreen::MainMenu:
+      MainMenuStep(key);
+      break;
+    case MenuScreen::NewPlayer:
+      NewPlayerStep();
+      break;
+    case MenuScreen::LoadPlayer:
+      screen = MenuScreen::MainMenu;
+      break;
+    case MenuScreen::Options:
+      OptionsStep(key);
+      break;
+    case MenuScreen::About:
+      AboutStep(key);
+      break;
+    case MenuScreen::QuitQuestion:
+      QuitQuestionStep(key);
+      break;
   }
 }

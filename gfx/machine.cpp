@@ -9,7 +9,9 @@ namespace {
 Machine* installed = nullptr;
 }
 
-void InstallMachine(Machine* machine) { installed = machine; }
+void InstallMachine(Machine* machine) {
+  installed = machine;
+}
 
 Machine& TheMachine() {
   if (installed == nullptr) {

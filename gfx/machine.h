@@ -54,15 +54,35 @@ class Machine {
 void InstallMachine(Machine* machine);
 Machine& TheMachine();
 
-inline void SetVideoMode(uint8_t mode) { TheMachine().SetVideoMode(mode); }
-inline uint8_t* ScreenMemory() { return TheMachine().ScreenMemory(); }
-inline void OutPort(uint16_t port, uint8_t value) { TheMachine().OutPort(port, value); }
-inline uint8_t InPort(uint16_t port) { return TheMachine().InPort(port); }
-inline uint8_t RomFontByte(uint8_t code, int row) { return TheMachine().RomFontByte(code, row); }
-inline bool KeyAvailable() { return TheMachine().KeyAvailable(); }
-inline uint16_t ReadKey() { return TheMachine().ReadKey(); }
-inline void ConsoleWrite(std::string_view text) { TheMachine().ConsoleWrite(text); }
-inline void ConsoleClear() { TheMachine().ConsoleClear(); }
-inline int RunInPlace(const std::string& path) { return TheMachine().RunInPlace(path); }
+inline void SetVideoMode(uint8_t mode) {
+  TheMachine().SetVideoMode(mode);
+}
+inline uint8_t* ScreenMemory() {
+  return TheMachine().ScreenMemory();
+}
+inline void OutPort(uint16_t port, uint8_t value) {
+  TheMachine().OutPort(port, value);
+}
+inline uint8_t InPort(uint16_t port) {
+  return TheMachine().InPort(port);
+}
+inline uint8_t RomFontByte(uint8_t code, int row) {
+  return TheMachine().RomFontByte(code, row);
+}
+inline bool KeyAvailable() {
+  return TheMachine().KeyAvailable();
+}
+inline uint16_t ReadKey() {
+  return TheMachine().ReadKey();
+}
+inline void ConsoleWrite(std::string_view text) {
+  TheMachine().ConsoleWrite(text);
+}
+inline void ConsoleClear() {
+  TheMachine().ConsoleClear();
+}
+inline int RunInPlace(const std::string& path) {
+  return TheMachine().RunInPlace(path);
+}
 
 }  // namespace gfx

@@ -7,7 +7,9 @@
 
 namespace imageio {
 
-GifWriter::~GifWriter() { Close(); }
+GifWriter::~GifWriter() {
+  Close();
+}
 
 std::string GifWriter::Open(const std::string& path, int width, int height) {
   int error = 0;

@@ -92,7 +92,8 @@ std::string ReadIndexedPng(const std::string& path, IndexedImage& image) {
   int count = 0;
   image.palette.clear();
   if (png_get_PLTE(png, info, &colours, &count) != 0) {
-    for (int i = 0; i < count; ++i) image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
+    for (int i = 0; i < count; ++i)
+      image.palette.push_back({colours[i].red, colours[i].green, colours[i].blue});
   }
   image.pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
   std::vector<png_bytep> rows(static_cast<size_t>(image.height));

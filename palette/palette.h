@@ -21,8 +21,7 @@ void SavePalFile(std::string& name);
 
 void FadeToColour(const int16_t& red, const int16_t& green, const int16_t& blue, int16_t& steps);
 void FadeToPalette(const PaletteString& target, int16_t& steps);
-void FadeRangeToPalette(int16_t& first, int16_t& last, const PaletteString& target,
-                        int16_t& steps);
+void FadeRangeToPalette(int16_t& first, int16_t& last, const PaletteString& target, int16_t& steps);
 void FadeRangeToColour(int16_t& first, int16_t& last, const int16_t& red, const int16_t& green,
                        const int16_t& blue, int16_t& steps);
 void StepRangeToColour(int16_t& first, int16_t& last, const int16_t& red, const int16_t& green,

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <new>
-#include "runtime/source_place.h"
 #include <vector>
+#include "runtime/source_place.h"
 
 #include "runtime/error_stop.h"
 

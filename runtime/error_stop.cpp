@@ -36,26 +36,40 @@ void WaitKeyOnTerminal() {
 
 std::string_view ErrorText(RunError error) {
   switch (error) {
-    case RunError::FileNotFound: return "File not found";
-    case RunError::InputPastEndOfFile: return "Input past end of file";
-    case RunError::SubscriptOutOfRange: return "Subscript out of range";
-    case RunError::BadFileMode: return "Bad file mode";
-    case RunError::Overflow: return "Overflow";
-    case RunError::OutOfMemory: return "Out of memory";
-    case RunError::DiskFull: return "Disk full";
-    case RunError::FileAlreadyOpen: return "File already open";
-    case RunError::IllegalFunctionCall: return "Illegal function call";
-    case RunError::PathNotFound: return "Path not found";
-    case RunError::PermissionDenied: return "Permission denied";
+    case RunError::FileNotFound:
+      return "File not found";
+    case RunError::InputPastEndOfFile:
+      return "Input past end of file";
+    case RunError::SubscriptOutOfRange:
+      return "Subscript out of range";
+    case RunError::BadFileMode:
+      return "Bad file mode";
+    case RunError::Overflow:
+      return "Overflow";
+    case RunError::OutOfMemory:
+      return "Out of memory";
+    case RunError::DiskFull:
+      return "Disk full";
+    case RunError::FileAlreadyOpen:
+      return "File already open";
+    case RunError::IllegalFunctionCall:
+      return "Illegal function call";
+    case RunError::PathNotFound:
+      return "Path not found";
+    case RunError::PermissionDenied:
+      return "Permission denied";
   }
   return "Unprintable error";
 }
 
 std::string_view ModuleName(Module module) {
   switch (module) {
-    case Module::RUNVQ: return "RUNVQ";
-    case Module::ZUBPAL: return "ZUBPAL";
-    case Module::ZUBKGEN: return "ZUBKGEN";
+    case Module::RUNVQ:
+      return "RUNVQ";
+    case Module::ZUBPAL:
+      return "ZUBPAL";
+    case Module::ZUBKGEN:
+      return "ZUBKGEN";
   }
   return "?";
 }
@@ -86,7 +100,9 @@ void ErrorStop(RunError error, Module module, runtime::SourcePlace where) {
                      static_cast<uint16_t>(where.line())};
 }
 
-void SetKeyWaiter(KeyWaiter waiter) { CurrentKeyWaiter() = std::move(waiter); }
+void SetKeyWaiter(KeyWaiter waiter) {
+  CurrentKeyWaiter() = std::move(waiter);
+}
 
 int FinishErrorStop(const ErrorStopped& stop) {
   std::fputs(stop.Message().c_str(), stderr);

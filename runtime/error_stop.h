@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <functional>
-#include "runtime/source_place.h"
 #include <string>
 #include <string_view>
+#include "runtime/source_place.h"
 
 namespace runtime {
 

@@ -3,10 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include "runtime/source_place.h"
 #include <span>
 #include <string>
 #include <string_view>
+#include "runtime/source_place.h"
 
 #include "runtime/error_stop.h"
 
@@ -53,7 +53,8 @@ void WriteText(int16_t slot, std::string_view text, Module module,
 // Binary: reads bytes.size() bytes from offset; what lies past the end of the file reads as 0.
 void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
                runtime::SourcePlace where = runtime::SourcePlace::current());
-// Binary: the number of bytes actually in the file from offset (at most bytes.size()), no zero fill.
+// Binary: the number of bytes actually in the file from offset (at most bytes.size()), no zero
+// fill.
 size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
                           runtime::SourcePlace where = runtime::SourcePlace::current());
 void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,

@@ -13,11 +13,19 @@ namespace runtime {
 constexpr int16_t Wrap16(int32_t value) {
   return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu));
 }
-constexpr int16_t Add16(int16_t a, int16_t b) { return Wrap16(int32_t{a} + b); }
-constexpr int16_t Sub16(int16_t a, int16_t b) { return Wrap16(int32_t{a} - b); }
-constexpr int16_t Mul16(int16_t a, int16_t b) { return Wrap16(int32_t{a} * b); }
+constexpr int16_t Add16(int16_t a, int16_t b) {
+  return Wrap16(int32_t{a} + b);
+}
+constexpr int16_t Sub16(int16_t a, int16_t b) {
+  return Wrap16(int32_t{a} - b);
+}
+constexpr int16_t Mul16(int16_t a, int16_t b) {
+  return Wrap16(int32_t{a} * b);
+}
 // Integer division truncates toward zero; -32768 / -1 wraps as the result register does.
-constexpr int16_t Div16(int16_t a, int16_t b) { return Wrap16(int32_t{a} / b); }
+constexpr int16_t Div16(int16_t a, int16_t b) {
+  return Wrap16(int32_t{a} / b);
+}
 
 // Nearest integer, an exact half to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 inline double RoundHalfEven(double value) {

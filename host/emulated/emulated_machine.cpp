@@ -28,10 +28,17 @@ void EmulatedMachine::Log(PortAccess::Direction direction, uint16_t port, uint8_
 void EmulatedMachine::OutPort(uint16_t port, uint8_t value) {
   Log(PortAccess::Direction::Out, port, value);
   switch (port) {
-    case gfx::kDacWriteIndexPort: dac_.SetWriteIndex(value); break;
-    case gfx::kDacReadIndexPort: dac_.SetReadIndex(value); break;
-    case gfx::kDacDataPort: dac_.WriteData(value); break;
-    default: break;
+    case gfx::kDacWriteIndexPort:
+      dac_.SetWriteIndex(value);
+      break;
+    case gfx::kDacReadIndexPort:
+      dac_.SetReadIndex(value);
+      break;
+    case gfx::kDacDataPort:
+      dac_.WriteData(value);
+      break;
+    default:
+      break;
   }
 }
 
@@ -54,9 +61,14 @@ uint8_t EmulatedMachine::ReadInputStatus() {
 uint8_t EmulatedMachine::InPort(uint16_t port) {
   uint8_t value = 0xFF;
   switch (port) {
-    case gfx::kDacDataPort: value = dac_.ReadData(); break;
-    case gfx::kInputStatusPort: value = ReadInputStatus(); break;
-    default: break;
+    case gfx::kDacDataPort:
+      value = dac_.ReadData();
+      break;
+    case gfx::kInputStatusPort:
+      value = ReadInputStatus();
+      break;
+    default:
+      break;
   }
   Log(PortAccess::Direction::In, port, value);
   return value;

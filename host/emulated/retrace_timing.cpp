@@ -23,7 +23,9 @@ int64_t PeriodAt(int64_t t_ns) {
   return n;
 }
 
-bool RetraceBitAt(int64_t t_ns) { return t_ns - RetraceStartNs(PeriodAt(t_ns)) < kRetraceActiveNs; }
+bool RetraceBitAt(int64_t t_ns) {
+  return t_ns - RetraceStartNs(PeriodAt(t_ns)) < kRetraceActiveNs;
+}
 
 int64_t NextBitChangeNs(int64_t t_ns) {
   int64_t n = PeriodAt(t_ns);
@@ -43,7 +45,9 @@ RealTime::RealTime() : origin_ns_(MonotonicNs()) {
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
-int64_t RealTime::NowNs() { return MonotonicNs() - origin_ns_; }
+int64_t RealTime::NowNs() {
+  return MonotonicNs() - origin_ns_;
+}
 
 void RealTime::WaitUntilNs(int64_t t_ns) {
   int64_t deadline = origin_ns_ + t_ns;

@@ -69,8 +69,8 @@ bool ParseKeyName(const std::string& name, uint16_t& key) {
     uint16_t key;
   };
   static const Named kNamed[] = {
-      {"up", emu::ExtendedKey(gfx::kScanUp)},       {"down", emu::ExtendedKey(gfx::kScanDown)},
-      {"left", emu::ExtendedKey(gfx::kScanLeft)},   {"right", emu::ExtendedKey(gfx::kScanRight)},
+      {"up", emu::ExtendedKey(gfx::kScanUp)},        {"down", emu::ExtendedKey(gfx::kScanDown)},
+      {"left", emu::ExtendedKey(gfx::kScanLeft)},    {"right", emu::ExtendedKey(gfx::kScanRight)},
       {"enter", static_cast<uint16_t>(0x1C00 | 13)}, {"esc", static_cast<uint16_t>(0x0100 | 27)},
   };
   for (const Named& n : kNamed) {
@@ -91,8 +91,9 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
       time_(options_.realtime ? std::unique_ptr<emu::TimeSource>(new emu::RealTime)
                               : std::unique_ptr<emu::TimeSource>(new emu::VirtualTime)),
       machine_(*time_, this) {
-  std::stable_sort(options_.keys.begin(), options_.keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
+  std::stable_sort(
+      options_.keys.begin(), options_.keys.end(),
+      [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
   if (!options_.dump_dir.empty()) MakeDirectory(options_.dump_dir, error_);
   if (error_.empty() && !options_.png_dir.empty()) MakeDirectory(options_.png_dir, error_);
   if (error_.empty() && !options_.gif_file.empty()) {
@@ -139,8 +140,8 @@ void HeadlessHost::Capture(int64_t retrace) {
 
 void HeadlessHost::WriteGifFrame(int64_t retrace) {
   if (!gif_pending_pixels_.empty()) {
-    int delay = static_cast<int>(RetraceCentiseconds(retrace) -
-                                 RetraceCentiseconds(gif_pending_retrace_));
+    int delay =
+        static_cast<int>(RetraceCentiseconds(retrace) - RetraceCentiseconds(gif_pending_retrace_));
     gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, delay);
   }
   const uint8_t* screen = machine_.Screen().data();
@@ -149,13 +150,16 @@ void HeadlessHost::WriteGifFrame(int64_t retrace) {
   gif_pending_retrace_ = retrace;
 }
 
-void HeadlessHost::BeforeRunInPlace() { Finish(); }
+void HeadlessHost::BeforeRunInPlace() {
+  Finish();
+}
 
 void HeadlessHost::Finish() {
   if (finished_) return;
   finished_ = true;
   if (gif_.IsOpen()) {
-    if (!gif_pending_pixels_.empty()) gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, 3);
+    if (!gif_pending_pixels_.empty())
+      gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, 3);
     gif_.Close();
   }
   if (options_.realtime) {

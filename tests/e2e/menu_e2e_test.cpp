@@ -107,8 +107,8 @@ TEST_F(MenuEndToEnd, FirstPictureIsBlackThenTheMenuStandsAtRest) {
   EXPECT_EQ(std::string(second.dac.begin(), second.dac.end()), TestPalette());
   Dump rest = At(3);
   EXPECT_EQ(FrameCorners(rest), kMenu);
-  EXPECT_EQ(rest.At(105, 10), 250);  // sprite 1
-  EXPECT_EQ(rest.At(271, 185), 251); // sprite 2
+  EXPECT_EQ(rest.At(105, 10), 250);   // sprite 1
+  EXPECT_EQ(rest.At(271, 185), 251);  // sprite 2
   // The items in their gradient, "Load player" (y 75) outside the highlight.
   EXPECT_TRUE(HasColourIn(rest, 121, 208, 75, 200, 207));
   EXPECT_TRUE(HasColourIn(rest, 121, 160, 120, 200, 207));
@@ -184,8 +184,9 @@ TEST_F(MenuEndToEnd, LeavingOptionsWithoutChangesStillSaves) {
 
 TEST_F(MenuEndToEnd, AboutStopsAtOneAndNinety) {
   // Enter About (item 4), press up once, then down 100 times, then up 45 times.
-  std::vector<std::string> args = {"--frames", "260", "--key", Key(3, "up"), "--key",
-                                   Key(4, "up"), "--key", Key(5, "enter"), "--key", Key(50, "up")};
+  std::vector<std::string> args = {"--frames", "260",        "--key", Key(3, "up"),
+                                   "--key",    Key(4, "up"), "--key", Key(5, "enter"),
+                                   "--key",    Key(50, "up")};
   for (int i = 0; i < 100; ++i) args.insert(args.end(), {"--key", Key(52 + i, "down")});
   for (int i = 0; i < 45; ++i) args.insert(args.end(), {"--key", Key(160 + i, "up")});
   auto r = Run(args);
@@ -228,7 +229,8 @@ TEST_F(MenuEndToEnd, QuitQuestionIgnoresCapitalsAndEsc) {
 }
 
 TEST_F(MenuEndToEnd, NewPlayerRunsTheGameInPlace) {
-  WriteFile(dir_.path() / "vq.EXE", "#!/bin/sh\necho game started in \"$(basename \"$PWD\")\"\nexit 7\n");
+  WriteFile(dir_.path() / "vq.EXE",
+            "#!/bin/sh\necho game started in \"$(basename \"$PWD\")\"\nexit 7\n");
   chmod((dir_.path() / "vq.EXE").c_str(), 0755);
   auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
   EXPECT_EQ(r.status, 7) << r.err;

@@ -1,9 +1,9 @@
 // Runs runvq-record in a scratch folder and reads back what it wrote.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,7 +24,8 @@ struct RunResult {
 };
 
 // runvq-record with args, in folder dir; stdout and stderr captured through files.
-inline RunResult RunRecorder(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+inline RunResult RunRecorder(const std::filesystem::path& dir,
+                             const std::vector<std::string>& args) {
   std::string program = std::string(RUNVQ_BIN_DIR) + "/runvq-record";
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
@@ -35,8 +36,10 @@ inline RunResult RunRecorder(const std::filesystem::path& dir, const std::vector
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(dir);
   pid_t pid = 0;

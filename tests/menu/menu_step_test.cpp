@@ -26,7 +26,9 @@ constexpr uint16_t kLeftKey = emu::ExtendedKey(75);
 constexpr uint16_t kRightKey = emu::ExtendedKey(77);
 constexpr uint16_t kEnterKey = 0x1C0D;
 constexpr uint16_t kEscKey = 0x011B;
-constexpr uint16_t Char(char c) { return emu::CharacterKey(static_cast<uint8_t>(c)); }
+constexpr uint16_t Char(char c) {
+  return emu::CharacterKey(static_cast<uint8_t>(c));
+}
 
 class MenuStepTest : public ::testing::Test {
  protected:
@@ -55,7 +57,8 @@ TEST_F(MenuStepTest, GlidingFrameReadsNoKeyAndDrawsNothing) {
   MenuStep();
   EXPECT_EQ(Pending(), 1);
   EXPECT_EQ(mainSelection, 1);
-  EXPECT_TRUE(std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
+  EXPECT_TRUE(
+      std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
 }
 
 TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
@@ -63,8 +66,12 @@ TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
     uint16_t word;
     std::string key;
   } cases[] = {
-      {kUpKey, std::string(1, char{72})}, {Char('H'), "H"}, {kEnterKey, "\r"},
-      {kEscKey, "\x1b"},                  {Char('y'), "y"}, {emu::ExtendedKey(59), ";"},
+      {kUpKey, std::string(1, char{72})},
+      {Char('H'), "H"},
+      {kEnterKey, "\r"},
+      {kEscKey, "\x1b"},
+      {Char('y'), "y"},
+      {emu::ExtendedKey(59), ";"},
   };
   for (const Case& c : cases) {
     Press(c.word);
@@ -130,7 +137,8 @@ TEST_F(MenuStepTest, LoadPlayerLosesOneKeyAndDrawsNothing) {
   EXPECT_EQ(screen, MenuScreen::MainMenu);
   EXPECT_EQ(mainSelection, 2);
   EXPECT_EQ(Pending(), 0);
-  EXPECT_TRUE(std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
+  EXPECT_TRUE(
+      std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
 }
 
 TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
@@ -148,9 +156,9 @@ TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
     uint16_t key;
     SettingsRecord want;
   } cases[] = {
-      {1, kLeftKey, {110, 60, 50, 2400, 960}}, {1, Char('M'), {90, 60, 50, 2400, 960}},
-      {2, kLeftKey, {100, 60, 60, 2400, 960}}, {3, kRightKey, {100, 50, 50, 2400, 960}},
-      {4, kLeftKey, {100, 60, 50, 2397, 960}}, {4, Char('K'), {100, 60, 50, 2397, 960}},
+      {1, kLeftKey, {110, 60, 50, 2400, 960}},  {1, Char('M'), {90, 60, 50, 2400, 960}},
+      {2, kLeftKey, {100, 60, 60, 2400, 960}},  {3, kRightKey, {100, 50, 50, 2400, 960}},
+      {4, kLeftKey, {100, 60, 50, 2397, 960}},  {4, Char('K'), {100, 60, 50, 2397, 960}},
       {4, kRightKey, {100, 60, 50, 2403, 960}}, {5, kLeftKey, {100, 60, 50, 2400, 980}},
       {5, kRightKey, {100, 60, 50, 2400, 940}},
   };
@@ -191,13 +199,13 @@ TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
     int row_y;
     int want_left;
   } cases[] = {
-      {{100, 60, 50, 30, 960}, 152, 42},   {{100, 60, 50, 10, 960}, 152, 40},
-      {{100, 60, 50, 0, 960}, 152, 40},    {{100, 60, 50, 4800, 960}, 152, 280},
-      {{200, 60, 50, 0, 960}, 92, 40},     {{20, 60, 50, 0, 960}, 92, 256},
-      {{100, 60, 100, 0, 960}, 112, 40},   {{100, 60, 10, 0, 960}, 112, 256},
-      {{100, 120, 50, 0, 960}, 132, 40},   {{100, 12, 50, 0, 960}, 132, 256},
-      {{100, 60, 50, 0, 2400}, 172, 40},   {{100, 60, 50, 0, 240}, 172, 256},
-      {{100, 60, 50, 0, 245}, 172, 256},   {{100, 60, 50, 0, 255}, 172, 254},
+      {{100, 60, 50, 30, 960}, 152, 42},  {{100, 60, 50, 10, 960}, 152, 40},
+      {{100, 60, 50, 0, 960}, 152, 40},   {{100, 60, 50, 4800, 960}, 152, 280},
+      {{200, 60, 50, 0, 960}, 92, 40},    {{20, 60, 50, 0, 960}, 92, 256},
+      {{100, 60, 100, 0, 960}, 112, 40},  {{100, 60, 10, 0, 960}, 112, 256},
+      {{100, 120, 50, 0, 960}, 132, 40},  {{100, 12, 50, 0, 960}, 132, 256},
+      {{100, 60, 50, 0, 2400}, 172, 40},  {{100, 60, 50, 0, 240}, 172, 256},
+      {{100, 60, 50, 0, 245}, 172, 256},  {{100, 60, 50, 0, 255}, 172, 254},
       {{100, 60, 50, 0, 1000}, 172, 180},
   };
   for (const Case& c : cases) {

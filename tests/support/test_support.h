@@ -80,10 +80,10 @@ std::optional<runtime::ErrorStopped> CatchErrorStop(F&& f) {
 }  // namespace testing_support
 
 // Expects statement to end in the error stop with the given error and module.
-#define EXPECT_ERROR_STOP(statement, run_error, module_name)                                   \
-  do {                                                                                        \
-    auto stop_ = ::testing_support::CatchErrorStop([&] { statement; });                       \
-    ASSERT_TRUE(stop_.has_value()) << "no error stop from " #statement;                       \
-    EXPECT_EQ(::runtime::ErrorText(stop_->error), ::runtime::ErrorText(run_error));           \
-    EXPECT_EQ(::runtime::ModuleName(stop_->module), ::runtime::ModuleName(module_name));      \
+#define EXPECT_ERROR_STOP(statement, run_error, module_name)                             \
+  do {                                                                                   \
+    auto stop_ = ::testing_support::CatchErrorStop([&] { statement; });                  \
+    ASSERT_TRUE(stop_.has_value()) << "no error stop from " #statement;                  \
+    EXPECT_EQ(::runtime::ErrorText(stop_->error), ::runtime::ErrorText(run_error));      \
+    EXPECT_EQ(::runtime::ModuleName(stop_->module), ::runtime::ModuleName(module_name)); \
   } while (0)

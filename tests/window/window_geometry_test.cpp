@@ -51,9 +51,12 @@ TEST(WindowGeometry, NearestStepGoesToWholeMultiplesAtOrAboveTheShownSize) {
   const Case cases[] = {
       {{960, 720}, {960, 800}},  // 3 across, 3.6 down becomes 4
       {{320, 240}, {320, 400}},  // the smallest window still doubles the rows
-      {{933, 700}, {960, 800}},     {{1600, 1200}, {1600, 1200}},  // 5 and 6 exactly: the linear
-                                                                   // step changes nothing
-      {{1601, 1201}, {1920, 1400}}, {{1440, 1080}, {1600, 1200}}, {{0, 0}, {0, 0}},
+      {{933, 700}, {960, 800}},
+      {{1600, 1200}, {1600, 1200}},  // 5 and 6 exactly: the linear
+                                     // step changes nothing
+      {{1601, 1201}, {1920, 1400}},
+      {{1440, 1080}, {1600, 1200}},
+      {{0, 0}, {0, 0}},
   };
   for (const Case& c : cases) {
     Size target = sdlhost::ScaleTargetSize(c.shown);
