@@ -14,9 +14,9 @@ const std::array<std::string_view, kCreditLines> kCreditLinesText = {
     "     QUILLFERN SOFTWORKS",        // 10
     "",                                // 11
     "",                                // 12
-    "This is the demo version of",     // 13
+    "This is the demo version.",       // 13
     "",                                // 14
-    "our little space game. It has",   // 15
+    "Our little space game has",       // 15
     " two worlds to fly through,",     // 16
     " a handful of foes and one",      // 17
     " big boss waiting at the end.",   // 18
