@@ -1,5 +1,6 @@
 // The menu: one step per frame once the frame is at rest, one key read per step.
 #include "frontend/menu.h"
+#include "frontend/menu_rectangles.h"
 
 #include <cerrno>
 #include <string>
@@ -18,11 +19,6 @@ namespace {
 
 using runtime::Module;
 using runtime::RunError;
-
-constexpr Corners kMenuRect{60, 40, 260, 160};
-constexpr Corners kOptionsRect{20, 40, 300, 190};
-constexpr Corners kAboutRect{20, 40, 290, 180};
-constexpr Corners kQuitRect{100, 80, 220, 110};
 
 constexpr char kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kEnter = 13, kEsc = 27;
 
@@ -66,18 +62,18 @@ void MainMenuStep(const std::string& key) {
     mainSelection = runtime::Add16(mainSelection, 1);
   } else if (Is(key, kEnter)) {
     if (mainSelection == 3) {
-      MenuBox.target = kOptionsRect;
+      MenuBox.target = kOptionsRectangle;
       subSelection = 1;
     } else if (mainSelection == 4) {
-      MenuBox.target = kAboutRect;
+      MenuBox.target = kAboutRectangle;
       subSelection = 1;
     } else if (mainSelection == 5) {
-      MenuBox.target = kQuitRect;
+      MenuBox.target = kQuitRectangle;
     }
     screen = static_cast<MenuScreen>(mainSelection);
   } else if (Is(key, kEsc)) {
     screen = MenuScreen::QuitQuestion;
-    MenuBox.target = kQuitRect;
+    MenuBox.target = kQuitRectangle;
   }
   if (mainSelection == 0) mainSelection = 5;
   if (mainSelection == 6) mainSelection = 1;
@@ -166,7 +162,7 @@ void OptionsStep(const std::string& key) {
   if (Is(key, kEsc)) {
     WriteSettings();
     screen = MenuScreen::MainMenu;
-    MenuBox.target = kMenuRect;
+    MenuBox.target = kMenuRectangle;
   }
 }
 
@@ -179,7 +175,7 @@ void AboutStep(const std::string& key) {
   } else if (Is(key, kDown) && subSelection < 90) {
     ++subSelection;
   } else if (Is(key, kEsc)) {
-    MenuBox.target = kMenuRect;
+    MenuBox.target = kMenuRectangle;
     screen = MenuScreen::MainMenu;
   }
 }
@@ -193,7 +189,7 @@ void QuitQuestionStep(const std::string& key) {
     FadeToColour(black, black, black, steps);
     quitFlag = 1;
   } else if (key == "n") {
-    MenuBox.target = kMenuRect;
+    MenuBox.target = kMenuRectangle;
     screen = MenuScreen::MainMenu;
   }
 }

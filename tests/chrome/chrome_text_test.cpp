@@ -9,17 +9,13 @@
 #include <vector>
 
 #include "frontend/menu_chrome.h"
+#include "frontend/menu_rectangles.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/machine.h"
 #include "tests/support/test_support.h"
 
 namespace {
-
-constexpr Corners kMenu{60, 40, 260, 160};
-constexpr Corners kOptions{20, 40, 300, 190};
-constexpr Corners kAbout{20, 40, 290, 180};
-constexpr Corners kQuit{100, 80, 220, 110};
 
 uint8_t At(int x, int y) {
   return FrameBuffer[static_cast<size_t>(y * 320 + x)];
@@ -52,7 +48,7 @@ class ChromeText : public testing::Test {
 };
 
 TEST_F(ChromeText, DemoVersionInTheBottomLeftCorner) {
-  DrawAt(kMenu);
+  DrawAt(kMenuRectangle);
   // "Demo version": 12 characters from column 1, rows 190 to 197, row r in colour 33 + r.
   std::string expected;
   std::string drawn;
@@ -103,10 +99,10 @@ TEST_P(TitleAt, MenuLiesAcrossTheBottomOutlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FourRectangles, TitleAt,
-                         testing::Values(TitlePlace{"Menu", kMenu, 144, 151},
-                                         TitlePlace{"Quit", kQuit, 144, 101},
-                                         TitlePlace{"Options", kOptions, 144, 181},
-                                         TitlePlace{"About", kAbout, 139, 171}),
+                         testing::Values(TitlePlace{"Menu", kMenuRectangle, 144, 151},
+                                         TitlePlace{"Quit", kQuitRectangle, 144, 101},
+                                         TitlePlace{"Options", kOptionsRectangle, 144, 181},
+                                         TitlePlace{"About", kAboutRectangle, 139, 171}),
                          [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/menu_chrome.h"
+#include "frontend/menu_rectangles.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/machine.h"
@@ -18,11 +19,6 @@ namespace {
 
 using runtime::Module;
 using runtime::RunError;
-
-constexpr Corners kMenu{60, 40, 260, 160};
-constexpr Corners kOptions{20, 40, 300, 190};
-constexpr Corners kAbout{20, 40, 290, 180};
-constexpr Corners kQuit{100, 80, 220, 110};
 
 uint8_t At(int x, int y) {
   return FrameBuffer[static_cast<size_t>(y * 320 + x)];
@@ -65,11 +61,12 @@ bool InTitleBand(Corners r, int x, int y) {
 }
 
 TEST_F(Chrome, TenOutlinesFromElevenToTwoAroundThePanel) {
-  DrawAt(kMenu);
-  for (int y = kMenu.y1; y <= kMenu.y2; ++y) {
-    for (int x = kMenu.x1; x <= kMenu.x2; ++x) {
-      const int d = Ring(kMenu, x, y);
-      if (d >= 1 && d <= 10 && InTitleBand(kMenu, x, y) && At(x, y) >= 16) continue;  // title
+  DrawAt(kMenuRectangle);
+  for (int y = kMenuRectangle.y1; y <= kMenuRectangle.y2; ++y) {
+    for (int x = kMenuRectangle.x1; x <= kMenuRectangle.x2; ++x) {
+      const int d = Ring(kMenuRectangle, x, y);
+      if (d >= 1 && d <= 10 && InTitleBand(kMenuRectangle, x, y) && At(x, y) >= 16)
+        continue;  // title
       // Ring 0 is the rectangle itself, left undrawn; the panel blends 25 into black: 20.
       const int expected = d == 0 ? 0 : d <= 10 ? 12 - d : 20;
       ASSERT_EQ(At(x, y), expected) << x << "," << y;
@@ -78,7 +75,7 @@ TEST_F(Chrome, TenOutlinesFromElevenToTwoAroundThePanel) {
 }
 
 TEST_F(Chrome, SpritesOneAndTwoAtTheirPlaces) {
-  DrawAt(kMenu);
+  DrawAt(kMenuRectangle);
   EXPECT_EQ(At(105, 10), 150);
   EXPECT_EQ(At(106, 11), 150);
   EXPECT_EQ(At(107, 10), 0);
@@ -132,19 +129,20 @@ TEST_P(CornerGlide, EachCornerMovesOnePixelPerFrameAndStops) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rectangles, CornerGlide,
-                         testing::Values(Glide{"MenuToQuit", kMenu, kQuit, {40, 40, 40, 50}},
-                                         Glide{"QuitToMenu", kQuit, kMenu, {40, 40, 40, 50}},
-                                         // y1 is already at its target and never moves.
-                                         Glide{"MenuToOptions", kMenu, kOptions, {40, 0, 40, 30}},
-                                         Glide{"AboutToMenu", kAbout, kMenu, {40, 0, 30, 20}}),
-                         [](const auto& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Rectangles, CornerGlide,
+    testing::Values(Glide{"MenuToQuit", kMenuRectangle, kQuitRectangle, {40, 40, 40, 50}},
+                    Glide{"QuitToMenu", kQuitRectangle, kMenuRectangle, {40, 40, 40, 50}},
+                    // y1 is already at its target and never moves.
+                    Glide{"MenuToOptions", kMenuRectangle, kOptionsRectangle, {40, 0, 40, 30}},
+                    Glide{"AboutToMenu", kAboutRectangle, kMenuRectangle, {40, 0, 30, 20}}),
+    [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
-  MenuBox.current = kMenu;
-  MenuBox.target = kQuit;
+  MenuBox.current = kMenuRectangle;
+  MenuBox.target = kQuitRectangle;
   for (int frame = 0; frame < 45; ++frame) {
-    MoveMenuBox(kQuit.x1, kQuit.y1, kQuit.x2, kQuit.y2);
+    MoveMenuBox(kQuitRectangle.x1, kQuitRectangle.y1, kQuitRectangle.x2, kQuitRectangle.y2);
   }
   ASSERT_EQ(MenuBox.current, (Corners{100, 80, 220, 115}));
   DrawMenuChrome();
@@ -157,7 +155,7 @@ TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
 
 TEST_F(Chrome, SheetWithOneSpriteStopsAtTheFirstFrame) {
   LoadWords({8, 1, 0x0001});
-  MenuBox.current = kMenu;
+  MenuBox.current = kMenuRectangle;
   EXPECT_ERROR_STOP(DrawMenuChrome(), RunError::SubscriptOutOfRange, Module::RUNVQ);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
 #include "tests/e2e/recorder_run.h"
 #include "tests/support/test_support.h"
@@ -18,11 +19,6 @@ using e2e::LoadDump;
 using e2e::RunRecorder;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-constexpr Corners kMenu{60, 40, 260, 160};
-constexpr Corners kOptions{20, 40, 300, 190};
-constexpr Corners kAbout{20, 40, 290, 180};
-constexpr Corners kQuit{100, 80, 220, 110};
 
 const std::string kDefaultCfg = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n";
 
@@ -106,7 +102,7 @@ TEST_F(MenuEndToEnd, FirstPictureIsBlackThenTheMenuStandsAtRest) {
   Dump second = At(2);
   EXPECT_EQ(std::string(second.dac.begin(), second.dac.end()), TestPalette());
   Dump rest = At(3);
-  EXPECT_EQ(FrameCorners(rest), kMenu);
+  EXPECT_EQ(FrameCorners(rest), kMenuRectangle);
   EXPECT_EQ(rest.At(105, 10), 250);   // sprite 1
   EXPECT_EQ(rest.At(271, 185), 251);  // sprite 2
   // The items in their gradient, "Load player" (y 75) outside the highlight.
@@ -127,9 +123,9 @@ TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
     auto box = FrameCorners(At(retrace));
     ASSERT_TRUE(box.has_value()) << retrace;
     boxes.push_back(*box);
-    if (first_rest < 0 && *box == kOptions) first_rest = retrace;
+    if (first_rest < 0 && *box == kOptionsRectangle) first_rest = retrace;
   }
-  EXPECT_EQ(boxes.front(), kMenu);
+  EXPECT_EQ(boxes.front(), kMenuRectangle);
   // The next picture shows the first step of the glide; 40 steps in all.
   EXPECT_EQ(At(7).valid, true);
   EXPECT_EQ(FrameCorners(At(7)), (Corners{59, 40, 261, 161}));
@@ -154,10 +150,10 @@ TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
 TEST_F(MenuEndToEnd, QuitRectangleTakesFiftyFrames) {
   auto r = Run({"--frames", "70", "--key", Key(3, "esc")});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(FrameCorners(At(4)), kMenu);
+  EXPECT_EQ(FrameCorners(At(4)), kMenuRectangle);
   EXPECT_EQ(FrameCorners(At(5)), (Corners{61, 41, 259, 159}));
-  EXPECT_NE(FrameCorners(At(5 + 48)), kQuit);
-  EXPECT_EQ(FrameCorners(At(5 + 49)), kQuit);
+  EXPECT_NE(FrameCorners(At(5 + 48)), kQuitRectangle);
+  EXPECT_EQ(FrameCorners(At(5 + 49)), kQuitRectangle);
   EXPECT_TRUE(HasColourIn(At(5 + 49), 121, 192, 92, 200, 207));  // "Quit? Y/N"
 }
 
@@ -167,7 +163,7 @@ TEST_F(MenuEndToEnd, OptionsShowsFileValuesOnceThenClampsAndEscSavesThem) {
                 Key(5, "up"), "--key", Key(6, "enter"), "--key", Key(50, "esc")});
   ASSERT_EQ(r.status, 0) << r.err;
   const int first_rest = 7 + 40;  // Enter read in the pass of retrace 6, 40 steps to rest
-  ASSERT_EQ(FrameCorners(At(first_rest)), kOptions);
+  ASSERT_EQ(FrameCorners(At(first_rest)), kOptionsRectangle);
   // Stars 500 reaches past the left edge, outside the frame; clamped to 200 it ends at 40.
   EXPECT_TRUE(HasColourIn(At(first_rest), 5, 12, 90, 16, 31));
   EXPECT_FALSE(HasColourIn(At(first_rest + 1), 5, 12, 90, 16, 31));
@@ -191,7 +187,7 @@ TEST_F(MenuEndToEnd, AboutStopsAtOneAndNinety) {
   for (int i = 0; i < 45; ++i) args.insert(args.end(), {"--key", Key(160 + i, "up")});
   auto r = Run(args);
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_EQ(FrameCorners(At(46)), kAbout);
+  ASSERT_EQ(FrameCorners(At(46)), kAboutRectangle);
   // After the up at the top, line 1 still stands in the first place (y 52).
   EXPECT_TRUE(HasColourIn(At(52), 41, 200, 52, 200, 207));
   // At 90 all ten lines are empty.
@@ -224,7 +220,7 @@ TEST_F(MenuEndToEnd, QuitQuestionIgnoresCapitalsAndEsc) {
                 Key(61, "N"), "--key", Key(62, "esc")});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(FrameCorners(At(80)), kQuit);
+  EXPECT_EQ(FrameCorners(At(80)), kQuitRectangle);
   EXPECT_EQ(At(80).dac, At(10).dac);
 }
 

@@ -7,6 +7,7 @@
 
 #include "frontend/credits.h"
 #include "frontend/menu.h"
+#include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "tests/support/test_support.h"
@@ -14,11 +15,6 @@
 namespace {
 
 using testing_support::TestMachine;
-
-constexpr Corners kMenu{60, 40, 260, 160};
-constexpr Corners kOptions{20, 40, 300, 190};
-constexpr Corners kAbout{20, 40, 290, 180};
-constexpr Corners kQuit{100, 80, 220, 110};
 
 constexpr uint16_t kUpKey = emu::ExtendedKey(72);
 constexpr uint16_t kDownKey = emu::ExtendedKey(80);
@@ -34,7 +30,7 @@ class MenuStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFrontEndState();
-    MenuBox.current = MenuBox.target = kMenu;
+    MenuBox.current = MenuBox.target = kMenuRectangle;
     mainSelection = 1;
     Settings = {100, 60, 50, 2400, 960};
   }
@@ -89,17 +85,17 @@ TEST_F(MenuStepTest, MainMenuKeys) {
     Corners want_target;
     int16_t want_sub;
   } cases[] = {
-      {1, kUpKey, 5, MenuScreen::MainMenu, kMenu, 0},
-      {5, kDownKey, 1, MenuScreen::MainMenu, kMenu, 0},
-      {3, Char('H'), 2, MenuScreen::MainMenu, kMenu, 0},
-      {3, Char('P'), 4, MenuScreen::MainMenu, kMenu, 0},
-      {2, Char('h'), 2, MenuScreen::MainMenu, kMenu, 0},
-      {1, kEnterKey, 1, MenuScreen::NewPlayer, kMenu, 0},
-      {2, kEnterKey, 2, MenuScreen::LoadPlayer, kMenu, 0},
-      {3, kEnterKey, 3, MenuScreen::Options, kOptions, 1},
-      {4, kEnterKey, 4, MenuScreen::About, kAbout, 1},
-      {5, kEnterKey, 5, MenuScreen::QuitQuestion, kQuit, 0},
-      {2, kEscKey, 2, MenuScreen::QuitQuestion, kQuit, 0},
+      {1, kUpKey, 5, MenuScreen::MainMenu, kMenuRectangle, 0},
+      {5, kDownKey, 1, MenuScreen::MainMenu, kMenuRectangle, 0},
+      {3, Char('H'), 2, MenuScreen::MainMenu, kMenuRectangle, 0},
+      {3, Char('P'), 4, MenuScreen::MainMenu, kMenuRectangle, 0},
+      {2, Char('h'), 2, MenuScreen::MainMenu, kMenuRectangle, 0},
+      {1, kEnterKey, 1, MenuScreen::NewPlayer, kMenuRectangle, 0},
+      {2, kEnterKey, 2, MenuScreen::LoadPlayer, kMenuRectangle, 0},
+      {3, kEnterKey, 3, MenuScreen::Options, kOptionsRectangle, 1},
+      {4, kEnterKey, 4, MenuScreen::About, kAboutRectangle, 1},
+      {5, kEnterKey, 5, MenuScreen::QuitQuestion, kQuitRectangle, 0},
+      {2, kEscKey, 2, MenuScreen::QuitQuestion, kQuitRectangle, 0},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -165,7 +161,7 @@ TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
   for (const Case& c : cases) {
     SetUp();
     screen = MenuScreen::Options;
-    MenuBox.current = MenuBox.target = kOptions;
+    MenuBox.current = MenuBox.target = kOptionsRectangle;
     subSelection = c.row;
     Press(c.key);
     MenuStep();
@@ -179,7 +175,7 @@ TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
 
 TEST_F(MenuStepTest, OptionsShowFileValuesOnceThenClamp) {
   screen = MenuScreen::Options;
-  MenuBox.current = MenuBox.target = kOptions;
+  MenuBox.current = MenuBox.target = kOptionsRectangle;
   subSelection = 1;
   Settings = {500, 5, 300, -7, 3000};
   MenuStep();
@@ -211,7 +207,7 @@ TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
   for (const Case& c : cases) {
     SetUp();
     screen = MenuScreen::Options;
-    MenuBox.current = MenuBox.target = kOptions;
+    MenuBox.current = MenuBox.target = kOptionsRectangle;
     subSelection = c.row_y == 92 ? 3 : 1;  // the highlight elsewhere than the bar measured
     Settings = c.settings;
     MenuStep();
@@ -223,7 +219,7 @@ TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
 
 TEST_F(MenuStepTest, OptionsHighlightSpansTheSelectedRow) {
   screen = MenuScreen::Options;
-  MenuBox.current = MenuBox.target = kOptions;
+  MenuBox.current = MenuBox.target = kOptionsRectangle;
   subSelection = 3;
   MenuStep();
   // Rows 128 to 137 around the third bar: the highlight alone (37 over 0) gives 34.
@@ -241,19 +237,20 @@ TEST_F(MenuStepTest, EscLeavesOptionsAndAboutForTheMainMenu) {
     testing_support::ScratchDir dir;
     screen = from;
     mainSelection = static_cast<int16_t>(from);
-    MenuBox.current = MenuBox.target = from == MenuScreen::Options ? kOptions : kAbout;
+    MenuBox.current = MenuBox.target =
+        from == MenuScreen::Options ? kOptionsRectangle : kAboutRectangle;
     subSelection = 1;
     Press(kEscKey);
     MenuStep();
     EXPECT_EQ(screen, MenuScreen::MainMenu);
-    EXPECT_EQ(MenuBox.target, kMenu);
+    EXPECT_EQ(MenuBox.target, kMenuRectangle);
     EXPECT_EQ(mainSelection, static_cast<int16_t>(from));
   }
 }
 
 TEST_F(MenuStepTest, AboutScrollsWithinOneToNinety) {
   screen = MenuScreen::About;
-  MenuBox.current = MenuBox.target = kAbout;
+  MenuBox.current = MenuBox.target = kAboutRectangle;
   subSelection = 1;
   Press(kUpKey);
   MenuStep();
@@ -272,7 +269,7 @@ TEST_F(MenuStepTest, QuitQuestionAnswersOnlyToSmallLetters) {
   for (uint16_t ignored : {Char('Y'), Char('N'), kEscKey, kEnterKey}) {
     SetUp();
     screen = MenuScreen::QuitQuestion;
-    MenuBox.current = MenuBox.target = kQuit;
+    MenuBox.current = MenuBox.target = kQuitRectangle;
     Press(ignored);
     MenuStep();
     EXPECT_EQ(screen, MenuScreen::QuitQuestion);
@@ -281,17 +278,17 @@ TEST_F(MenuStepTest, QuitQuestionAnswersOnlyToSmallLetters) {
   }
   SetUp();
   screen = MenuScreen::QuitQuestion;
-  MenuBox.current = MenuBox.target = kQuit;
+  MenuBox.current = MenuBox.target = kQuitRectangle;
   mainSelection = 2;
   Press(Char('n'));
   MenuStep();
   EXPECT_EQ(screen, MenuScreen::MainMenu);
-  EXPECT_EQ(MenuBox.target, kMenu);
+  EXPECT_EQ(MenuBox.target, kMenuRectangle);
   EXPECT_EQ(mainSelection, 2);
 
   SetUp();
   screen = MenuScreen::QuitQuestion;
-  MenuBox.current = MenuBox.target = kQuit;
+  MenuBox.current = MenuBox.target = kQuitRectangle;
   Press(Char('y'));
   MenuStep();
   EXPECT_EQ(quitFlag, 1);
