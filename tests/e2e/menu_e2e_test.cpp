@@ -10,6 +10,7 @@
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
 #include "tests/e2e/recorder_run.h"
+#include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -24,12 +25,7 @@ const std::string kDefaultCfg = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n";
 
 // Two 2 x 2 sprites in colours of their own, so that nothing else on screen shares them.
 std::string TwoSpriteSheet() {
-  std::string data;
-  for (uint8_t colour : {uint8_t{250}, uint8_t{251}}) {
-    data += std::string("\x10\x00\x02\x00", 4);
-    data += std::string(4, static_cast<char>(colour));
-  }
-  return std::string("\xFD\x00\x00\x00\x00", 5) + static_cast<char>(data.size()) + '\0' + data;
+  return testing_support::SheetFile({16, 2, 0xFAFA, 0xFAFA, 16, 2, 0xFBFB, 0xFBFB});
 }
 
 // Red 63 everywhere, so that a fade to black shows in every entry.

@@ -10,6 +10,7 @@
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/primitives.h"
+#include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -18,20 +19,9 @@ using runtime::Module;
 using runtime::RunError;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
+using testing_support::SheetFile;
 using testing_support::WriteFile;
 
-// The 7-byte header with the given length field, then the words, least significant byte first.
-std::string SheetFile(const std::vector<uint16_t>& words, int length_field = -1) {
-  const auto length = static_cast<uint16_t>(length_field < 0 ? words.size() * 2 : length_field);
-  std::string bytes = {'\xFD', '\x00', '\xA0', '\x00', '\x00'};
-  bytes += static_cast<char>(length & 0xFF);
-  bytes += static_cast<char>(length >> 8);
-  for (uint16_t w : words) {
-    bytes += static_cast<char>(w & 0xFF);
-    bytes += static_cast<char>(w >> 8);
-  }
-  return bytes;
-}
 
 std::vector<int16_t> Contents(const SpriteWords& a) {
   std::vector<int16_t> out;
