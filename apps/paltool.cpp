@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imageio/png_file.h"
+#include "palette/pal_record.h"
 
 namespace {
 
@@ -55,19 +56,12 @@ const char* LayoutName(Layout layout) {
   return layout == Layout::Rgb ? "rgb" : "pal";
 }
 
-// Unpacks a record as the palette library's loader does: truncating divisions on the signed
-// value, so that a record with its top byte 80h or above gives components unlike its bytes.
 // Each component is kept as the low 8 bits the loader writes to the adapter.
 void UnpackRecord(const uint8_t* record, uint8_t* rgb) {
-  auto v = static_cast<int32_t>(uint32_t{record[0]} | uint32_t{record[1]} << 8 |
-                                uint32_t{record[2]} << 16 | uint32_t{record[3]} << 24);
-  int32_t blue = v / 65536;
-  int32_t rest = v - 65536 * blue;
-  int32_t green = rest / 256;
-  int32_t red = rest - 256 * green;
-  rgb[0] = static_cast<uint8_t>(red);
-  rgb[1] = static_cast<uint8_t>(green);
-  rgb[2] = static_cast<uint8_t>(blue);
+  const PalRecordComponents c = UnpackPalRecord(record);
+  rgb[0] = static_cast<uint8_t>(c.red);
+  rgb[1] = static_cast<uint8_t>(c.green);
+  rgb[2] = static_cast<uint8_t>(c.blue);
 }
 
 // The 768 components of a file in either layout.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gfx/machine.h"
+#include "palette/pal_record.h"
 #include "palette/palette.h"
 #include "runtime/file_table.h"
 #include "runtime/int16.h"
@@ -50,15 +51,9 @@ void LoadPalFile(std::string& name) {
   for (int16_t entry = 0; entry < 256; ++entry) {
     std::array<uint8_t, kRecordBytes> record{};
     runtime::ReadBytes(slot, int64_t{entry} * kRecordBytes, record, Module::ZUBPAL);
-    auto v = static_cast<int32_t>(uint32_t{record[0]} | uint32_t{record[1]} << 8 |
-                                  uint32_t{record[2]} << 16 | uint32_t{record[3]} << 24);
-    // Truncating divisions, as the record's packing was undone: for a negative v the
-    // components differ from the record's bytes, and that is what the adapter gets.
-    int32_t blue = v / 65536;
-    int32_t rest = v - 65536 * blue;
-    int32_t green = rest / 256;
-    int32_t red = rest - 256 * green;
-    WritePaletteEntry(entry, runtime::Wrap16(red), runtime::Wrap16(green), runtime::Wrap16(blue));
+    const PalRecordComponents c = UnpackPalRecord(record.data());
+    WritePaletteEntry(entry, runtime::Wrap16(c.red), runtime::Wrap16(c.green),
+                      runtime::Wrap16(c.blue));
   }
   runtime::CloseFile(slot, Module::ZUBPAL);
 }
