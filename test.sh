@@ -10,3 +10,7 @@ for preset in release debug-san clang; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "== fuzz (60 s per reader)"
+fuzz/run_fuzzers.sh --seconds 60
+echo "== soak (100,000 frames, sanitizers)"
+bench/soak.sh --frames 100000 --build build/debug-san
