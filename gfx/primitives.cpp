@@ -98,6 +98,20 @@ void FillBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_t y2, i
     std::memset(p, c, static_cast<size_t>(r.width));
 }
 
+namespace {
+
+// The shade sum is at most 30 and its half at most 15, so everything stays in bytes and the block
+// can be ORed in: the loop becomes byte-wide vector code, twice as wide where AVX2 is there.
+__attribute__((target_clones("avx2", "default"))) void BlendRun(uint8_t* p, int length,
+                                                                uint8_t block, uint8_t shade) {
+  for (int i = 0; i < length; ++i) {
+    const auto sum = static_cast<uint8_t>((p[i] & 0x0F) + shade);
+    p[i] = static_cast<uint8_t>(block | (sum >> 1));
+  }
+}
+
+}  // namespace
+
 void TranslucentBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_t y2,
                     int16_t colour) {
   ClippedRect r{};
@@ -109,11 +123,7 @@ void TranslucentBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_
   // A full-width box is one run; otherwise one run per row.
   const int runs = r.width == kWidth ? 1 : r.height;
   const int run_length = r.width == kWidth ? kWidth * r.height : r.width;
-  for (int run = 0; run < runs; ++run, p += kWidth) {
-    for (int i = 0; i < run_length; ++i) {
-      p[i] = static_cast<uint8_t>(block + (((p[i] & 0x0F) + shade) >> 1));
-    }
-  }
+  for (int run = 0; run < runs; ++run, p += kWidth) BlendRun(p, run_length, block, shade);
 }
 
 void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t> sprite) {
