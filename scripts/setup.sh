@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format python3
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format python3 time
   libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev
   libx11-dev xvfb xdotool x11-apps x11-utils imagemagick
 )
