@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/badinput/run_recorder.h"
+#include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -22,17 +23,8 @@ using recorder_child::StopPattern;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-// The 7-byte header with the given length field (the data's size unless told), then the words.
 std::string Sheet(const std::vector<uint16_t>& words, int length_field = -1) {
-  const auto length = static_cast<uint16_t>(length_field < 0 ? words.size() * 2 : length_field);
-  std::string bytes = {'\xFD', '\x00', '\xA0', '\x00', '\x00'};
-  bytes += static_cast<char>(length & 0xFF);
-  bytes += static_cast<char>(length >> 8);
-  for (uint16_t w : words) {
-    bytes += static_cast<char>(w & 0xFF);
-    bytes += static_cast<char>(w >> 8);
-  }
-  return bytes;
+  return testing_support::SheetFile(words, length_field);
 }
 
 std::vector<uint16_t> OnePixelSprites(int count) {

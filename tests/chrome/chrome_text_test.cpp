@@ -13,39 +13,14 @@
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/machine.h"
+#include "tests/chrome/chrome_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-uint8_t At(int x, int y) {
-  return FrameBuffer[static_cast<size_t>(y * 320 + x)];
-}
-
-void LoadWords(const std::vector<int16_t>& words) {
-  SpriteSheet.Redim(1, static_cast<int32_t>(words.size()));
-  for (size_t i = 0; i < words.size(); ++i) SpriteSheet(static_cast<int32_t>(i + 1)) = words[i];
-  BuildSpriteIndex(SpriteSheet, SpriteIndex);
-}
-
-class ChromeText : public testing::Test {
- protected:
-  void SetUp() override {
-    ResetFrontEndState();
-    // Sprite 1: 2 x 2 of colour 150. Sprite 2: 3 x 1, colours 151, transparent, 152.
-    LoadWords({16, 2, static_cast<int16_t>(0x9696), static_cast<int16_t>(0x9696), 24, 1,
-               static_cast<int16_t>(0x0097), 0x0098});
-  }
-  void TearDown() override { ResetFrontEndState(); }
-
-  // Draws the chrome once with the frame at rest at r.
-  static void DrawAt(Corners r) {
-    MenuBox.current = r;
-    MenuBox.target = r;
-    DrawMenuChrome();
-  }
-
-  testing_support::TestMachine machine_;
-};
+using chrome_testing::At;
+using chrome_testing::LoadWords;
+using ChromeText = chrome_testing::ChromeFixture;
 
 TEST_F(ChromeText, DemoVersionInTheBottomLeftCorner) {
   DrawAt(kMenuRectangle);
