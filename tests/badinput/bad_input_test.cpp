@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/badinput/run_recorder.h"
+#include "tests/support/run_recorder.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 

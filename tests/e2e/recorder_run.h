@@ -1,19 +1,12 @@
 // Runs runvq-record in a scratch folder and reads back what it wrote.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
-
-extern char** environ;
 
 namespace e2e {
 
@@ -23,38 +16,14 @@ struct RunResult {
   std::string err;
 };
 
-// runvq-record with args, in folder dir; stdout and stderr captured through files.
+// runvq-record with args, in folder dir, through the shared child runner.
 inline RunResult RunRecorder(const std::filesystem::path& dir,
                              const std::vector<std::string>& args) {
-  std::string program = std::string(RUNVQ_BIN_DIR) + "/runvq-record";
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string out_path = (dir / ".stdout").string(), err_path = (dir / ".stderr").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
-  std::filesystem::path old = std::filesystem::current_path();
-  std::filesystem::current_path(dir);
-  pid_t pid = 0;
+  const recorder_child::Outcome outcome = recorder_child::RunRecorder(dir, args);
   RunResult result;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-  }
-  std::filesystem::current_path(old);
-  posix_spawn_file_actions_destroy(&actions);
-  result.out = testing_support::ReadFile(out_path);
-  result.err = testing_support::ReadFile(err_path);
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
+  result.status = outcome.signal != 0 ? 128 + outcome.signal : outcome.exit_status;
+  result.out = outcome.out;
+  result.err = outcome.err;
   return result;
 }
 

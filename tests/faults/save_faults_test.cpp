@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/badinput/run_recorder.h"
+#include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
 
 namespace {
