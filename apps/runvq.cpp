@@ -3,10 +3,7 @@
 #include <string>
 
 #include "frontend/program.h"
-#include "gfx/machine.h"
 #include "host/sdl/sdl_host.h"
-#include "runtime/error_stop.h"
-#include "runtime/file_table.h"
 
 namespace {
 
@@ -39,25 +36,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runvq: cannot open a window: %s\n", host.Error().c_str());
     return 1;
   }
-  gfx::InstallMachine(&host.Machine());
-  int status = 0;
-  try {
-    status = RunVq();
-  } catch (const sdlhost::QuitRequested&) {
-    // As the normal end: text mode (the window closes) and the two lines. Whatever was being
-    // written is dropped, not committed.
-    runtime::AbandonAllFiles();
-    ShutDown();
-    status = 0;
-  } catch (const runtime::ErrorStopped& stop) {
-    // The key of the prompt comes from the window while it is still open.
-    status = runtime::FinishErrorStop(stop);
-  } catch (const sdlhost::WindowFailed& failed) {
-    runtime::AbandonAllFiles();
-    std::fprintf(stderr, "runvq: cannot open a window: %s\n", failed.reason.c_str());
-    status = 1;
-  }
+  const int status = RunVqOn(host.Machine());
   host.Close();
-  gfx::InstallMachine(nullptr);
   return status;
 }

@@ -4,9 +4,7 @@
 #include <string>
 
 #include "frontend/program.h"
-#include "gfx/machine.h"
 #include "host/headless/headless_host.h"
-#include "runtime/error_stop.h"
 
 namespace {
 
@@ -81,15 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", host.Error().c_str());
     return 1;
   }
-  gfx::InstallMachine(&host.Machine());
-  int status = 0;
-  try {
-    status = RunVq();
-  } catch (const headless::StopRecording&) {
-    status = 0;
-  } catch (const runtime::ErrorStopped& stop) {
-    status = runtime::FinishErrorStop(stop);
-  }
+  const int status = RunVqOn(host.Machine());
   host.Finish();
   return status;
 }

@@ -1,6 +1,7 @@
 // Start-up in order, the frame loop and shut-down.
 #include "frontend/program.h"
 
+#include <cstdio>
 #include <string>
 
 #include "frontend/credits.h"
@@ -13,6 +14,8 @@
 #include "gfx/machine.h"
 #include "gfx/primitives.h"
 #include "palette/palette.h"
+#include "runtime/error_stop.h"
+#include "runtime/file_table.h"
 
 void StartUp() {
   // The state is made zero-filled; the sheet and index start as one element each.
@@ -59,10 +62,38 @@ void ShutDown() {
 }
 
 int RunVq() {
-  StartUp();
-  do {
-    FramePass();
-  } while (quitFlag != 1);
-  ShutDown();
-  return 0;
+  try {
+    StartUp();
+    do {
+      FramePass();
+    } while (quitFlag != 1);
+    ShutDown();
+    return 0;
+  } catch (const gfx::MachineStop& stop) {
+    switch (stop.reason) {
+      case gfx::MachineStop::Reason::QuitRequested:
+        // As the normal end: text mode and the two lines. Whatever was being written is
+        // dropped, not committed.
+        runtime::AbandonAllFiles();
+        ShutDown();
+        return 0;
+      case gfx::MachineStop::Reason::EndOfRecording:
+        return 0;
+      case gfx::MachineStop::Reason::NoDisplay:
+        runtime::AbandonAllFiles();
+        std::fprintf(stderr, "runvq: cannot open a window: %s\n", stop.detail.c_str());
+        return 1;
+    }
+    return 1;
+  } catch (const runtime::ErrorStopped& stop) {
+    // The host is still installed, so a window can take the key of the prompt.
+    return runtime::FinishErrorStop(stop);
+  }
+}
+
+int RunVqOn(gfx::Machine& machine) {
+  gfx::InstallMachine(&machine);
+  const int status = RunVq();
+  gfx::InstallMachine(nullptr);
+  return status;
 }

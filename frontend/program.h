@@ -1,8 +1,15 @@
 // The program's entry: start-up, the frame loop and shut-down.
 #pragma once
 
-// Runs the whole program on the installed machine and returns its exit status (0 at the normal
-// end). The error stop leaves by the runtime::ErrorStopped exception.
+#include "gfx/machine.h"
+
+// What every host does: installs the machine, runs the program on it, takes the machine out
+// again and returns the exit status. The host's own closing (window, recordings) follows.
+int RunVqOn(gfx::Machine& machine);
+
+// Runs the whole program on the installed machine and returns its exit status. Every way out
+// ends here: the normal end and a quit (0, after the shut-down), the end of a recording (0, where
+// the program stands), no display (1, with the reason on standard error) and the error stop (1).
 int RunVq();
 
 void StartUp();

@@ -27,15 +27,30 @@ inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRigh
 inline constexpr uint8_t kScanHome = 71, kScanEnd = 79, kScanPgUp = 73, kScanPgDn = 81;
 inline constexpr uint8_t kScanIns = 82, kScanDel = 83, kScanF1 = 59;
 
+// The one way a machine call ends the program instead of returning: any Machine call, and so
+// any routine of the libraries above, may throw it. RunVq() settles what each reason means;
+// nothing between the host and it catches the stop.
+struct MachineStop {
+  enum class Reason : uint8_t {
+    QuitRequested,   // the window was closed, or the process was asked to end
+    EndOfRecording,  // a recording host reached its last frame: stop where the program stands
+    NoDisplay,       // the picture cannot be shown; detail says why
+  };
+  Reason reason;
+  std::string detail;
+};
+
 class Machine {
  public:
   virtual ~Machine() = default;
 
-  // Interrupt 10h, AH = 0.
+  // Interrupt 10h, AH = 0. May stop with NoDisplay.
   virtual void SetVideoMode(uint8_t mode) = 0;
   // Segment A000h: 64,000 bytes in mode 13h.
   virtual uint8_t* ScreenMemory() = 0;
   virtual void OutPort(uint16_t port, uint8_t value) = 0;
+  // Reading the input status port waits for the retrace, so it may stop with QuitRequested or
+  // EndOfRecording.
   virtual uint8_t InPort(uint16_t port) = 0;
   // The 8 x 8 font at F000:FA6E: row 0 to 7 of code 0 to 127, most significant bit leftmost.
   virtual uint8_t RomFontByte(uint8_t code, int row) = 0;

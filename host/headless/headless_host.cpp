@@ -115,7 +115,8 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
     ++next_key_;
   }
   Capture(retrace);
-  if (retrace >= options_.frames) throw StopRecording{};
+  if (retrace >= options_.frames)
+    throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
 }
 
 void HeadlessHost::Capture(int64_t retrace) {

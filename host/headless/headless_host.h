@@ -25,9 +25,6 @@ struct RecorderOptions {
   bool realtime = false;
 };
 
-// Thrown at the retrace where the frame limit is reached: the program stops where it stands.
-struct StopRecording {};
-
 // Frame-interval figures of a real-time run, in milliseconds.
 struct IntervalStats {
   size_t count = 0;
@@ -44,6 +41,7 @@ class HeadlessHost final : public emu::MachineEvents {
   // Errors that stop the recorder itself (an output folder that cannot be written).
   const std::string& Error() const { return error_; }
 
+  // At the retrace where the frame limit is reached, stops with gfx::MachineStop EndOfRecording.
   void OnRetraceStart(int64_t retrace) override;
   void BeforeRunInPlace() override;
 

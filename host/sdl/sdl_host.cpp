@@ -108,7 +108,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   void OnVideoMode(uint8_t mode) override {
     if (mode == gfx::kGraphicsMode) {
       std::string reason;
-      if (!presenter.Open(reason)) throw WindowFailed{reason};
+      if (!presenter.Open(reason))
+        throw gfx::MachineStop{gfx::MachineStop::Reason::NoDisplay, reason};
       runtime::SetKeyWaiter([this] { WaitAnyKey(); });
     } else {
       runtime::SetKeyWaiter(nullptr);
@@ -132,7 +133,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   void ThrowIfQuit() {
-    if (quit || g_stop_signal != 0) throw QuitRequested{};
+    if (quit || g_stop_signal != 0)
+      throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
   }
 
   void HandleEvent(const SDL_Event& event) {

@@ -9,15 +9,8 @@
 
 namespace sdlhost {
 
-// The window was closed, or SIGINT or SIGTERM came: the program ends as its normal end does.
-// Thrown from a retrace wait.
-struct QuitRequested {};
-
-// The window could not be opened at the switch to mode 13h.
-struct WindowFailed {
-  std::string reason;
-};
-
+// A closed window, SIGINT or SIGTERM stops a retrace wait with gfx::MachineStop QuitRequested; a
+// window that cannot be opened at the switch to mode 13h stops it with NoDisplay.
 class SdlHost {
  public:
   SdlHost();
