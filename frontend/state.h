@@ -15,6 +15,7 @@ struct SettingsRecord {
   int16_t particles;
   int16_t speedDelay;
   int16_t menuStars;
+  bool operator==(const SettingsRecord&) const = default;
 };
 
 struct Star {

@@ -12,11 +12,6 @@ namespace {
 using runtime::Module;
 using runtime::RunError;
 
-bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
-  return a.stars == b.stars && a.explosions == b.explosions && a.particles == b.particles &&
-         a.speedDelay == b.speedDelay && a.menuStars == b.menuStars;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (written < 5 * 5 || written > 5 * 9) fuzz_support::Finding("written file has a bad size");
     Settings = {};
     fuzz_support::RunReader(ReadSettings, Module::RUNVQ, {});
-    if (!SameSettings(Settings, read)) fuzz_support::Finding("values changed on the way back");
+    if (Settings != read) fuzz_support::Finding("values changed on the way back");
   }
   fuzz_support::ExpectOnlyFile("vq.cfg");
   ResetFrontEndState();

@@ -31,11 +31,6 @@ const std::string kOldBytes =
     " 2400 \r\n"
     " 960 \r\n";
 
-bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
-  return a.stars == b.stars && a.explosions == b.explosions && a.particles == b.particles &&
-         a.speedDelay == b.speedDelay && a.menuStars == b.menuStars;
-}
-
 std::string Show(const SettingsRecord& s) {
   return std::to_string(s.stars) + "," + std::to_string(s.explosions) + "," +
          std::to_string(s.particles) + "," + std::to_string(s.speedDelay) + "," +
@@ -83,7 +78,7 @@ TEST_F(SettingsFile, ReadsBackWhatItWrote) {
     WriteSettings();
     Settings = {};
     ReadSettings();
-    EXPECT_TRUE(SameSettings(Settings, v)) << Show(Settings) << " vs " << Show(v);
+    EXPECT_EQ(Settings, v) << Show(Settings) << " vs " << Show(v);
     EXPECT_FALSE(runtime::IsOpen(1));
   }
 }
@@ -114,7 +109,7 @@ TEST_F(SettingsFile, ReaderItemRules) {
     WriteFile("vq.cfg", c.bytes);
     Settings = {};
     ReadSettings();
-    EXPECT_TRUE(SameSettings(Settings, c.expected)) << c.why << ": got " << Show(Settings);
+    EXPECT_EQ(Settings, c.expected) << c.why << ": got " << Show(Settings);
     EXPECT_FALSE(runtime::IsOpen(1)) << c.why;
   }
 }
