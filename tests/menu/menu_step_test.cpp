@@ -98,14 +98,15 @@ TEST_F(MenuStepTest, MainMenuKeys) {
       {2, kEscKey, 2, MenuScreen::QuitQuestion, kQuitRectangle, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("selection " + std::to_string(c.selection) + " key " + std::to_string(c.key));
     SetUp();
     mainSelection = c.selection;
     Press(c.key);
     MenuStep();
-    EXPECT_EQ(mainSelection, c.want_selection) << "selection " << c.selection << " key " << c.key;
-    EXPECT_EQ(screen, c.want_screen) << "selection " << c.selection << " key " << c.key;
-    EXPECT_EQ(MenuBox.target, c.want_target) << "selection " << c.selection << " key " << c.key;
-    EXPECT_EQ(subSelection, c.want_sub) << "selection " << c.selection << " key " << c.key;
+    EXPECT_EQ(mainSelection, c.want_selection);
+    EXPECT_EQ(screen, c.want_screen);
+    EXPECT_EQ(MenuBox.target, c.want_target);
+    EXPECT_EQ(subSelection, c.want_sub);
     EXPECT_EQ(Pending(), 0);
   }
 }
@@ -159,17 +160,14 @@ TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
       {5, kRightKey, {100, 60, 50, 2400, 940}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE("row " + std::to_string(c.row) + " key " + std::to_string(c.key));
     SetUp();
     screen = MenuScreen::Options;
     MenuBox.current = MenuBox.target = kOptionsRectangle;
     subSelection = c.row;
     Press(c.key);
     MenuStep();
-    EXPECT_EQ(Settings.stars, c.want.stars) << "row " << c.row;
-    EXPECT_EQ(Settings.explosions, c.want.explosions) << "row " << c.row;
-    EXPECT_EQ(Settings.particles, c.want.particles) << "row " << c.row;
-    EXPECT_EQ(Settings.speedDelay, c.want.speedDelay) << "row " << c.row;
-    EXPECT_EQ(Settings.menuStars, c.want.menuStars) << "row " << c.row;
+    EXPECT_EQ(Settings, c.want);
   }
 }
 
@@ -300,20 +298,21 @@ TEST(CreditLines, KeepTheirLayout) {
   const std::set<int> rules = {31, 46};
   const std::set<int> indented = {1, 2, 3, 4, 5, 6, 10, 16, 17, 18, 19, 20, 21, 48};
   for (int line = 1; line <= kCreditLines; ++line) {
+    SCOPED_TRACE("line " + std::to_string(line));
     std::string_view text = kCreditLinesText[static_cast<size_t>(line - 1)];
-    EXPECT_LE(text.size(), 30u) << line;
-    EXPECT_EQ(text.empty(), empty.count(line) == 1) << line;
+    EXPECT_LE(text.size(), 30u);
+    EXPECT_EQ(text.empty(), empty.count(line) == 1);
     if (rules.count(line)) {
-      EXPECT_EQ(std::count(text.begin(), text.end(), '*'), 2) << line;
-      EXPECT_EQ(text.find_first_not_of("-*"), std::string_view::npos) << line;
+      EXPECT_EQ(std::count(text.begin(), text.end(), '*'), 2);
+      EXPECT_EQ(text.find_first_not_of("-*"), std::string_view::npos);
     }
     if (!text.empty()) {
       size_t spaces = text.find_first_not_of(' ');
       if (indented.count(line)) {
-        EXPECT_GE(spaces, 1u) << line;
-        EXPECT_LE(spaces, 9u) << line;
+        EXPECT_GE(spaces, 1u);
+        EXPECT_LE(spaces, 9u);
       } else {
-        EXPECT_EQ(spaces, 0u) << line;
+        EXPECT_EQ(spaces, 0u);
       }
     }
   }
