@@ -9,15 +9,16 @@
 
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
-#include "tests/e2e/recorder_run.h"
+#include "tests/support/run_recorder.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using e2e::Dump;
-using e2e::LoadDump;
-using e2e::RunRecorder;
+using recorder_child::CountDumps;
+using recorder_child::Dump;
+using recorder_child::LoadDump;
+using recorder_child::Outcome;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
@@ -73,9 +74,9 @@ class MenuEndToEnd : public ::testing::Test {
     WriteFile(dir_.path() / "Pal1.Pal", TestPalette());
     WriteFile(dir_.path() / "vq.cfg", kDefaultCfg);
   }
-  e2e::RunResult Run(std::vector<std::string> args) {
+  Outcome Run(std::vector<std::string> args) {
     args.insert(args.begin(), {"--dump", "d"});
-    return RunRecorder(dir_.path(), args);
+    return recorder_child::RunRecorder(dir_.path(), args);
   }
   Dump At(int retrace) { return LoadDump(dir_.path() / "d", retrace); }
   static std::string Key(int retrace, const std::string& name) {
@@ -87,8 +88,8 @@ class MenuEndToEnd : public ::testing::Test {
 
 TEST_F(MenuEndToEnd, FirstPictureIsBlackThenTheMenuStandsAtRest) {
   auto r = Run({"--frames", "5"});
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(e2e::CountDumps(dir_.path() / "d"), 5);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(CountDumps(dir_.path() / "d"), 5);
   // Retrace 1 is the start-up fade's; the first pass shows the still empty FrameBuffer.
   for (int retrace : {1, 2}) {
     Dump d = At(retrace);
@@ -111,7 +112,7 @@ TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
   // Down twice, Enter: Options opens; two more downs are pressed while the frame glides.
   auto r = Run({"--frames", "60", "--key", Key(3, "down"), "--key", Key(4, "down"), "--key",
                 Key(5, "enter"), "--key", Key(10, "down"), "--key", Key(11, "down")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   // The key pending at retrace 5 is read in the pass that waits on it; its picture is retrace 6.
   std::vector<Corners> boxes;
   int first_rest = -1;
@@ -145,7 +146,7 @@ TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
 
 TEST_F(MenuEndToEnd, QuitRectangleTakesFiftyFrames) {
   auto r = Run({"--frames", "70", "--key", Key(3, "esc")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(FrameCorners(At(4)), kMenuRectangle);
   EXPECT_EQ(FrameCorners(At(5)), (Corners{61, 41, 259, 159}));
   EXPECT_NE(FrameCorners(At(5 + 48)), kQuitRectangle);
@@ -157,7 +158,7 @@ TEST_F(MenuEndToEnd, OptionsShowsFileValuesOnceThenClampsAndEscSavesThem) {
   WriteFile(dir_.path() / "vq.cfg", " 500 \r\n 5 \r\n 300 \r\n -7 \r\n 2000 \r\n");
   auto r = Run({"--frames", "60", "--key", Key(3, "up"), "--key", Key(4, "up"), "--key",
                 Key(5, "up"), "--key", Key(6, "enter"), "--key", Key(50, "esc")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   const int first_rest = 7 + 40;  // Enter read in the pass of retrace 6, 40 steps to rest
   ASSERT_EQ(FrameCorners(At(first_rest)), kOptionsRectangle);
   // Stars 500 reaches past the left edge, outside the frame; clamped to 200 it ends at 40.
@@ -170,7 +171,7 @@ TEST_F(MenuEndToEnd, LeavingOptionsWithoutChangesStillSaves) {
   WriteFile(dir_.path() / "vq.cfg", "100,60,50,2400,960");
   auto r = Run({"--frames", "60", "--key", Key(3, "up"), "--key", Key(4, "up"), "--key",
                 Key(5, "up"), "--key", Key(6, "enter"), "--key", Key(50, "esc")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(ReadFile(dir_.path() / "vq.cfg"), kDefaultCfg);
 }
 
@@ -182,7 +183,7 @@ TEST_F(MenuEndToEnd, AboutStopsAtOneAndNinety) {
   for (int i = 0; i < 100; ++i) args.insert(args.end(), {"--key", Key(52 + i, "down")});
   for (int i = 0; i < 45; ++i) args.insert(args.end(), {"--key", Key(160 + i, "up")});
   auto r = Run(args);
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   ASSERT_EQ(FrameCorners(At(46)), kAboutRectangle);
   // After the up at the top, line 1 still stands in the first place (y 52).
   EXPECT_TRUE(HasColourIn(At(52), 41, 200, 52, 200, 207));
@@ -196,10 +197,10 @@ TEST_F(MenuEndToEnd, AboutStopsAtOneAndNinety) {
 
 TEST_F(MenuEndToEnd, QuitFadesThePreviousPictureThenEndsNormally) {
   auto r = Run({"--frames", "200", "--key", Key(3, "esc"), "--key", Key(60, "y")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, "SCREEN 0\nPROGRAM TERMINATED...\n");
   // "y" is read in the pass of retrace 60; the 40 fade steps are retraces 61 to 100.
-  const int last = e2e::CountDumps(dir_.path() / "d");
+  const int last = CountDumps(dir_.path() / "d");
   EXPECT_EQ(last, 100);
   Dump before = At(60);
   for (int retrace = 61; retrace <= 100; ++retrace) {
@@ -214,7 +215,7 @@ TEST_F(MenuEndToEnd, QuitFadesThePreviousPictureThenEndsNormally) {
 TEST_F(MenuEndToEnd, QuitQuestionIgnoresCapitalsAndEsc) {
   auto r = Run({"--frames", "80", "--key", Key(3, "esc"), "--key", Key(60, "Y"), "--key",
                 Key(61, "N"), "--key", Key(62, "esc")});
-  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(FrameCorners(At(80)), kQuitRectangle);
   EXPECT_EQ(At(80).dac, At(10).dac);
@@ -225,17 +226,17 @@ TEST_F(MenuEndToEnd, NewPlayerRunsTheGameInPlace) {
             "#!/bin/sh\necho game started in \"$(basename \"$PWD\")\"\nexit 7\n");
   chmod((dir_.path() / "vq.EXE").c_str(), 0755);
   auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
-  EXPECT_EQ(r.status, 7) << r.err;
+  EXPECT_EQ(r.exit_status, 7) << r.err;
   EXPECT_EQ(r.out, "game started in " + dir_.path().filename().string() + "\n");
   // Enter is read in the pass that waits on retrace 4; the 25 fade steps wait on 5 to 29.
-  EXPECT_EQ(e2e::CountDumps(dir_.path() / "d"), 29);
+  EXPECT_EQ(CountDumps(dir_.path() / "d"), 29);
   const auto& dac = At(29).dac;
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](uint8_t v) { return v <= 3; }));
 }
 
 TEST_F(MenuEndToEnd, NewPlayerWithoutTheGameIsAnErrorStop) {
   auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
-  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_NE(r.err.find("File not found in module RUNVQ    at address "), std::string::npos)
       << r.err;
   EXPECT_EQ(r.out, "");

@@ -1,5 +1,6 @@
-// Runs runvq-record as a child in a folder, with its output through pipes and a time limit, and
-// takes stock of a folder, so that a test sees a crash, a hang or a file left behind.
+// Runs runvq-record as a child in a folder, with its output through pipes and a time limit, takes
+// stock of a folder and reads back the recorder's dumps, so that a test sees a crash, a hang, a
+// file left behind or the pictures shown.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +16,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "gfx/machine.h"
 
 #include "runtime/error_stop.h"
 #include "tests/support/test_support.h"
@@ -129,6 +132,34 @@ inline std::string StopPattern(const std::string& text, const std::string& modul
     segment = hex;
   }
   return "\n" + text + " in module " + padded + " at address " + segment + ":[0-9A-F]{4}\n";
+}
+
+// One --dump file: the screen, then the DAC's six-bit components.
+struct Dump {
+  std::vector<uint8_t> screen;  // 64,000 bytes
+  std::vector<uint8_t> dac;     // 768 components
+  bool valid = false;
+  uint8_t At(int x, int y) const { return screen[static_cast<size_t>(y * gfx::kScreenWidth + x)]; }
+};
+
+inline Dump LoadDump(const std::filesystem::path& dir, int retrace) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%06d.bin", retrace);
+  std::string bytes = testing_support::ReadFile(dir / name);
+  Dump d;
+  if (bytes.size() != gfx::kPictureBytes + 768) return d;
+  d.screen.assign(bytes.begin(), bytes.begin() + gfx::kPictureBytes);
+  d.dac.assign(bytes.begin() + gfx::kPictureBytes, bytes.end());
+  d.valid = true;
+  return d;
+}
+
+inline int CountDumps(const std::filesystem::path& dir) {
+  int n = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".bin") ++n;
+  }
+  return n;
 }
 
 }  // namespace recorder_child
