@@ -45,6 +45,8 @@ void Initialise() {
 }
 
 void FramePass() {
+  // The picture drawn in the last pass is shown first, so that it stands on screen during this
+  // pass's drawing and no half-drawn picture is ever seen.
   CopyPicture(gfx::ScreenMemory(), FrameBuffer.data());
   ClearPicture(FrameBuffer.data(), 0);
   MoveMenuBox(MenuBox.target.x1, MenuBox.target.y1, MenuBox.target.x2, MenuBox.target.y2);

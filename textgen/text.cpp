@@ -22,8 +22,9 @@ bool HasGlyph(uint8_t code) {
   return code < 128;
 }
 
-// Calls plot(column offset from the glyph's reference column, row, colour) for every set
-// font pixel, characters first to last, rows top down, bits 0 (rightmost) to 7.
+// Calls plot(character number from 1, bit f, glyph row r, slant, row colour) for every set font
+// pixel, characters first to last, rows top down, bits 0 (rightmost) to 7. The slant is the
+// italic shift of row r (8 - r, or 0 when upright); the row colour is colour + r, wrapped.
 template <class Plot>
 void ForEachFontPixel(const std::string& text, int16_t colour, int16_t italic, Plot plot) {
   for (size_t c = 1; c <= text.size(); ++c) {
