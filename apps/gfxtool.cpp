@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "frontend/sprite_sheet.h"
-#include "frontend/sprite_sheet_writer.h"
 #include "frontend/state.h"
+#include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
+#include "imageio/sprite_sheet_writer.h"
 #include "runtime/error_stop.h"
 
 namespace {
@@ -72,8 +73,8 @@ struct Sprite {
 
 Sprite SpriteAt(int16_t k) {
   std::span<const uint8_t> record = SpriteRecord(k);
-  return {SpriteIndex(k), (record[0] | (record[1] << 8)) >> 3,
-          static_cast<int16_t>(record[2] | (record[3] << 8)), record};
+  return {SpriteIndex(k), gfx::RecordWidth(record.data()), gfx::RecordHeight(record.data()),
+          record};
 }
 
 int List(const std::string& path) {
@@ -98,8 +99,8 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
     }
   } else {
     std::ifstream in(palette_path, std::ios::binary);
-    std::vector<uint8_t> dac(768, 0);
-    in.read(reinterpret_cast<char*>(dac.data()), 768);
+    std::vector<uint8_t> dac(gfx::kDacBytes, 0);
+    in.read(reinterpret_cast<char*>(dac.data()), gfx::kDacBytes);
     if (!in) return Fail(palette_path + ": not a palette of 768 bytes");
     colours = imageio::ExpandDacPalette(dac.data());
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
 
@@ -25,7 +26,7 @@ constexpr const char* kUsage =
     "  --from defaults to rgb for swatch and show.\n"
     "exit status: 0 done, 1 the output could not be written, 2 bad usage or a bad input file\n";
 
-constexpr size_t kRgbBytes = 768;
+constexpr size_t kRgbBytes = gfx::kDacBytes;
 constexpr size_t kPalBytes = 1024;
 
 enum class Layout { Rgb, Pal };

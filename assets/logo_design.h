@@ -3,6 +3,6 @@
 
 #include <vector>
 
-#include "frontend/sprite_sheet_writer.h"
+#include "imageio/sprite_sheet_writer.h"
 
 std::vector<SpriteImage> DesignLogoSprites();

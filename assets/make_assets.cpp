@@ -9,8 +9,8 @@
 #include "assets/logo_design.h"
 #include "assets/palette_design.h"
 #include "frontend/settings_file.h"
-#include "frontend/sprite_sheet_writer.h"
 #include "frontend/state.h"
+#include "imageio/sprite_sheet_writer.h"
 #include "runtime/error_stop.h"
 
 namespace {
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::filesystem::create_directories(config_dir);
 
-  const std::array<uint8_t, 768> palette = DesignPalette();
+  const std::array<uint8_t, gfx::kDacBytes> palette = DesignPalette();
   if (!WriteBytes(out / "Pal1.Pal", palette.data(), palette.size())) return 1;
 
   std::vector<uint8_t> sheet;

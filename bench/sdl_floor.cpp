@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     for (int x = 0; x < 320; ++x)
       screen[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>(x + y);
   }
-  std::array<uint8_t, 768> dac;
+  std::array<uint8_t, gfx::kDacBytes> dac;
   for (size_t i = 0; i < 256; ++i) {
     dac[3 * i] = static_cast<uint8_t>(i % 64);
     dac[3 * i + 1] = static_cast<uint8_t>((i / 4) % 64);

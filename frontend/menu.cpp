@@ -20,7 +20,9 @@ namespace {
 using runtime::Module;
 using runtime::RunError;
 
-constexpr char kUp = 72, kDown = 80, kLeft = 75, kRight = 77, kEnter = 13, kEsc = 27;
+// An arrow reads as its scan code (see ReadMenuKey); Enter and Esc as their characters.
+constexpr char kUp = gfx::kScanUp, kDown = gfx::kScanDown, kLeft = gfx::kScanLeft,
+               kRight = gfx::kScanRight, kEnter = 13, kEsc = 27;
 
 const int16_t kNoItalic = 0;
 

@@ -7,6 +7,7 @@
 #include "frontend/credits.h"
 #include "frontend/menu.h"
 #include "frontend/menu_chrome.h"
+#include "frontend/menu_rectangles.h"
 #include "frontend/settings_file.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/starfield.h"
@@ -34,7 +35,7 @@ void Initialise() {
   int16_t steps = 0;
   FadeToPalette(startPalette, steps);
   PlaceStars();
-  MenuBox.current = {60, 40, 260, 160};
+  MenuBox.current = kMenuRectangle;
   MenuBox.target = MenuBox.current;
   mainSelection = 1;
   for (int i = 1; i <= kCreditLines; ++i) {

@@ -5,6 +5,7 @@
 #include <bit>
 #include <span>
 
+#include "gfx/sprite_format.h"
 #include "runtime/file_table.h"
 #include "runtime/int16.h"
 
@@ -17,9 +18,7 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
-constexpr int64_t kHeaderBytes = 7;
-constexpr int32_t kMaxSprites = 1000;
-constexpr int32_t kMaxRecordBytes = 32767;
+constexpr int64_t kHeaderBytes = gfx::kSheetHeaderBytes;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ void LoadSpriteSheet(const std::string& name, SpriteWords& sheet) {
                     runtime::IfMissing::Fail);
   std::array<uint8_t, kHeaderBytes> header{};
   runtime::ReadBytes(slot, 0, header, Module::RUNVQ);
-  const size_t data_bytes = static_cast<size_t>(header[5] | (header[6] << 8));
+  const size_t data_bytes = gfx::SheetDataLength(header.data());
   // The file ends before the length field's bytes: the file is closed first, as the
   // runtime's block read did.
   if (static_cast<int64_t>(data_bytes) > length - kHeaderBytes) {
@@ -63,7 +62,7 @@ void LoadSpriteSheet(const std::string& name, SpriteWords& sheet) {
 
 void BuildSpriteIndex(const SpriteWords& sheet, SpriteWords& index) {
   SpriteWords found;
-  found.Redim(1, kMaxSprites);
+  found.Redim(1, gfx::kMaxSheetSprites);
   const int32_t last = sheet.Last();
   int32_t p = 1;
   int32_t k = 1;
@@ -77,8 +76,8 @@ void BuildSpriteIndex(const SpriteWords& sheet, SpriteWords& index) {
     if (width_word < 0 || height < 0) ErrorStop(RunError::IllegalFunctionCall, Module::RUNVQ);
     const int32_t width = runtime::Div16(width_word, 8);
     // Computed wide, so that a product that wraps to a small 16-bit value is caught.
-    int32_t record_bytes = width * height + 4;
-    if (record_bytes > kMaxRecordBytes) ErrorStop(RunError::Overflow, Module::RUNVQ);
+    int32_t record_bytes = width * height + gfx::kRecordHeaderBytes;
+    if (record_bytes > gfx::kMaxRecordBytes) ErrorStop(RunError::Overflow, Module::RUNVQ);
     // Zero-sized records are kept: they take two words and draw nothing, so two spare zero
     // words at the end of a sheet index as an empty sprite.
     if (record_bytes % 2 != 0) ++record_bytes;

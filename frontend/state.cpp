@@ -12,7 +12,7 @@ int16_t quitFlag = 0;
 MenuScreen screen = MenuScreen::MainMenu;
 int16_t mainSelection = 0;
 int16_t subSelection = 0;
-std::string startPalette(768, '\0');
+std::string startPalette(gfx::kDacBytes, '\0');
 
 void ResetFrontEndState() {
   FrameBuffer.fill(0);
@@ -26,5 +26,5 @@ void ResetFrontEndState() {
   screen = MenuScreen::MainMenu;
   mainSelection = 0;
   subSelection = 0;
-  startPalette.assign(768, '\0');
+  startPalette.assign(gfx::kDacBytes, '\0');
 }

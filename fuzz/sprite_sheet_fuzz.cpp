@@ -11,6 +11,7 @@
 #include "frontend/state.h"
 #include "fuzz/fuzz_support.h"
 #include "gfx/primitives.h"
+#include "gfx/sprite_format.h"
 #include "runtime/int16.h"
 
 namespace {
@@ -29,9 +30,9 @@ int16_t HeaderWord(const uint8_t* data, size_t size, size_t at) {
 // The plain reading of a transparent sprite, pixel by pixel: what lies on the picture and
 // inside the record's storage is drawn where it is not 0.
 void ReferenceDraw(std::vector<uint8_t>& picture, int x, int y, std::span<const uint8_t> record) {
-  if (record.size() < 4) return;
-  const int width = (record[0] | record[1] << 8) >> 3;
-  const int height = static_cast<int16_t>(record[2] | record[3] << 8);
+  if (record.size() < gfx::kRecordHeaderBytes) return;
+  const int width = gfx::RecordWidth(record.data());
+  const int height = gfx::RecordHeight(record.data());
   if (width <= 0) return;
   for (int row = 0; row < height; ++row) {
     const int py = y + row;
@@ -39,8 +40,9 @@ void ReferenceDraw(std::vector<uint8_t>& picture, int x, int y, std::span<const 
     for (int column = 0; column < width; ++column) {
       const int px = x + column;
       if (px < 0 || px >= kWidth) continue;
-      const size_t at =
-          4 + static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(column);
+      const size_t at = gfx::kRecordHeaderBytes +
+                        static_cast<size_t>(row) * static_cast<size_t>(width) +
+                        static_cast<size_t>(column);
       if (at >= record.size()) return;
       if (record[at] != 0) picture[static_cast<size_t>(py * kWidth + px)] = record[at];
     }
@@ -63,14 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
        RunError::Overflow});
   if (!stop) {
     // One block read: the length field's bytes word for word, zeros after them.
-    const size_t loaded = static_cast<size_t>(data[5] | data[6] << 8);
+    const size_t loaded = gfx::SheetDataLength(data);
     std::vector<uint8_t> sheet_bytes(2 * SpriteSheet.size(), 0);
-    std::memcpy(sheet_bytes.data(), data + 7, loaded);
+    std::memcpy(sheet_bytes.data(), data + gfx::kSheetHeaderBytes, loaded);
     if (std::memcmp(sheet_bytes.data(), SpriteSheet.data(), sheet_bytes.size()) != 0) {
       fuzz_support::Finding("the sheet does not hold the file's data");
     }
     const int32_t count = SpriteIndex.Last();
-    if (SpriteIndex.First() != 1 || count < 1 || count > 1000) fuzz_support::Finding("bad count");
+    if (SpriteIndex.First() != 1 || count < 1 || count > gfx::kMaxSheetSprites)
+      fuzz_support::Finding("bad count");
     for (int32_t k = 1; k <= count; ++k) {
       const int32_t p = SpriteIndex(k);
       if (p < 1 || p > SpriteSheet.Last()) fuzz_support::Finding("index entry outside the sheet");

@@ -15,6 +15,10 @@ inline constexpr int kPictureBytes = kScreenWidth * kScreenHeight;
 inline constexpr uint8_t kGraphicsMode = 0x13;  // 320 x 200, 256 colours
 inline constexpr uint8_t kTextMode = 0x03;      // 80 x 25 colour text
 
+// The DAC: 256 entries of red, green and blue, six bits each.
+inline constexpr int kDacEntries = 256;
+inline constexpr int kDacBytes = 3 * kDacEntries;
+
 inline constexpr uint16_t kDacReadIndexPort = 0x3C7;
 inline constexpr uint16_t kDacWriteIndexPort = 0x3C8;
 inline constexpr uint16_t kDacDataPort = 0x3C9;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/machine.h"
+#include "gfx/sprite_format.h"
 
 namespace {
 
@@ -127,9 +128,9 @@ void TranslucentBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_
 }
 
 void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t> sprite) {
-  if (sprite.size() < 4) return;
-  const int width = (sprite[0] | (sprite[1] << 8)) >> 3;
-  const int height = static_cast<int16_t>(sprite[2] | (sprite[3] << 8));
+  if (sprite.size() < gfx::kRecordHeaderBytes) return;
+  const int width = gfx::RecordWidth(sprite.data());
+  const int height = gfx::RecordHeight(sprite.data());
   // A record of width or height 0 or a negative height holds no pixels: nothing is drawn.
   if (width <= 0 || height <= 0) return;
   if (x > kWidth - 1 || y > kHeight - 1) return;
@@ -140,8 +141,8 @@ void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t>
   const int top = y + skip_rows;
   const int columns = std::min(width - skip_columns, kWidth - left);
   const int rows = std::min(height - skip_rows, kHeight - top);
-  const uint8_t* pixels = sprite.data() + 4;
-  const size_t available = sprite.size() - 4;
+  const uint8_t* pixels = sprite.data() + gfx::kRecordHeaderBytes;
+  const size_t available = sprite.size() - gfx::kRecordHeaderBytes;
   uint8_t* dest = picture + RowOffset(top) + left;
   for (int row = 0; row < rows; ++row, dest += kWidth) {
     const size_t start = static_cast<size_t>(skip_rows + row) * static_cast<size_t>(width) +

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/machine.h"
 #include "palette/palette.h"
 #include "runtime/checked_array.h"
 #include "runtime/error_stop.h"
@@ -17,7 +18,7 @@ namespace {
 
 using runtime::Module;
 
-constexpr size_t kPaletteBytes = 768;
+constexpr size_t kPaletteBytes = gfx::kDacBytes;
 // Between two idle calls lie 63 working ones, enough to carry any component from 0 to 63.
 constexpr int16_t kIdleCall = 64;
 

@@ -17,7 +17,7 @@ namespace {
 
 using runtime::Module;
 
-constexpr size_t kPaletteBytes = 768;
+constexpr size_t kPaletteBytes = gfx::kDacBytes;
 
 // Indexed by component (0 red, 1 green, 2 blue), then by entry 0 to 255, checked.
 using FadeTable = std::array<runtime::FixedArray<float, 0, 255, Module::ZUBPAL>, 3>;

@@ -14,7 +14,7 @@ uint8_t Low8(int16_t value) {
   return static_cast<uint8_t>(value);
 }
 
-constexpr size_t kPaletteBytes = 768;
+constexpr size_t kPaletteBytes = gfx::kDacBytes;
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace {
 
 using runtime::Module;
 
-constexpr size_t kPaletteBytes = 768;
+constexpr size_t kPaletteBytes = gfx::kDacBytes;
 constexpr int kRecordBytes = 4;
 
 // A name holding a "." anywhere, directory part included, is taken as it stands.

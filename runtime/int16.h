@@ -9,9 +9,10 @@
 
 namespace runtime {
 
-// Two's-complement wrap to 16 bits, as the machine's registers do it.
-constexpr int16_t Wrap16(int32_t value) {
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu));
+// Two's-complement wrap to 16 bits, as the machine's registers do it; any wider value keeps its
+// low 16 bits.
+constexpr int16_t Wrap16(int64_t value) {
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFFu));
 }
 constexpr int16_t Add16(int16_t a, int16_t b) {
   return Wrap16(int32_t{a} + b);

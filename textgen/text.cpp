@@ -6,13 +6,9 @@
 
 #include "gfx/machine.h"
 #include "gfx/primitives.h"
+#include "runtime/int16.h"
 
 namespace {
-
-// Coordinates are 16-bit and wrap, as the machine's registers do.
-int16_t Wrap(int64_t value) {
-  return static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF));
-}
 
 constexpr int16_t kCentreMark = 320;
 
@@ -34,7 +30,7 @@ void ForEachFontPixel(const std::string& text, int16_t colour, int16_t italic, P
       const uint8_t bits = gfx::RomFontByte(code, r);
       if (bits == 0) continue;
       const int slant = italic != 0 ? 8 - r : 0;
-      const int16_t row_colour = Wrap(int64_t{colour} + r);
+      const int16_t row_colour = runtime::Wrap16(int64_t{colour} + r);
       for (int f = 0; f < 8; ++f) {
         if ((bits >> f) & 1) plot(c, f, r, slant, row_colour);
       }
@@ -50,11 +46,12 @@ int64_t Characters(const std::string& text) {
 
 void DrawText(uint8_t* picture, const int16_t& x, const int16_t& y, const std::string& text,
               const int16_t& colour, const int16_t& italic) {
-  const int16_t left = x == kCentreMark ? Wrap(160 - 4 * Characters(text)) : x;
+  const int16_t left = x == kCentreMark ? runtime::Wrap16(160 - 4 * Characters(text)) : x;
   const int16_t top = y;
   ForEachFontPixel(text, colour, italic, [&](size_t c, int f, int r, int slant, int16_t shade) {
     const int64_t reference = left + 8 * static_cast<int64_t>(c);
-    PutPixel(picture, Wrap(reference - f + slant), Wrap(int64_t{top} + r), shade);
+    PutPixel(picture, runtime::Wrap16(reference - f + slant), runtime::Wrap16(int64_t{top} + r),
+             shade);
   });
 }
 
@@ -67,13 +64,14 @@ void DrawScaled(const int16_t& x, const int16_t& y, const std::string& text, con
   if (xscale < 1 || yscale < 1) return;
   const int64_t sx = xscale;
   const int64_t sy = yscale;
-  const int16_t left = x == kCentreMark ? Wrap(160 - 4 * Characters(text) * sx) : x;
+  const int16_t left = x == kCentreMark ? runtime::Wrap16(160 - 4 * Characters(text) * sx) : x;
   const int16_t top = y;
   ForEachFontPixel(text, colour, italic, [&](size_t c, int f, int r, int slant, int16_t shade) {
     // The slant is in picture pixels, not scaled; the glyph starts one scaled row below y.
     const int64_t reference = left + 8 * static_cast<int64_t>(c) * sx;
-    box(Wrap(reference - (f + 1) * sx + 1 + slant), Wrap(top + (r + 1) * sy),
-        Wrap(reference - f * sx + slant), Wrap(top + (r + 2) * sy - 1), shade);
+    box(runtime::Wrap16(reference - (f + 1) * sx + 1 + slant), runtime::Wrap16(top + (r + 1) * sy),
+        runtime::Wrap16(reference - f * sx + slant), runtime::Wrap16(top + (r + 2) * sy - 1),
+        shade);
   });
 }
 

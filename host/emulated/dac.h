@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "gfx/machine.h"
+
 namespace emu {
 
 class Dac {
@@ -19,10 +21,10 @@ class Dac {
   uint8_t ReadData();
 
   // The 768 six-bit components, entry by entry, red, green, blue.
-  const std::array<uint8_t, 768>& Components() const { return components_; }
+  const std::array<uint8_t, gfx::kDacBytes>& Components() const { return components_; }
 
  private:
-  std::array<uint8_t, 768> components_{};
+  std::array<uint8_t, gfx::kDacBytes> components_{};
   uint8_t write_entry_ = 0;
   uint8_t write_component_ = 0;
   uint8_t read_entry_ = 0;

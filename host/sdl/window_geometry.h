@@ -1,6 +1,8 @@
 // Sizes of the window and of the two scaling steps; kept free of SDL so tests can check them.
 #pragma once
 
+#include "gfx/machine.h"
+
 namespace sdlhost {
 
 struct Size {
@@ -18,8 +20,8 @@ struct Rect {
 };
 
 // The picture is 320 x 200 shown at 4:3: each pixel 1 wide and 1.2 high.
-inline constexpr int kPictureWidth = 320;
-inline constexpr int kPictureHeight = 200;
+inline constexpr int kPictureWidth = gfx::kScreenWidth;
+inline constexpr int kPictureHeight = gfx::kScreenHeight;
 inline constexpr Size kAspectUnit{320, 240};
 inline constexpr Size kPreferredWindow{960, 720};
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "frontend/sprite_sheet.h"
-#include "frontend/sprite_sheet_writer.h"
+#include "imageio/sprite_sheet_writer.h"
 #include "frontend/state.h"
 #include "imageio/png_file.h"
 #include "tests/support/test_support.h"

@@ -147,7 +147,7 @@ inline Dump LoadDump(const std::filesystem::path& dir, int retrace) {
   std::snprintf(name, sizeof name, "%06d.bin", retrace);
   std::string bytes = testing_support::ReadFile(dir / name);
   Dump d;
-  if (bytes.size() != gfx::kPictureBytes + 768) return d;
+  if (bytes.size() != gfx::kPictureBytes + gfx::kDacBytes) return d;
   d.screen.assign(bytes.begin(), bytes.begin() + gfx::kPictureBytes);
   d.dac.assign(bytes.begin() + gfx::kPictureBytes, bytes.end());
   d.valid = true;

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "gfx/sprite_format.h"
+
 namespace testing_support {
 
 // The header with the given length field (by default the words' byte count), then the words,
 // least significant byte first.
 inline std::string SheetFile(const std::vector<uint16_t>& words, int length_field = -1) {
   const auto length = static_cast<uint16_t>(length_field < 0 ? words.size() * 2 : length_field);
-  std::string bytes = {'\xFD', '\x00', '\xA0', '\x00', '\x00'};
+  std::string bytes = {static_cast<char>(gfx::kSheetIdentifier), '\x00', '\xA0', '\x00', '\x00'};
   bytes += static_cast<char>(length & 0xFF);
   bytes += static_cast<char>(length >> 8);
   for (uint16_t w : words) {

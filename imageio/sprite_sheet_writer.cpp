@@ -1,5 +1,10 @@
 // The sprite sheet file as the loader reads it, made from whole sprites.
-#include "frontend/sprite_sheet_writer.h"
+#include "imageio/sprite_sheet_writer.h"
+
+using gfx::kMaxRecordBytes;
+using gfx::kMaxSheetDataBytes;
+using gfx::kMaxSheetSprites;
+using gfx::kMaxSpriteWidth;
 
 namespace {
 
@@ -21,7 +26,7 @@ std::string EncodeSpriteSheet(const std::vector<SpriteImage>& sprites, std::vect
     const std::string which = "sprite " + std::to_string(i + 1);
     if (s.width < 1 || s.height < 1) return which + " is empty";
     if (s.width > kMaxSpriteWidth) return which + " is wider than 4,095 pixels";
-    const int64_t record = int64_t{s.width} * s.height + 4;
+    const int64_t record = int64_t{s.width} * s.height + gfx::kRecordHeaderBytes;
     if (record > kMaxRecordBytes) {
       return which + " is " + std::to_string(s.width) + " x " + std::to_string(s.height) +
              ": width x height + 4 exceeds 32,767";
@@ -38,7 +43,7 @@ std::string EncodeSpriteSheet(const std::vector<SpriteImage>& sprites, std::vect
     }
   }
   file.clear();
-  file.push_back(0xFD);
+  file.push_back(gfx::kSheetIdentifier);
   PutWord(file, 0);  // segment and offset of the memory image: never read back
   PutWord(file, 0);
   PutWord(file, static_cast<int>(data.size()));
