@@ -99,9 +99,8 @@ void MainMenuStep(const std::string& key) {
 }
 
 void NewPlayerStep() {
-  const int16_t black = 0;
   int16_t steps = 25;
-  FadeToColour(black, black, black, steps);
+  FadeToColour(0, 0, 0, steps);
   HandOverToGame();
 }
 
@@ -186,9 +185,8 @@ void QuitQuestionStep(const std::string& key) {
   Text(120, 92, "Quit? Y/N", 200);
   // Only the small letters answer: "Y", "N" and Esc are read and ignored, as they always were.
   if (key == "y") {
-    const int16_t black = 0;
     int16_t steps = 40;
-    FadeToColour(black, black, black, steps);
+    FadeToColour(0, 0, 0, steps);
     quitFlag = 1;
   } else if (key == "n") {
     MenuBox.target = kMenuRectangle;

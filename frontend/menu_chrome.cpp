@@ -35,10 +35,7 @@ void DrawMenuChrome() {
   uint8_t* picture = FrameBuffer.data();
   const int16_t upright = 0;
 
-  const int16_t demo_x = 0;
-  const int16_t demo_y = 190;
-  const int16_t demo_colour = 33;
-  DrawText(picture, demo_x, demo_y, "Demo version", demo_colour, upright);
+  DrawText(picture, 0, 190, "Demo version", 33, upright);
 
   DrawSprite(picture, 105, 10, SpriteRecord(1));
   DrawSprite(picture, 270, 184, SpriteRecord(2));
@@ -53,6 +50,5 @@ void DrawMenuChrome() {
 
   const int16_t title_x = Sub16(runtime::Div16(Add16(c.x1, c.x2), 2), 16);
   const int16_t title_y = Sub16(c.y2, 9);
-  const int16_t title_colour = 18;
-  DrawText(picture, title_x, title_y, "Menu", title_colour, upright);
+  DrawText(picture, title_x, title_y, "Menu", 18, upright);
 }

@@ -30,8 +30,7 @@ void StartUp() {
 void Initialise() {
   SetGraphicsMode();
   std::string palette_name = "Pal1.Pal";
-  const int16_t apply = 0;
-  LoadRgbFile(palette_name, startPalette, apply);
+  LoadRgbFile(palette_name, startPalette, /*apply=*/0);
   int16_t steps = 0;
   FadeToPalette(startPalette, steps);
   PlaceStars();

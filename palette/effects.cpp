@@ -65,8 +65,7 @@ void WriteRange(int32_t first, const std::vector<Rgb16>& table) {
 
 }  // namespace
 
-void StepRangeToColour(int16_t& first, int16_t& last, const int16_t& red, const int16_t& green,
-                       const int16_t& blue) {
+void StepRangeToColour(int16_t& first, int16_t& last, int16_t red, int16_t green, int16_t blue) {
   if (first > last) std::swap(first, last);
   if (IdleCall(StepCounter.rangeToColour)) return;
   for (int32_t k = first; k <= last; ++k) {

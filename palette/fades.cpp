@@ -24,7 +24,7 @@ using FadeTable = std::array<runtime::FixedArray<float, 0, 255, Module::ZUBPAL>,
 
 // Where the goal of a component comes from: a colour or a target palette.
 struct Goal {
-  const int16_t* colour[3] = {nullptr, nullptr, nullptr};
+  int16_t colour[3] = {0, 0, 0};
   const PaletteString* target = nullptr;
 };
 
@@ -72,7 +72,7 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
   // An entry outside the tables stops here, before anything is written.
   for (int32_t k = first; k <= last; ++k) {
     for (size_t c = 0; c < 3; ++c) {
-      long double goal_value = goal.target != nullptr ? target[c](k) : *goal.colour[c];
+      long double goal_value = goal.target != nullptr ? target[c](k) : goal.colour[c];
       auto d = static_cast<float>(goal_value - static_cast<long double>(current[c](k)));
       increment[c](k) = static_cast<float>(static_cast<long double>(d) / divisor);
     }
@@ -111,8 +111,8 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
 
 }  // namespace
 
-void FadeToColour(const int16_t& red, const int16_t& green, const int16_t& blue, int16_t& steps) {
-  Fade(Range{}, Goal{{&red, &green, &blue}, nullptr}, steps);
+void FadeToColour(int16_t red, int16_t green, int16_t blue, int16_t& steps) {
+  Fade(Range{}, Goal{{red, green, blue}, nullptr}, steps);
 }
 
 void FadeToPalette(const PaletteString& target, int16_t& steps) {
@@ -124,7 +124,7 @@ void FadeRangeToPalette(int16_t& first, int16_t& last, const PaletteString& targ
   Fade(Range{&first, &last}, Goal{{}, &target}, steps);
 }
 
-void FadeRangeToColour(int16_t& first, int16_t& last, const int16_t& red, const int16_t& green,
-                       const int16_t& blue, int16_t& steps) {
-  Fade(Range{&first, &last}, Goal{{&red, &green, &blue}, nullptr}, steps);
+void FadeRangeToColour(int16_t& first, int16_t& last, int16_t red, int16_t green, int16_t blue,
+                       int16_t& steps) {
+  Fade(Range{&first, &last}, Goal{{red, green, blue}, nullptr}, steps);
 }

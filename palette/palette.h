@@ -1,6 +1,7 @@
 // The palette library: entry and whole-palette access, palette files, fades and effects.
-// Every parameter is taken by reference; a routine that normalises one (a name completed, a
-// step count raised to 1, a range swapped) writes the normalised value back.
+// Values that a routine only reads are taken by value; a reference marks a value that the routine
+// writes back to its caller: a name completed, a step count raised to 1, a range swapped, an
+// entry or palette read.
 #pragma once
 
 #include <cstdint>
@@ -9,23 +10,21 @@
 // 768 bytes: red, green, blue of entries 0 to 255, values 0 to 63.
 using PaletteString = std::string;
 
-void ReadPaletteEntry(const int16_t& index, int16_t& red, int16_t& green, int16_t& blue);
-void WritePaletteEntry(const int16_t& index, const int16_t& red, const int16_t& green,
-                       const int16_t& blue);
+void ReadPaletteEntry(int16_t index, int16_t& red, int16_t& green, int16_t& blue);
+void WritePaletteEntry(int16_t index, int16_t red, int16_t green, int16_t blue);
 void ReadPalette(PaletteString& palette);
 void WritePalette(const PaletteString& palette);
 
-void LoadRgbFile(std::string& name, PaletteString& palette, const int16_t& apply);
+void LoadRgbFile(std::string& name, PaletteString& palette, int16_t apply);
 void LoadPalFile(std::string& name);
 void SavePalFile(std::string& name);
 
-void FadeToColour(const int16_t& red, const int16_t& green, const int16_t& blue, int16_t& steps);
+void FadeToColour(int16_t red, int16_t green, int16_t blue, int16_t& steps);
 void FadeToPalette(const PaletteString& target, int16_t& steps);
 void FadeRangeToPalette(int16_t& first, int16_t& last, const PaletteString& target, int16_t& steps);
-void FadeRangeToColour(int16_t& first, int16_t& last, const int16_t& red, const int16_t& green,
-                       const int16_t& blue, int16_t& steps);
-void StepRangeToColour(int16_t& first, int16_t& last, const int16_t& red, const int16_t& green,
-                       const int16_t& blue);
+void FadeRangeToColour(int16_t& first, int16_t& last, int16_t red, int16_t green, int16_t blue,
+                       int16_t& steps);
+void StepRangeToColour(int16_t& first, int16_t& last, int16_t red, int16_t green, int16_t blue);
 void StepRangeToPalette(int16_t& first, int16_t& last, const PaletteString& target);
 void NegatePalette();
 void RotateRangeDown(int16_t& first, int16_t& last);

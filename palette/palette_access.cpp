@@ -18,15 +18,14 @@ constexpr size_t kPaletteBytes = gfx::kDacBytes;
 
 }  // namespace
 
-void ReadPaletteEntry(const int16_t& index, int16_t& red, int16_t& green, int16_t& blue) {
+void ReadPaletteEntry(int16_t index, int16_t& red, int16_t& green, int16_t& blue) {
   gfx::OutPort(gfx::kDacReadIndexPort, Low8(index));
   red = gfx::InPort(gfx::kDacDataPort);
   green = gfx::InPort(gfx::kDacDataPort);
   blue = gfx::InPort(gfx::kDacDataPort);
 }
 
-void WritePaletteEntry(const int16_t& index, const int16_t& red, const int16_t& green,
-                       const int16_t& blue) {
+void WritePaletteEntry(int16_t index, int16_t red, int16_t green, int16_t blue) {
   gfx::OutPort(gfx::kDacWriteIndexPort, Low8(index));
   gfx::OutPort(gfx::kDacDataPort, Low8(red));
   gfx::OutPort(gfx::kDacDataPort, Low8(green));

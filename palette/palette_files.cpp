@@ -26,7 +26,7 @@ void CompleteName(std::string& name, size_t keep, const char* extension) {
 
 }  // namespace
 
-void LoadRgbFile(std::string& name, PaletteString& palette, const int16_t& apply) {
+void LoadRgbFile(std::string& name, PaletteString& palette, int16_t apply) {
   CompleteName(name, std::string::npos, ".RGB");
   std::array<uint8_t, kPaletteBytes> buffer{};
   int16_t slot = runtime::FreeFile(Module::ZUBPAL);

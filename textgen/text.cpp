@@ -44,8 +44,8 @@ int64_t Characters(const std::string& text) {
 
 }  // namespace
 
-void DrawText(uint8_t* picture, const int16_t& x, const int16_t& y, const std::string& text,
-              const int16_t& colour, const int16_t& italic) {
+void DrawText(uint8_t* picture, int16_t x, int16_t y, const std::string& text, int16_t colour,
+              int16_t italic) {
   const int16_t left = x == kCentreMark ? runtime::Wrap16(160 - 4 * Characters(text)) : x;
   const int16_t top = y;
   ForEachFontPixel(text, colour, italic, [&](size_t c, int f, int r, int slant, int16_t shade) {
@@ -58,8 +58,8 @@ void DrawText(uint8_t* picture, const int16_t& x, const int16_t& y, const std::s
 namespace {
 
 template <class Box>
-void DrawScaled(const int16_t& x, const int16_t& y, const std::string& text, const int16_t& colour,
-                const int16_t& xscale, const int16_t& yscale, const int16_t& italic, Box box) {
+void DrawScaled(int16_t x, int16_t y, const std::string& text, int16_t colour, int16_t xscale,
+                int16_t yscale, int16_t italic, Box box) {
   // A font pixel less than one picture pixel wide or high covers nothing.
   if (xscale < 1 || yscale < 1) return;
   const int64_t sx = xscale;
@@ -77,18 +77,16 @@ void DrawScaled(const int16_t& x, const int16_t& y, const std::string& text, con
 
 }  // namespace
 
-void DrawTextScaled(uint8_t* picture, const int16_t& x, const int16_t& y, const std::string& text,
-                    const int16_t& colour, const int16_t& xscale, const int16_t& yscale,
-                    const int16_t& italic) {
+void DrawTextScaled(uint8_t* picture, int16_t x, int16_t y, const std::string& text, int16_t colour,
+                    int16_t xscale, int16_t yscale, int16_t italic) {
   DrawScaled(x, y, text, colour, xscale, yscale, italic,
              [picture](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade) {
                FillBox(picture, x1, y1, x2, y2, shade);
              });
 }
 
-void DrawTextTranslucent(uint8_t* picture, const int16_t& x, const int16_t& y,
-                         const std::string& text, const int16_t& colour, const int16_t& xscale,
-                         const int16_t& yscale, const int16_t& italic) {
+void DrawTextTranslucent(uint8_t* picture, int16_t x, int16_t y, const std::string& text,
+                         int16_t colour, int16_t xscale, int16_t yscale, int16_t italic) {
   DrawScaled(x, y, text, colour, xscale, yscale, italic,
              [picture](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade) {
                TranslucentBox(picture, x1, y1, x2, y2, shade);
