@@ -48,8 +48,14 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs) {
   return 0;
 }
 
+// A sheet and its index, the tool's own: the menu's state is not touched.
+struct LoadedSheet {
+  SpriteWords sheet;
+  SpriteWords index;
+};
+
 // The sheet as the menu loads it, with the menu's own checks; the loader appends ".gfx".
-bool LoadSheet(const std::string& path, std::string& problem) {
+bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& problem) {
   const std::string suffix = ".gfx";
   if (path.size() <= suffix.size() ||
       path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
@@ -57,8 +63,8 @@ bool LoadSheet(const std::string& path, std::string& problem) {
     return false;
   }
   try {
-    LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), SpriteSheet);
-    BuildSpriteIndex(SpriteSheet, SpriteIndex);
+    LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), loaded.sheet);
+    BuildSpriteIndex(loaded.sheet, loaded.index);
   } catch (const runtime::ErrorStopped& stop) {
     problem = path + ": " + std::string(runtime::ErrorText(stop.error));
     return false;
@@ -71,18 +77,19 @@ struct Sprite {
   std::span<const uint8_t> record;
 };
 
-Sprite SpriteAt(int16_t k) {
-  std::span<const uint8_t> record = SpriteRecord(k);
-  return {SpriteIndex(k), gfx::RecordWidth(record.data()), gfx::RecordHeight(record.data()),
+Sprite SpriteAt(const LoadedSheet& loaded, int16_t k) {
+  std::span<const uint8_t> record = SpriteRecord(loaded.sheet, loaded.index, k);
+  return {loaded.index(k), gfx::RecordWidth(record.data()), gfx::RecordHeight(record.data()),
           record};
 }
 
 int List(const std::string& path) {
   std::string problem;
-  if (!LoadSheet(path, problem)) return Fail(problem);
+  LoadedSheet loaded;
+  if (!LoadSheet(path, loaded, problem)) return Fail(problem);
   std::printf("sprite  position  width  height\n");
-  for (int16_t k = 1; k <= SpriteIndex.Last(); ++k) {
-    const Sprite s = SpriteAt(k);
+  for (int16_t k = 1; k <= loaded.index.Last(); ++k) {
+    const Sprite s = SpriteAt(loaded, k);
     std::printf("%6d  %8d  %5d  %6d\n", k, s.position, s.width, s.height);
   }
   return 0;
@@ -90,7 +97,8 @@ int List(const std::string& path) {
 
 int Unpack(const std::string& path, const std::string& dir, const std::string& palette_path) {
   std::string problem;
-  if (!LoadSheet(path, problem)) return Fail(problem);
+  LoadedSheet loaded;
+  if (!LoadSheet(path, loaded, problem)) return Fail(problem);
   std::vector<imageio::Rgb> colours;
   if (palette_path.empty()) {
     for (int i = 0; i < 256; ++i) {
@@ -107,8 +115,8 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return Fail("cannot create " + dir + ": " + ec.message());
-  for (int16_t k = 1; k <= SpriteIndex.Last(); ++k) {
-    const Sprite s = SpriteAt(k);
+  for (int16_t k = 1; k <= loaded.index.Last(); ++k) {
+    const Sprite s = SpriteAt(loaded, k);
     if (s.width < 1 || s.height < 1) {
       std::fprintf(stderr, "gfxtool: sprite %d is empty, no PNG written\n", k);
       continue;

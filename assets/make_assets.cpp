@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
   if (!WriteBytes(out / "logo.gfx", sheet.data(), sheet.size())) return 1;
 
   // The settings file comes from the program's own writer, so its format is the program's.
-  Settings = {100, 60, 50, 2400, 960};
+  state.Settings = {100, 60, 50, 2400, 960};
   std::filesystem::current_path(config_dir);
   try {
     WriteSettings();

@@ -8,18 +8,17 @@ namespace {
 
 constexpr int kStars = 2401;
 
-void BM_UpdateStarfield(benchmark::State& state) {
-  ResetFrontEndState();
-  ResetRandom();
+void BM_UpdateStarfield(benchmark::State& bench) {
+  state = {};
   PlaceStars();
-  Settings.menuStars = kStars - 1;
-  for (auto _ : state) {
+  state.Settings.menuStars = kStars - 1;
+  for (auto _ : bench) {
     UpdateStarfield();
-    benchmark::DoNotOptimize(FrameBuffer.data());
+    benchmark::DoNotOptimize(state.FrameBuffer.data());
     benchmark::ClobberMemory();
   }
   // Seconds per star; shown with its prefix (n for nanoseconds).
-  state.counters["per_star"] = benchmark::Counter(
+  bench.counters["per_star"] = benchmark::Counter(
       kStars, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_UpdateStarfield);

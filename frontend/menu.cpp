@@ -31,7 +31,7 @@ bool Is(const std::string& key, char code) {
 }
 
 void Text(int16_t x, int16_t y, const std::string& text, int16_t colour) {
-  DrawText(FrameBuffer.data(), x, y, text, colour, kNoItalic);
+  DrawText(state.FrameBuffer.data(), x, y, text, colour, kNoItalic);
 }
 
 // A bar's left end: the real expression rounded half to even. Values far outside the limits
@@ -59,35 +59,35 @@ int16_t Clamp(int16_t value, int16_t low, int16_t high) {
 
 void MainMenuStep(const std::string& key) {
   if (Is(key, kUp)) {
-    mainSelection = runtime::Sub16(mainSelection, 1);
+    state.mainSelection = runtime::Sub16(state.mainSelection, 1);
   } else if (Is(key, kDown)) {
-    mainSelection = runtime::Add16(mainSelection, 1);
+    state.mainSelection = runtime::Add16(state.mainSelection, 1);
   } else if (Is(key, kEnter)) {
-    if (mainSelection == 3) {
-      MenuBox.target = kOptionsRectangle;
-      subSelection = 1;
-    } else if (mainSelection == 4) {
-      MenuBox.target = kAboutRectangle;
-      subSelection = 1;
-    } else if (mainSelection == 5) {
-      MenuBox.target = kQuitRectangle;
+    if (state.mainSelection == 3) {
+      state.MenuBox.target = kOptionsRectangle;
+      state.subSelection = 1;
+    } else if (state.mainSelection == 4) {
+      state.MenuBox.target = kAboutRectangle;
+      state.subSelection = 1;
+    } else if (state.mainSelection == 5) {
+      state.MenuBox.target = kQuitRectangle;
     }
-    screen = static_cast<MenuScreen>(mainSelection);
+    state.screen = static_cast<MenuScreen>(state.mainSelection);
   } else if (Is(key, kEsc)) {
-    screen = MenuScreen::QuitQuestion;
-    MenuBox.target = kQuitRectangle;
+    state.screen = MenuScreen::QuitQuestion;
+    state.MenuBox.target = kQuitRectangle;
   }
-  if (mainSelection == 0) mainSelection = 5;
-  if (mainSelection == 6) mainSelection = 1;
+  if (state.mainSelection == 0) state.mainSelection = 5;
+  if (state.mainSelection == 6) state.mainSelection = 1;
 
   Text(120, 60, "New  player", 200);
   Text(120, 75, "Load player", 200);
   Text(120, 90, "Options", 200);
   Text(120, 105, "About", 200);
   Text(120, 120, "Quit", 200);
-  const int16_t top = runtime::Wrap16(15 * mainSelection + 44);
-  const int16_t bottom = runtime::Wrap16(15 * mainSelection + 54);
-  TranslucentBox(FrameBuffer.data(), 100, top, 220, bottom, 25);
+  const int16_t top = runtime::Wrap16(15 * state.mainSelection + 44);
+  const int16_t bottom = runtime::Wrap16(15 * state.mainSelection + 54);
+  TranslucentBox(state.FrameBuffer.data(), 100, top, 220, bottom, 25);
 }
 
 [[noreturn]] void HandOverToGame() {
@@ -109,75 +109,75 @@ void OptionsStep(const std::string& key) {
   Text(40, 80, "Stars", 200);
   Text(40, 100, "Particle", 200);
   Text(40, 120, "Explosions", 200);
-  Text(40, 140, "Speed" + Str(runtime::Sub16(4800, Settings.speedDelay)), 200);
+  Text(40, 140, "Speed" + Str(runtime::Sub16(4800, state.Settings.speedDelay)), 200);
   Text(40, 160, "Stars in menu", 200);
 
-  uint8_t* fb = FrameBuffer.data();
-  TranslucentBox(fb, 38, runtime::Wrap16(20 * subSelection + 68), 282,
-                 runtime::Wrap16(20 * subSelection + 77), 37);
+  uint8_t* fb = state.FrameBuffer.data();
+  TranslucentBox(fb, 38, runtime::Wrap16(20 * state.subSelection + 68), 282,
+                 runtime::Wrap16(20 * state.subSelection + 77), 37);
   // The constants are single-precision values; the expressions are evaluated wider.
   const long double k280 = 280.0f, k1_2 = 1.2f, k2_4 = 2.4f, k20 = 20.0f, k40 = 40.0f, k10 = 10.0f;
-  TranslucentBox(fb, BarEnd(k280 - k1_2 * Settings.stars), 90, 280, 95, 25);
-  TranslucentBox(fb, BarEnd(k280 - k2_4 * Settings.particles), 110, 280, 115, 25);
-  TranslucentBox(fb, runtime::Wrap16(280 - 2 * Settings.explosions), 130, 280, 135, 25);
-  TranslucentBox(fb, BarEnd(Settings.speedDelay / k20 + k40), 150, 280, 155, 25);
-  TranslucentBox(fb, BarEnd(k280 - Settings.menuStars / k10), 170, 280, 175, 25);
+  TranslucentBox(fb, BarEnd(k280 - k1_2 * state.Settings.stars), 90, 280, 95, 25);
+  TranslucentBox(fb, BarEnd(k280 - k2_4 * state.Settings.particles), 110, 280, 115, 25);
+  TranslucentBox(fb, runtime::Wrap16(280 - 2 * state.Settings.explosions), 130, 280, 135, 25);
+  TranslucentBox(fb, BarEnd(state.Settings.speedDelay / k20 + k40), 150, 280, 155, 25);
+  TranslucentBox(fb, BarEnd(k280 - state.Settings.menuStars / k10), 170, 280, 175, 25);
 
   if (Is(key, kUp)) {
-    subSelection = runtime::Sub16(subSelection, 1);
+    state.subSelection = runtime::Sub16(state.subSelection, 1);
   } else if (Is(key, kDown)) {
-    subSelection = runtime::Add16(subSelection, 1);
+    state.subSelection = runtime::Add16(state.subSelection, 1);
   }
-  if (subSelection == 6) subSelection = 1;
-  if (subSelection == 0) subSelection = 5;
+  if (state.subSelection == 6) state.subSelection = 1;
+  if (state.subSelection == 0) state.subSelection = 5;
 
   if (Is(key, kLeft) || Is(key, kRight)) {
     const bool left = Is(key, kLeft);
-    switch (subSelection) {
+    switch (state.subSelection) {
       case 1:
-        Settings.stars = runtime::Add16(Settings.stars, left ? 10 : -10);
+        state.Settings.stars = runtime::Add16(state.Settings.stars, left ? 10 : -10);
         break;
       case 2:
-        Settings.particles = runtime::Add16(Settings.particles, left ? 10 : -10);
+        state.Settings.particles = runtime::Add16(state.Settings.particles, left ? 10 : -10);
         break;
       case 3:
-        Settings.explosions = runtime::Add16(Settings.explosions, left ? 10 : -10);
+        state.Settings.explosions = runtime::Add16(state.Settings.explosions, left ? 10 : -10);
         break;
       case 4:
-        Settings.speedDelay = runtime::Add16(Settings.speedDelay, left ? -3 : 3);
+        state.Settings.speedDelay = runtime::Add16(state.Settings.speedDelay, left ? -3 : 3);
         break;
       case 5:
-        Settings.menuStars = runtime::Add16(Settings.menuStars, left ? 20 : -20);
+        state.Settings.menuStars = runtime::Add16(state.Settings.menuStars, left ? 20 : -20);
         break;
       default:
         break;
     }
   }
 
-  Settings.menuStars = Clamp(Settings.menuStars, 240, 2400);
-  Settings.stars = Clamp(Settings.stars, 20, 200);
-  Settings.explosions = Clamp(Settings.explosions, 12, 120);
-  Settings.particles = Clamp(Settings.particles, 10, 100);
-  Settings.speedDelay = Clamp(Settings.speedDelay, 0, 4800);
+  state.Settings.menuStars = Clamp(state.Settings.menuStars, 240, 2400);
+  state.Settings.stars = Clamp(state.Settings.stars, 20, 200);
+  state.Settings.explosions = Clamp(state.Settings.explosions, 12, 120);
+  state.Settings.particles = Clamp(state.Settings.particles, 10, 100);
+  state.Settings.speedDelay = Clamp(state.Settings.speedDelay, 0, 4800);
 
   if (Is(key, kEsc)) {
     WriteSettings();
-    screen = MenuScreen::MainMenu;
-    MenuBox.target = kMenuRectangle;
+    state.screen = MenuScreen::MainMenu;
+    state.MenuBox.target = kMenuRectangle;
   }
 }
 
 void AboutStep(const std::string& key) {
-  for (int i = subSelection; i <= subSelection + 9; ++i) {
-    Text(40, runtime::Wrap16(52 + 12 * (i - subSelection)), CreditsText(i), 200);
+  for (int i = state.subSelection; i <= state.subSelection + 9; ++i) {
+    Text(40, runtime::Wrap16(52 + 12 * (i - state.subSelection)), state.CreditsText(i), 200);
   }
-  if (Is(key, kUp) && subSelection > 1) {
-    --subSelection;
-  } else if (Is(key, kDown) && subSelection < 90) {
-    ++subSelection;
+  if (Is(key, kUp) && state.subSelection > 1) {
+    --state.subSelection;
+  } else if (Is(key, kDown) && state.subSelection < 90) {
+    ++state.subSelection;
   } else if (Is(key, kEsc)) {
-    MenuBox.target = kMenuRectangle;
-    screen = MenuScreen::MainMenu;
+    state.MenuBox.target = kMenuRectangle;
+    state.screen = MenuScreen::MainMenu;
   }
 }
 
@@ -187,10 +187,10 @@ void QuitQuestionStep(const std::string& key) {
   if (key == "y") {
     int16_t steps = 40;
     FadeToColour(0, 0, 0, steps);
-    quitFlag = 1;
+    state.quitFlag = 1;
   } else if (key == "n") {
-    MenuBox.target = kMenuRectangle;
-    screen = MenuScreen::MainMenu;
+    state.MenuBox.target = kMenuRectangle;
+    state.screen = MenuScreen::MainMenu;
   }
 }
 
@@ -207,9 +207,9 @@ std::string ReadMenuKey() {
 }
 
 void MenuStep() {
-  if (!(MenuBox.current == MenuBox.target)) return;
+  if (!(state.MenuBox.current == state.MenuBox.target)) return;
   const std::string key = ReadMenuKey();
-  switch (screen) {
+  switch (state.screen) {
     case MenuScreen::MainMenu:
       MainMenuStep(key);
       break;
@@ -217,7 +217,7 @@ void MenuStep() {
       NewPlayerStep();
       break;
     case MenuScreen::LoadPlayer:
-      screen = MenuScreen::MainMenu;
+      state.screen = MenuScreen::MainMenu;
       break;
     case MenuScreen::Options:
       OptionsStep(key);

@@ -24,7 +24,7 @@ int16_t StepToward(int16_t current, int16_t target) {
 }  // namespace
 
 void MoveMenuBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  Corners& c = MenuBox.current;
+  Corners& c = state.MenuBox.current;
   c.x1 = StepToward(c.x1, x1);
   c.y1 = StepToward(c.y1, y1);
   c.x2 = StepToward(c.x2, x2);
@@ -32,15 +32,15 @@ void MoveMenuBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 }
 
 void DrawMenuChrome() {
-  uint8_t* picture = FrameBuffer.data();
+  uint8_t* picture = state.FrameBuffer.data();
   const int16_t upright = 0;
 
   DrawText(picture, 0, 190, "Demo version", 33, upright);
 
-  DrawSprite(picture, 105, 10, SpriteRecord(1));
-  DrawSprite(picture, 270, 184, SpriteRecord(2));
+  DrawSprite(picture, 105, 10, SpriteRecord(state.SpriteSheet, state.SpriteIndex, 1));
+  DrawSprite(picture, 270, 184, SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2));
 
-  const Corners c = MenuBox.current;
+  const Corners c = state.MenuBox.current;
   // Outermost outline colour 11, innermost 2; the rectangle itself stays undrawn.
   for (int16_t i = 1; i <= 10; ++i) {
     DrawBox(picture, Add16(c.x1, i), Add16(c.y1, i), Sub16(c.x2, i), Sub16(c.y2, i),

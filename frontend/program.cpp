@@ -20,9 +20,9 @@
 
 void StartUp() {
   // The state is made zero-filled; the sheet and index start as one element each.
-  ResetFrontEndState();
-  LoadSpriteSheet("logo", SpriteSheet);
-  BuildSpriteIndex(SpriteSheet, SpriteIndex);
+  state = {};
+  LoadSpriteSheet("logo", state.SpriteSheet);
+  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
   ReadSettings();
   Initialise();
 }
@@ -30,26 +30,27 @@ void StartUp() {
 void Initialise() {
   SetGraphicsMode();
   std::string palette_name = "Pal1.Pal";
-  LoadRgbFile(palette_name, startPalette, /*apply=*/0);
+  LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
   int16_t steps = 0;
-  FadeToPalette(startPalette, steps);
+  FadeToPalette(state.startPalette, steps);
   PlaceStars();
-  MenuBox.current = kMenuRectangle;
-  MenuBox.target = MenuBox.current;
-  mainSelection = 1;
+  state.MenuBox.current = kMenuRectangle;
+  state.MenuBox.target = state.MenuBox.current;
+  state.mainSelection = 1;
   for (int i = 1; i <= kCreditLines; ++i) {
     std::string line(kCreditLinesText[static_cast<size_t>(i - 1)]);
     line.resize(kCreditsLineLength, ' ');
-    CreditsText(i) = line;
+    state.CreditsText(i) = line;
   }
 }
 
 void FramePass() {
   // The picture drawn in the last pass is shown first, so that it stands on screen during this
   // pass's drawing and no half-drawn picture is ever seen.
-  CopyPicture(gfx::ScreenMemory(), FrameBuffer.data());
-  ClearPicture(FrameBuffer.data(), 0);
-  MoveMenuBox(MenuBox.target.x1, MenuBox.target.y1, MenuBox.target.x2, MenuBox.target.y2);
+  CopyPicture(gfx::ScreenMemory(), state.FrameBuffer.data());
+  ClearPicture(state.FrameBuffer.data(), 0);
+  MoveMenuBox(state.MenuBox.target.x1, state.MenuBox.target.y1, state.MenuBox.target.x2,
+              state.MenuBox.target.y2);
   WaitRetrace();
   UpdateStarfield();
   DrawMenuChrome();
@@ -68,7 +69,7 @@ int RunVq() {
     StartUp();
     do {
       FramePass();
-    } while (quitFlag != 1);
+    } while (state.quitFlag != 1);
     ShutDown();
     return 0;
   } catch (const gfx::MachineStop& stop) {

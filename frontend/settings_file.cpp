@@ -88,18 +88,19 @@ std::string SettingsLine(int16_t value) {
 
 void ReadSettings() {
   runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::ReadText, kModule);
-  Settings.stars = ReadValue();
-  Settings.explosions = ReadValue();
-  Settings.particles = ReadValue();
-  Settings.speedDelay = ReadValue();
-  Settings.menuStars = ReadValue();
+  state.Settings.stars = ReadValue();
+  state.Settings.explosions = ReadValue();
+  state.Settings.particles = ReadValue();
+  state.Settings.speedDelay = ReadValue();
+  state.Settings.menuStars = ReadValue();
   runtime::CloseFile(kSettingsSlot, kModule);
 }
 
 void WriteSettings() {
   runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::WriteText, kModule);
-  const std::array<int16_t, 5> values = {Settings.stars, Settings.explosions, Settings.particles,
-                                         Settings.speedDelay, Settings.menuStars};
+  const std::array<int16_t, 5> values = {state.Settings.stars, state.Settings.explosions,
+                                         state.Settings.particles, state.Settings.speedDelay,
+                                         state.Settings.menuStars};
   for (int16_t value : values) runtime::WriteText(kSettingsSlot, SettingsLine(value), kModule);
   runtime::CloseFile(kSettingsSlot, kModule);
 }

@@ -89,10 +89,11 @@ void BuildSpriteIndex(const SpriteWords& sheet, SpriteWords& index) {
   for (int32_t i = 1; i <= count; ++i) index(i) = found(i);
 }
 
-std::span<const uint8_t> SpriteRecord(int16_t k) {
-  const int32_t p = SpriteIndex(k);
+std::span<const uint8_t> SpriteRecord(const SpriteWords& sheet, const SpriteWords& index,
+                                      int16_t k) {
+  const int32_t p = index(k);
   // The span ends where the sheet ends, so that a record running past it draws only what is
   // there; the checked access keeps a stray index entry from pointing outside the sheet.
-  const auto* first = reinterpret_cast<const uint8_t*>(&SpriteSheet(p));
-  return {first, 2 * static_cast<size_t>(SpriteSheet.Last() - p + 1)};
+  const auto* first = reinterpret_cast<const uint8_t*>(&sheet(p));
+  return {first, 2 * static_cast<size_t>(sheet.Last() - p + 1)};
 }

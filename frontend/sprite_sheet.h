@@ -9,5 +9,7 @@
 
 void LoadSpriteSheet(const std::string& name, SpriteWords& sheet);
 void BuildSpriteIndex(const SpriteWords& sheet, SpriteWords& index);
-// The record of sprite k (1-based) as DrawSprite reads it, up to the end of the sheet.
-std::span<const uint8_t> SpriteRecord(int16_t k);
+// The record of sprite k (1-based) of a sheet and its index, as DrawSprite reads it, up to the
+// end of the sheet.
+std::span<const uint8_t> SpriteRecord(const SpriteWords& sheet, const SpriteWords& index,
+                                      int16_t k);

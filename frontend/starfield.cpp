@@ -13,10 +13,6 @@
 namespace {
 
 constexpr auto kModule = runtime::Module::RUNVQ;
-constexpr uint64_t kSeed = 0x2545F4914F6CDD1Dull;
-
-uint64_t random_state = kSeed;
-
 // Every coordinate the starfield computes fits in 16 bits, so the conversion never overflows.
 int16_t Round16(double value) {
   return runtime::ToInt16(value, kModule);
@@ -24,8 +20,8 @@ int16_t Round16(double value) {
 
 // A new position far away: x, then y, from two fresh numbers.
 void PlaceFar(Star& star) {
-  star.x = Round16(50000.0 * NextRandom() - 25000.0);
-  star.y = Round16(40000.0 * NextRandom() - 20000.0);
+  star.x = Round16(50000.0 * state.random.Next() - 25000.0);
+  star.y = Round16(40000.0 * state.random.Next() - 20000.0);
 }
 
 // Adding and taking away 1.5 * 2^52 leaves the nearest integer, a half to the even one, in the
@@ -78,35 +74,31 @@ int32_t Project(const Star& star) {
 }  // namespace
 
 // xorshift64*: the 53 high bits of each output make a double in [0, 1).
-double NextRandom() {
-  random_state ^= random_state >> 12;
-  random_state ^= random_state << 25;
-  random_state ^= random_state >> 27;
-  const uint64_t out = random_state * 0x2545F4914F6CDD1Dull;
+double StarRandom::Next() {
+  state_ ^= state_ >> 12;
+  state_ ^= state_ << 25;
+  state_ ^= state_ >> 27;
+  const uint64_t out = state_ * 0x2545F4914F6CDD1Dull;
   return static_cast<double>(out >> 11) * 0x1.0p-53;
 }
 
-void ResetRandom() {
-  random_state = kSeed;
-}
-
 void PlaceStars() {
-  for (int32_t i = stars.kFirst; i <= stars.kLast; ++i) {
-    Star& star = stars(i);
-    star.z = Round16(200.0 * NextRandom() + 1.0);
+  for (int32_t i = state.stars.kFirst; i <= state.stars.kLast; ++i) {
+    Star& star = state.stars(i);
+    star.z = Round16(200.0 * state.random.Next() + 1.0);
     PlaceFar(star);
   }
 }
 
 void UpdateStarfield() {
-  const int32_t last = Settings.menuStars;
+  const int32_t last = state.Settings.menuStars;
   // Indices past the table stop the program, but only after every star in it has been handled.
-  const int32_t last_in_table = std::min(last, stars.kLast);
+  const int32_t last_in_table = std::min(last, state.stars.kLast);
   uint8_t undrawn = 0;  // the writes of stars below the picture go here
-  const auto picture = reinterpret_cast<uintptr_t>(FrameBuffer.data());
+  const auto picture = reinterpret_cast<uintptr_t>(state.FrameBuffer.data());
   const auto spare = reinterpret_cast<uintptr_t>(&undrawn);
   for (int32_t i = 0; i <= last_in_table; ++i) {
-    Star& star = stars(i);
+    Star& star = state.stars(i);
     const int32_t at = Project(star);
     if (at == kOutOfView) {
       star.z = 200;
@@ -120,5 +112,5 @@ void UpdateStarfield() {
     *reinterpret_cast<uint8_t*>(target) = DepthColour(star.z);
     star.z = static_cast<int16_t>(star.z - 1);
   }
-  if (last > stars.kLast) static_cast<void>(stars(stars.kLast + 1));
+  if (last > state.stars.kLast) static_cast<void>(state.stars(state.stars.kLast + 1));
 }

@@ -3,6 +3,3 @@
 
 void PlaceStars();
 void UpdateStarfield();
-// The fixed-seed generator: the same sequence of numbers in [0, 1) on every run.
-double NextRandom();
-void ResetRandom();

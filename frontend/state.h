@@ -1,4 +1,4 @@
-// The front end's global state: made once at start-up, fixed in size, alive until the end.
+// The front end's state in one value, and the records it is made of.
 #pragma once
 
 #include <array>
@@ -51,18 +51,33 @@ inline constexpr int kCreditLines = 52;
 
 using SpriteWords = runtime::CheckedArray<int16_t, runtime::Module::RUNVQ>;
 
-extern std::array<uint8_t, gfx::kPictureBytes> FrameBuffer;
-extern SpriteWords SpriteSheet;
-extern SpriteWords SpriteIndex;
-extern SettingsRecord Settings;
-extern runtime::FixedArray<Star, 0, 2400, runtime::Module::RUNVQ> stars;
-extern runtime::FixedArray<std::string, 0, 100, runtime::Module::RUNVQ> CreditsText;
-extern MenuBoxRecord MenuBox;
-extern int16_t quitFlag;
-extern MenuScreen screen;
-extern int16_t mainSelection;
-extern int16_t subSelection;
-extern std::string startPalette;
+// The starfield's fixed-seed generator: the same sequence of numbers in [0, 1) on every run.
+class StarRandom {
+ public:
+  double Next();
 
-// Back to the values before start-up: every number 0, every table zero-filled.
-void ResetFrontEndState();
+ private:
+  static constexpr uint64_t kSeed = 0x2545F4914F6CDD1Dull;
+  uint64_t state_ = kSeed;
+};
+
+// Everything the front end keeps between frames: made at start-up, fixed in size, alive until
+// the end. A value-initialised state is the one before start-up (every number 0, every table
+// zero-filled, the sheet and index one element each), so a reset is `state = {}`.
+struct FrontEndState {
+  std::array<uint8_t, gfx::kPictureBytes> FrameBuffer{};
+  SpriteWords SpriteSheet;
+  SpriteWords SpriteIndex;
+  SettingsRecord Settings{};
+  runtime::FixedArray<Star, 0, 2400, runtime::Module::RUNVQ> stars;
+  runtime::FixedArray<std::string, 0, 100, runtime::Module::RUNVQ> CreditsText;
+  MenuBoxRecord MenuBox{};
+  int16_t quitFlag = 0;
+  MenuScreen screen = MenuScreen::MainMenu;
+  int16_t mainSelection = 0;
+  int16_t subSelection = 0;
+  std::string startPalette = std::string(gfx::kDacBytes, '\0');
+  StarRandom random;
+};
+
+extern FrontEndState state;

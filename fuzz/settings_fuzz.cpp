@@ -20,16 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stop = fuzz_support::RunReader(ReadSettings, Module::RUNVQ,
                                       {RunError::InputPastEndOfFile, RunError::Overflow});
   if (!stop) {
-    const SettingsRecord read = Settings;
+    const SettingsRecord read = state.Settings;
     fuzz_support::RunReader(WriteSettings, Module::RUNVQ, {});
     // Five lines of sign, one to six characters of digits, space, CR LF.
     const size_t written = fuzz_support::ReadWhole("vq.cfg").size();
     if (written < 5 * 5 || written > 5 * 9) fuzz_support::Finding("written file has a bad size");
-    Settings = {};
+    state.Settings = {};
     fuzz_support::RunReader(ReadSettings, Module::RUNVQ, {});
-    if (Settings != read) fuzz_support::Finding("values changed on the way back");
+    if (state.Settings != read) fuzz_support::Finding("values changed on the way back");
   }
   fuzz_support::ExpectOnlyFile("vq.cfg");
-  ResetFrontEndState();
+  state = {};
   return 0;
 }

@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> before(data, data + size);
   auto stop = fuzz_support::RunReader(
       [] {
-        LoadSpriteSheet("logo", SpriteSheet);
-        BuildSpriteIndex(SpriteSheet, SpriteIndex);
+        LoadSpriteSheet("logo", state.SpriteSheet);
+        BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
       },
       Module::RUNVQ,
       {RunError::SubscriptOutOfRange, RunError::BadFileMode, RunError::IllegalFunctionCall,
@@ -66,18 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!stop) {
     // One block read: the length field's bytes word for word, zeros after them.
     const size_t loaded = gfx::SheetDataLength(data);
-    std::vector<uint8_t> sheet_bytes(2 * SpriteSheet.size(), 0);
+    std::vector<uint8_t> sheet_bytes(2 * state.SpriteSheet.size(), 0);
     std::memcpy(sheet_bytes.data(), data + gfx::kSheetHeaderBytes, loaded);
-    if (std::memcmp(sheet_bytes.data(), SpriteSheet.data(), sheet_bytes.size()) != 0) {
+    if (std::memcmp(sheet_bytes.data(), state.SpriteSheet.data(), sheet_bytes.size()) != 0) {
       fuzz_support::Finding("the sheet does not hold the file's data");
     }
-    const int32_t count = SpriteIndex.Last();
-    if (SpriteIndex.First() != 1 || count < 1 || count > gfx::kMaxSheetSprites)
+    const int32_t count = state.SpriteIndex.Last();
+    if (state.SpriteIndex.First() != 1 || count < 1 || count > gfx::kMaxSheetSprites)
       fuzz_support::Finding("bad count");
     for (int32_t k = 1; k <= count; ++k) {
-      const int32_t p = SpriteIndex(k);
-      if (p < 1 || p > SpriteSheet.Last()) fuzz_support::Finding("index entry outside the sheet");
-      if (k > 1 && p <= SpriteIndex(k - 1)) fuzz_support::Finding("index entries not increasing");
+      const int32_t p = state.SpriteIndex(k);
+      if (p < 1 || p > state.SpriteSheet.Last())
+        fuzz_support::Finding("index entry outside the sheet");
+      if (k > 1 && p <= state.SpriteIndex(k - 1))
+        fuzz_support::Finding("index entries not increasing");
     }
     std::vector<uint8_t> picture(gfx::kPictureBytes, 0);
     std::vector<uint8_t> expected(gfx::kPictureBytes, 0);
@@ -86,7 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t k = 1; k <= count; ++k) {
       const auto x = runtime::Wrap16(x0 + 13 * (k - 1));
       const auto y = runtime::Wrap16(y0 + 7 * (k - 1));
-      const std::span<const uint8_t> record = SpriteRecord(static_cast<int16_t>(k));
+      const std::span<const uint8_t> record =
+          SpriteRecord(state.SpriteSheet, state.SpriteIndex, static_cast<int16_t>(k));
       DrawSprite(picture.data(), x, y, record);
       ReferenceDraw(expected, x, y, record);
     }
@@ -94,6 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (fuzz_support::ReadWhole("logo.gfx") != before) fuzz_support::Finding("the sheet changed");
   fuzz_support::ExpectOnlyFile("logo.gfx");
-  ResetFrontEndState();
+  state = {};
   return 0;
 }

@@ -23,10 +23,11 @@ constexpr size_t kPaletteBytes = gfx::kDacBytes;
 constexpr int16_t kIdleCall = 64;
 
 // The library's only state between calls: one counter per one-step routine.
-struct {
+struct StepCounters {
   int16_t rangeToColour = 0;
   int16_t rangeToPalette = 0;
-} StepCounter;
+};
+StepCounters StepCounter;
 
 // Counts the call; true on every 64th, which changes nothing.
 bool IdleCall(int16_t& counter) {
@@ -125,6 +126,5 @@ void RotateRangeUp(int16_t& first, int16_t& last) {
 }
 
 void ResetPaletteStepCounters() {
-  StepCounter.rangeToColour = 0;
-  StepCounter.rangeToPalette = 0;
+  StepCounter = {};
 }

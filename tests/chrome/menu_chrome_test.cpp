@@ -77,30 +77,30 @@ struct Glide {
 
 class CornerGlide : public testing::TestWithParam<Glide> {
  protected:
-  void TearDown() override { ResetFrontEndState(); }
+  void TearDown() override { state = {}; }
 };
 
 TEST_P(CornerGlide, EachCornerMovesOnePixelPerFrameAndStops) {
   const Glide& g = GetParam();
-  MenuBox.current = g.from;
-  MenuBox.target = g.to;
+  state.MenuBox.current = g.from;
+  state.MenuBox.target = g.to;
   const std::array<int16_t Corners::*, 4> fields = {&Corners::x1, &Corners::y1, &Corners::x2,
                                                     &Corners::y2};
   const int rest = *std::max_element(g.arrivals.begin(), g.arrivals.end());
   for (int frame = 1; frame <= rest + 3; ++frame) {
-    const Corners before = MenuBox.current;
+    const Corners before = state.MenuBox.current;
     MoveMenuBox(g.to.x1, g.to.y1, g.to.x2, g.to.y2);
-    EXPECT_EQ(MenuBox.target, g.to);
+    EXPECT_EQ(state.MenuBox.target, g.to);
     for (size_t i = 0; i < 4; ++i) {
       const int was = before.*fields[i];
-      const int now = MenuBox.current.*fields[i];
+      const int now = state.MenuBox.current.*fields[i];
       const int goal = g.to.*fields[i];
       const int start = g.from.*fields[i];
       // Before its arrival a coordinate moves exactly one pixel toward the goal, then rests.
       const int expected = frame <= g.arrivals[i] ? was + (goal > start ? 1 : -1) : goal;
       EXPECT_EQ(now, expected) << g.what << " coordinate " << i << " frame " << frame;
     }
-    EXPECT_EQ(MenuBox.current == g.to, frame >= rest) << "frame " << frame;
+    EXPECT_EQ(state.MenuBox.current == g.to, frame >= rest) << "frame " << frame;
   }
 }
 
@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
-  MenuBox.current = kMenuRectangle;
-  MenuBox.target = kQuitRectangle;
+  state.MenuBox.current = kMenuRectangle;
+  state.MenuBox.target = kQuitRectangle;
   for (int frame = 0; frame < 45; ++frame) {
     MoveMenuBox(kQuitRectangle.x1, kQuitRectangle.y1, kQuitRectangle.x2, kQuitRectangle.y2);
   }
-  ASSERT_EQ(MenuBox.current, (Corners{100, 80, 220, 115}));
+  ASSERT_EQ(state.MenuBox.current, (Corners{100, 80, 220, 115}));
   DrawMenuChrome();
   EXPECT_EQ(At(101, 81), 11);
   EXPECT_EQ(At(219, 114), 11);
@@ -130,7 +130,7 @@ TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
 
 TEST_F(Chrome, SheetWithOneSpriteStopsAtTheFirstFrame) {
   LoadWords({8, 1, 0x0001});
-  MenuBox.current = kMenuRectangle;
+  state.MenuBox.current = kMenuRectangle;
   EXPECT_ERROR_STOP(DrawMenuChrome(), RunError::SubscriptOutOfRange, Module::RUNVQ);
 }
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "frontend/sprite_sheet.h"
-#include "imageio/sprite_sheet_writer.h"
 #include "frontend/state.h"
 #include "imageio/png_file.h"
+#include "imageio/sprite_sheet_writer.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -27,11 +27,11 @@ SpriteImage Sprite(int width, int height, uint8_t first = 1) {
 
 // Loads file.gfx with the menu's own loader and returns each sprite as it would be drawn.
 std::vector<SpriteImage> LoadBack(const std::string& name) {
-  LoadSpriteSheet(name, SpriteSheet);
-  BuildSpriteIndex(SpriteSheet, SpriteIndex);
+  LoadSpriteSheet(name, state.SpriteSheet);
+  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
   std::vector<SpriteImage> out;
-  for (int16_t k = 1; k <= SpriteIndex.Last(); ++k) {
-    std::span<const uint8_t> r = SpriteRecord(k);
+  for (int16_t k = 1; k <= state.SpriteIndex.Last(); ++k) {
+    std::span<const uint8_t> r = SpriteRecord(state.SpriteSheet, state.SpriteIndex, k);
     SpriteImage s{(r[0] | (r[1] << 8)) >> 3, r[2] | (r[3] << 8), {}};
     s.pixels.assign(r.begin() + 4, r.begin() + 4 + s.width * s.height);
     out.push_back(s);
@@ -54,7 +54,7 @@ void WriteSheet(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 class SheetWriter : public testing::Test {
  protected:
-  void TearDown() override { ResetFrontEndState(); }
+  void TearDown() override { state = {}; }
   ScratchDir dir_;
 };
 
@@ -131,7 +131,7 @@ void WritePng(const std::string& path, const SpriteImage& s) {
 
 class Tool : public testing::Test {
  protected:
-  void TearDown() override { ResetFrontEndState(); }
+  void TearDown() override { state = {}; }
   ScratchDir dir_;
 };
 

@@ -29,17 +29,17 @@ constexpr uint16_t Char(char c) {
 class MenuStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetFrontEndState();
-    MenuBox.current = MenuBox.target = kMenuRectangle;
-    mainSelection = 1;
-    Settings = {100, 60, 50, 2400, 960};
+    state = {};
+    state.MenuBox.current = state.MenuBox.target = kMenuRectangle;
+    state.mainSelection = 1;
+    state.Settings = {100, 60, 50, 2400, 960};
   }
   void Press(uint16_t key) { test_machine.machine.Keyboard().Push(key); }
   int Pending() { return test_machine.machine.Keyboard().Count(); }
   // The first column of row y that the step changed, or -1.
   int FirstMarkedColumn(int y) {
     for (int x = 0; x < 320; ++x) {
-      if (FrameBuffer[static_cast<size_t>(y * 320 + x)] != 0) return x;
+      if (state.FrameBuffer[static_cast<size_t>(y * 320 + x)] != 0) return x;
     }
     return -1;
   }
@@ -48,13 +48,13 @@ class MenuStepTest : public ::testing::Test {
 };
 
 TEST_F(MenuStepTest, GlidingFrameReadsNoKeyAndDrawsNothing) {
-  MenuBox.current = {61, 40, 260, 160};
+  state.MenuBox.current = {61, 40, 260, 160};
   Press(kDownKey);
   MenuStep();
   EXPECT_EQ(Pending(), 1);
-  EXPECT_EQ(mainSelection, 1);
-  EXPECT_TRUE(
-      std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
+  EXPECT_EQ(state.mainSelection, 1);
+  EXPECT_TRUE(std::all_of(state.FrameBuffer.begin(), state.FrameBuffer.end(),
+                          [](uint8_t p) { return p == 0; }));
 }
 
 TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
@@ -100,13 +100,13 @@ TEST_F(MenuStepTest, MainMenuKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE("selection " + std::to_string(c.selection) + " key " + std::to_string(c.key));
     SetUp();
-    mainSelection = c.selection;
+    state.mainSelection = c.selection;
     Press(c.key);
     MenuStep();
-    EXPECT_EQ(mainSelection, c.want_selection);
-    EXPECT_EQ(screen, c.want_screen);
-    EXPECT_EQ(MenuBox.target, c.want_target);
-    EXPECT_EQ(subSelection, c.want_sub);
+    EXPECT_EQ(state.mainSelection, c.want_selection);
+    EXPECT_EQ(state.screen, c.want_screen);
+    EXPECT_EQ(state.MenuBox.target, c.want_target);
+    EXPECT_EQ(state.subSelection, c.want_sub);
     EXPECT_EQ(Pending(), 0);
   }
 }
@@ -114,39 +114,39 @@ TEST_F(MenuStepTest, MainMenuKeys) {
 TEST_F(MenuStepTest, HighlightCoversTheSelectedItem) {
   for (int16_t selection = 1; selection <= 5; ++selection) {
     SetUp();
-    mainSelection = selection;
+    state.mainSelection = selection;
     MenuStep();
     // An empty picture blended with colour 25 becomes 20 under the highlight only.
     const int top = 15 * selection + 44;
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>(top * 320 + 100)], 20);
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>((top + 10) * 320 + 220)], 20);
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>((top - 1) * 320 + 100)], 0);
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>((top + 11) * 320 + 100)], 0);
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>(top * 320 + 99)], 0);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(top * 320 + 100)], 20);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>((top + 10) * 320 + 220)], 20);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>((top - 1) * 320 + 100)], 0);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>((top + 11) * 320 + 100)], 0);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(top * 320 + 99)], 0);
   }
 }
 
 TEST_F(MenuStepTest, LoadPlayerLosesOneKeyAndDrawsNothing) {
-  screen = MenuScreen::LoadPlayer;
-  mainSelection = 2;
+  state.screen = MenuScreen::LoadPlayer;
+  state.mainSelection = 2;
   Press(kDownKey);
   MenuStep();
-  EXPECT_EQ(screen, MenuScreen::MainMenu);
-  EXPECT_EQ(mainSelection, 2);
+  EXPECT_EQ(state.screen, MenuScreen::MainMenu);
+  EXPECT_EQ(state.mainSelection, 2);
   EXPECT_EQ(Pending(), 0);
-  EXPECT_TRUE(
-      std::all_of(FrameBuffer.begin(), FrameBuffer.end(), [](uint8_t p) { return p == 0; }));
+  EXPECT_TRUE(std::all_of(state.FrameBuffer.begin(), state.FrameBuffer.end(),
+                          [](uint8_t p) { return p == 0; }));
 }
 
 TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
-  screen = MenuScreen::Options;
-  subSelection = 1;
+  state.screen = MenuScreen::Options;
+  state.subSelection = 1;
   Press(kUpKey);
   MenuStep();
-  EXPECT_EQ(subSelection, 5);
+  EXPECT_EQ(state.subSelection, 5);
   Press(kDownKey);
   MenuStep();
-  EXPECT_EQ(subSelection, 1);
+  EXPECT_EQ(state.subSelection, 1);
 
   struct Case {
     int16_t row;
@@ -162,29 +162,29 @@ TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
   for (const Case& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " key " + std::to_string(c.key));
     SetUp();
-    screen = MenuScreen::Options;
-    MenuBox.current = MenuBox.target = kOptionsRectangle;
-    subSelection = c.row;
+    state.screen = MenuScreen::Options;
+    state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
+    state.subSelection = c.row;
     Press(c.key);
     MenuStep();
-    EXPECT_EQ(Settings, c.want);
+    EXPECT_EQ(state.Settings, c.want);
   }
 }
 
 TEST_F(MenuStepTest, OptionsShowFileValuesOnceThenClamp) {
-  screen = MenuScreen::Options;
-  MenuBox.current = MenuBox.target = kOptionsRectangle;
-  subSelection = 1;
-  Settings = {500, 5, 300, -7, 3000};
+  state.screen = MenuScreen::Options;
+  state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
+  state.subSelection = 1;
+  state.Settings = {500, 5, 300, -7, 3000};
   MenuStep();
   // The bars of this step used the unclamped values: stars 500 reaches past the left edge.
   EXPECT_EQ(FirstMarkedColumn(92), 0);
   EXPECT_EQ(FirstMarkedColumn(152), 40);  // -7 / 20 + 40 = 39.65 -> 40
-  EXPECT_EQ(Settings.stars, 200);
-  EXPECT_EQ(Settings.explosions, 12);
-  EXPECT_EQ(Settings.particles, 100);
-  EXPECT_EQ(Settings.speedDelay, 0);
-  EXPECT_EQ(Settings.menuStars, 2400);
+  EXPECT_EQ(state.Settings.stars, 200);
+  EXPECT_EQ(state.Settings.explosions, 12);
+  EXPECT_EQ(state.Settings.particles, 100);
+  EXPECT_EQ(state.Settings.speedDelay, 0);
+  EXPECT_EQ(state.Settings.menuStars, 2400);
 }
 
 TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
@@ -204,93 +204,93 @@ TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
   };
   for (const Case& c : cases) {
     SetUp();
-    screen = MenuScreen::Options;
-    MenuBox.current = MenuBox.target = kOptionsRectangle;
-    subSelection = c.row_y == 92 ? 3 : 1;  // the highlight elsewhere than the bar measured
-    Settings = c.settings;
+    state.screen = MenuScreen::Options;
+    state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
+    state.subSelection = c.row_y == 92 ? 3 : 1;  // the highlight elsewhere than the bar measured
+    state.Settings = c.settings;
     MenuStep();
     EXPECT_EQ(FirstMarkedColumn(c.row_y), c.want_left) << "row at y " << c.row_y;
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>(c.row_y * 320 + 280)], 20);
-    EXPECT_EQ(FrameBuffer[static_cast<size_t>(c.row_y * 320 + 281)], 0);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(c.row_y * 320 + 280)], 20);
+    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(c.row_y * 320 + 281)], 0);
   }
 }
 
 TEST_F(MenuStepTest, OptionsHighlightSpansTheSelectedRow) {
-  screen = MenuScreen::Options;
-  MenuBox.current = MenuBox.target = kOptionsRectangle;
-  subSelection = 3;
+  state.screen = MenuScreen::Options;
+  state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
+  state.subSelection = 3;
   MenuStep();
   // Rows 128 to 137 around the third bar: the highlight alone (37 over 0) gives 34.
-  EXPECT_EQ(FrameBuffer[128 * 320 + 38], 34);
-  EXPECT_EQ(FrameBuffer[137 * 320 + 282], 34);
-  EXPECT_EQ(FrameBuffer[127 * 320 + 38], 0);
-  EXPECT_EQ(FrameBuffer[138 * 320 + 38], 0);
+  EXPECT_EQ(state.FrameBuffer[128 * 320 + 38], 34);
+  EXPECT_EQ(state.FrameBuffer[137 * 320 + 282], 34);
+  EXPECT_EQ(state.FrameBuffer[127 * 320 + 38], 0);
+  EXPECT_EQ(state.FrameBuffer[138 * 320 + 38], 0);
   // The bar is blended over the highlight: (34 & 15) + 9 = 11, halved 5, in block 16.
-  EXPECT_EQ(FrameBuffer[132 * 320 + 279], 21);
+  EXPECT_EQ(state.FrameBuffer[132 * 320 + 279], 21);
 }
 
 TEST_F(MenuStepTest, EscLeavesOptionsAndAboutForTheMainMenu) {
   for (MenuScreen from : {MenuScreen::Options, MenuScreen::About}) {
     SetUp();
     testing_support::ScratchDir dir;
-    screen = from;
-    mainSelection = static_cast<int16_t>(from);
-    MenuBox.current = MenuBox.target =
+    state.screen = from;
+    state.mainSelection = static_cast<int16_t>(from);
+    state.MenuBox.current = state.MenuBox.target =
         from == MenuScreen::Options ? kOptionsRectangle : kAboutRectangle;
-    subSelection = 1;
+    state.subSelection = 1;
     Press(kEscKey);
     MenuStep();
-    EXPECT_EQ(screen, MenuScreen::MainMenu);
-    EXPECT_EQ(MenuBox.target, kMenuRectangle);
-    EXPECT_EQ(mainSelection, static_cast<int16_t>(from));
+    EXPECT_EQ(state.screen, MenuScreen::MainMenu);
+    EXPECT_EQ(state.MenuBox.target, kMenuRectangle);
+    EXPECT_EQ(state.mainSelection, static_cast<int16_t>(from));
   }
 }
 
 TEST_F(MenuStepTest, AboutScrollsWithinOneToNinety) {
-  screen = MenuScreen::About;
-  MenuBox.current = MenuBox.target = kAboutRectangle;
-  subSelection = 1;
+  state.screen = MenuScreen::About;
+  state.MenuBox.current = state.MenuBox.target = kAboutRectangle;
+  state.subSelection = 1;
   Press(kUpKey);
   MenuStep();
-  EXPECT_EQ(subSelection, 1);
+  EXPECT_EQ(state.subSelection, 1);
   for (int i = 0; i < 100; ++i) {
     Press(kDownKey);
     MenuStep();
   }
-  EXPECT_EQ(subSelection, 90);
+  EXPECT_EQ(state.subSelection, 90);
   Press(Char('H'));
   MenuStep();
-  EXPECT_EQ(subSelection, 89);
+  EXPECT_EQ(state.subSelection, 89);
 }
 
 TEST_F(MenuStepTest, QuitQuestionAnswersOnlyToSmallLetters) {
   for (uint16_t ignored : {Char('Y'), Char('N'), kEscKey, kEnterKey}) {
     SetUp();
-    screen = MenuScreen::QuitQuestion;
-    MenuBox.current = MenuBox.target = kQuitRectangle;
+    state.screen = MenuScreen::QuitQuestion;
+    state.MenuBox.current = state.MenuBox.target = kQuitRectangle;
     Press(ignored);
     MenuStep();
-    EXPECT_EQ(screen, MenuScreen::QuitQuestion);
-    EXPECT_EQ(quitFlag, 0);
+    EXPECT_EQ(state.screen, MenuScreen::QuitQuestion);
+    EXPECT_EQ(state.quitFlag, 0);
     EXPECT_EQ(Pending(), 0);
   }
   SetUp();
-  screen = MenuScreen::QuitQuestion;
-  MenuBox.current = MenuBox.target = kQuitRectangle;
-  mainSelection = 2;
+  state.screen = MenuScreen::QuitQuestion;
+  state.MenuBox.current = state.MenuBox.target = kQuitRectangle;
+  state.mainSelection = 2;
   Press(Char('n'));
   MenuStep();
-  EXPECT_EQ(screen, MenuScreen::MainMenu);
-  EXPECT_EQ(MenuBox.target, kMenuRectangle);
-  EXPECT_EQ(mainSelection, 2);
+  EXPECT_EQ(state.screen, MenuScreen::MainMenu);
+  EXPECT_EQ(state.MenuBox.target, kMenuRectangle);
+  EXPECT_EQ(state.mainSelection, 2);
 
   SetUp();
-  screen = MenuScreen::QuitQuestion;
-  MenuBox.current = MenuBox.target = kQuitRectangle;
+  state.screen = MenuScreen::QuitQuestion;
+  state.MenuBox.current = state.MenuBox.target = kQuitRectangle;
   Press(Char('y'));
   MenuStep();
-  EXPECT_EQ(quitFlag, 1);
-  EXPECT_EQ(screen, MenuScreen::QuitQuestion);
+  EXPECT_EQ(state.quitFlag, 1);
+  EXPECT_EQ(state.screen, MenuScreen::QuitQuestion);
 }
 
 TEST(CreditLines, KeepTheirLayout) {

@@ -45,7 +45,7 @@ std::set<std::string> Entries(const fs::path& dir) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override { ResetFrontEndState(); }
+  void SetUp() override { state = {}; }
   void TearDown() override { runtime::AbandonAllFiles(); }
   testing_support::ScratchDir dir_;
 };
@@ -62,7 +62,7 @@ TEST_F(SettingsFile, WritesFiveLinesOfSignDigitsSpaceCrLf) {
       {{-1, -32768, 32767, -460, 7}, "-1 \r\n-32768 \r\n 32767 \r\n-460 \r\n 7 \r\n"},
   };
   for (const Case& c : cases) {
-    Settings = c.values;
+    state.Settings = c.values;
     WriteSettings();
     EXPECT_EQ(ReadFile("vq.cfg"), c.bytes) << Show(c.values);
     EXPECT_FALSE(runtime::IsOpen(1));
@@ -74,11 +74,11 @@ TEST_F(SettingsFile, WritesFiveLinesOfSignDigitsSpaceCrLf) {
 TEST_F(SettingsFile, ReadsBackWhatItWrote) {
   const SettingsRecord values[] = {kOld, {20, 12, 10, 0, 240}, {-32768, 32767, -1, 0, 2401}};
   for (const SettingsRecord& v : values) {
-    Settings = v;
+    state.Settings = v;
     WriteSettings();
-    Settings = {};
+    state.Settings = {};
     ReadSettings();
-    EXPECT_EQ(Settings, v) << Show(Settings) << " vs " << Show(v);
+    EXPECT_EQ(state.Settings, v) << Show(state.Settings) << " vs " << Show(v);
     EXPECT_FALSE(runtime::IsOpen(1));
   }
 }
@@ -107,9 +107,9 @@ TEST_F(SettingsFile, ReaderItemRules) {
   };
   for (const Case& c : cases) {
     WriteFile("vq.cfg", c.bytes);
-    Settings = {};
+    state.Settings = {};
     ReadSettings();
-    EXPECT_EQ(Settings, c.expected) << c.why << ": got " << Show(Settings);
+    EXPECT_EQ(state.Settings, c.expected) << c.why << ": got " << Show(state.Settings);
     EXPECT_FALSE(runtime::IsOpen(1)) << c.why;
   }
 }
@@ -147,7 +147,7 @@ TEST_F(SettingsFile, MissingFileIsNotFoundAndNothingIsCreated) {
 TEST_F(SettingsFile, LongerOldFileIsReplacedByExactlyFiveLines) {
   WriteFile("vq.cfg", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n");
   fs::permissions("vq.cfg", fs::perms(0640));
-  Settings = {20, 12, 10, 0, 240};
+  state.Settings = {20, 12, 10, 0, 240};
   WriteSettings();
   EXPECT_EQ(ReadFile("vq.cfg"), " 20 \r\n 12 \r\n 10 \r\n 0 \r\n 240 \r\n");
   EXPECT_EQ(fs::status("vq.cfg").permissions(), fs::perms(0640));
@@ -155,7 +155,7 @@ TEST_F(SettingsFile, LongerOldFileIsReplacedByExactlyFiveLines) {
 }
 
 TEST_F(SettingsFile, WritingCreatesAMissingFile) {
-  Settings = kOld;
+  state.Settings = kOld;
   WriteSettings();
   EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
   EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
@@ -165,7 +165,7 @@ TEST_F(SettingsFile, FolderGoneIsPathNotFound) {
   fs::create_directory("gone");
   fs::current_path("gone");
   fs::remove(dir_.path() / "gone");
-  Settings = kOld;
+  state.Settings = kOld;
   EXPECT_ERROR_STOP(WriteSettings(), RunError::PathNotFound, Module::RUNVQ);
   EXPECT_ERROR_STOP(ReadSettings(), RunError::PathNotFound, Module::RUNVQ);
   fs::current_path(dir_.path());
@@ -227,7 +227,7 @@ TEST_F(SettingsFile, FileSizeLimitIsDiskFullAndKeepsTheOldFile) {
   for (rlim_t limit : {rlim_t{0}, rlim_t{10}}) {
     SCOPED_TRACE(limit);
     WriteFile("vq.cfg", kOldBytes);
-    Settings = {20, 12, 10, 0, 240};
+    state.Settings = {20, 12, 10, 0, 240};
     ChildOutcome outcome = WriteSettingsInChild([&] { return LimitFileSize(limit); });
     ASSERT_FALSE(outcome.setup_failed);
     ASSERT_TRUE(outcome.stopped);
@@ -256,7 +256,7 @@ TEST_F(SettingsFile, ReadOnlyFileOrFolderIsRefusedAndKeepsTheOldFile) {
     }
     fs::permissions("vq.cfg", c.file);
     fs::permissions(dir_.path(), c.folder);
-    Settings = {20, 12, 10, 0, 240};
+    state.Settings = {20, 12, 10, 0, 240};
     ChildOutcome outcome = WriteSettingsInChild(BecomeUnprivileged);
     fs::permissions(dir_.path(), fs::perms(0755));
     fs::permissions("vq.cfg", fs::perms(0644));

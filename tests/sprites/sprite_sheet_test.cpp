@@ -22,7 +22,6 @@ using testing_support::ScratchDir;
 using testing_support::SheetFile;
 using testing_support::WriteFile;
 
-
 std::vector<int16_t> Contents(const SpriteWords& a) {
   std::vector<int16_t> out;
   for (int32_t i = a.First(); i <= a.Last(); ++i) out.push_back(a(i));
@@ -196,18 +195,18 @@ TEST(SpriteIndexLimit, ThousandSpritesFit) {
 
 class SpriteRecords : public testing::Test {
  protected:
-  void SetUp() override { ResetFrontEndState(); }
-  void TearDown() override { ResetFrontEndState(); }
+  void SetUp() override { state = {}; }
+  void TearDown() override { state = {}; }
   ScratchDir dir_;
 };
 
 TEST_F(SpriteRecords, RecordRunningPastTheSheetDrawsOnlyWhatIsInside) {
   // Sprite 2 claims 4 x 4 pixels, but the sheet ends after its first row.
   WriteFile("logo.gfx", SheetFile({8, 1, 0x0007, 32, 4, 0x0505, 0x0505}));
-  LoadSpriteSheet("logo", SpriteSheet);
-  BuildSpriteIndex(SpriteSheet, SpriteIndex);
-  ASSERT_EQ(Contents(SpriteIndex), (std::vector<int16_t>{1, 4}));
-  std::span<const uint8_t> record = SpriteRecord(2);
+  LoadSpriteSheet("logo", state.SpriteSheet);
+  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+  ASSERT_EQ(Contents(state.SpriteIndex), (std::vector<int16_t>{1, 4}));
+  std::span<const uint8_t> record = SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2);
   EXPECT_EQ(record.size(), 8u);
 
   std::array<uint8_t, gfx::kPictureBytes> picture{};
@@ -223,15 +222,17 @@ TEST_F(SpriteRecords, RecordRunningPastTheSheetDrawsOnlyWhatIsInside) {
 
 TEST_F(SpriteRecords, RecordStartsAtItsIndexEntry) {
   WriteFile("logo.gfx", SheetFile(kNineThenFour));
-  LoadSpriteSheet("logo", SpriteSheet);
-  BuildSpriteIndex(SpriteSheet, SpriteIndex);
-  std::span<const uint8_t> second = SpriteRecord(2);
+  LoadSpriteSheet("logo", state.SpriteSheet);
+  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+  std::span<const uint8_t> second = SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2);
   ASSERT_EQ(second.size(), 8u);
   EXPECT_EQ(std::vector<uint8_t>(second.begin(), second.end()),
             (std::vector<uint8_t>{16, 0, 2, 0, 0x0A, 0x0B, 0x0C, 0x0D}));
-  EXPECT_EQ(SpriteRecord(1).size(), 22u);
-  EXPECT_ERROR_STOP(SpriteRecord(3), RunError::SubscriptOutOfRange, Module::RUNVQ);
-  EXPECT_ERROR_STOP(SpriteRecord(0), RunError::SubscriptOutOfRange, Module::RUNVQ);
+  EXPECT_EQ(SpriteRecord(state.SpriteSheet, state.SpriteIndex, 1).size(), 22u);
+  EXPECT_ERROR_STOP(SpriteRecord(state.SpriteSheet, state.SpriteIndex, 3),
+                    RunError::SubscriptOutOfRange, Module::RUNVQ);
+  EXPECT_ERROR_STOP(SpriteRecord(state.SpriteSheet, state.SpriteIndex, 0),
+                    RunError::SubscriptOutOfRange, Module::RUNVQ);
 }
 
 }  // namespace

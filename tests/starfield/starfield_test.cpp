@@ -23,7 +23,7 @@ int16_t Round16(double v) {
 
 std::vector<Star> StarTable() {
   std::vector<Star> copy;
-  for (int i = 0; i <= 2400; ++i) copy.push_back(stars(i));
+  for (int i = 0; i <= 2400; ++i) copy.push_back(state.stars(i));
   return copy;
 }
 
@@ -39,8 +39,8 @@ struct Pixel {
 std::vector<Pixel> DrawnPixels() {
   std::vector<Pixel> drawn;
   for (int i = 0; i < gfx::kPictureBytes; ++i) {
-    if (FrameBuffer[static_cast<size_t>(i)] != kBackground) {
-      drawn.push_back({i % 320, i / 320, FrameBuffer[static_cast<size_t>(i)]});
+    if (state.FrameBuffer[static_cast<size_t>(i)] != kBackground) {
+      drawn.push_back({i % 320, i / 320, state.FrameBuffer[static_cast<size_t>(i)]});
     }
   }
   return drawn;
@@ -49,15 +49,14 @@ std::vector<Pixel> DrawnPixels() {
 class Starfield : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetFrontEndState();
-    ResetRandom();
-    FrameBuffer.fill(kBackground);
+    state = {};
+    state.FrameBuffer.fill(kBackground);
   }
   // One frame with only star 0 taking part.
   void UpdateOne(Star star) {
-    stars(0) = star;
-    Settings.menuStars = 0;
-    FrameBuffer.fill(kBackground);
+    state.stars(0) = star;
+    state.Settings.menuStars = 0;
+    state.FrameBuffer.fill(kBackground);
     UpdateStarfield();
   }
 };
@@ -66,25 +65,25 @@ TEST_F(Starfield, GeneratorIsFixedUniformAndRestartable) {
   std::vector<double> first;
   double sum = 0.0;
   for (int i = 0; i < 100000; ++i) {
-    double r = NextRandom();
+    double r = state.random.Next();
     ASSERT_GE(r, 0.0);
     ASSERT_LT(r, 1.0);
     sum += r;
     if (i < 16) first.push_back(r);
   }
   EXPECT_NEAR(sum / 100000.0, 0.5, 0.005);
-  ResetRandom();
-  for (double r : first) EXPECT_EQ(NextRandom(), r);
+  state.random = {};
+  for (double r : first) EXPECT_EQ(state.random.Next(), r);
 }
 
 TEST_F(Starfield, PlacementDrawsZThenXThenYWithinRanges) {
   PlaceStars();
-  ResetRandom();
+  state.random = {};
   for (int i = 0; i < 3; ++i) {
-    int16_t z = Round16(200.0 * NextRandom() + 1.0);
-    int16_t x = Round16(50000.0 * NextRandom() - 25000.0);
-    int16_t y = Round16(40000.0 * NextRandom() - 20000.0);
-    EXPECT_TRUE(SameStar(stars(i), Star{x, y, z})) << "star " << i;
+    int16_t z = Round16(200.0 * state.random.Next() + 1.0);
+    int16_t x = Round16(50000.0 * state.random.Next() - 25000.0);
+    int16_t y = Round16(40000.0 * state.random.Next() - 20000.0);
+    EXPECT_TRUE(SameStar(state.stars(i), Star{x, y, z})) << "star " << i;
   }
   std::vector<Star> table = StarTable();
   auto [zmin, zmax] = std::minmax_element(table.begin(), table.end(),
@@ -113,7 +112,7 @@ TEST_F(Starfield, CentreStarColourBandsOverEveryDepth) {
       EXPECT_EQ(drawn[0].x, 160) << "z " << z;
       EXPECT_EQ(drawn[0].y, 100) << "z " << z;
       EXPECT_EQ(drawn[0].colour, band.colour) << "z " << z;
-      EXPECT_EQ(stars(0).z, z - 1);
+      EXPECT_EQ(state.stars(0).z, z - 1);
     }
   }
 }
@@ -151,11 +150,12 @@ TEST_F(Starfield, ViewBoundsAndHalves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    ResetRandom();
+    state.random = {};
     UpdateOne(c.star);
     std::vector<Pixel> drawn = DrawnPixels();
     if (c.in_view) {
-      EXPECT_TRUE(SameStar(stars(0), {c.star.x, c.star.y, static_cast<int16_t>(c.star.z - 1)}));
+      EXPECT_TRUE(
+          SameStar(state.stars(0), {c.star.x, c.star.y, static_cast<int16_t>(c.star.z - 1)}));
       if (c.row < 200) {
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_EQ(drawn[0].x, c.column);
@@ -165,10 +165,10 @@ TEST_F(Starfield, ViewBoundsAndHalves) {
       }
     } else {
       EXPECT_TRUE(drawn.empty());
-      ResetRandom();
-      int16_t x = Round16(50000.0 * NextRandom() - 25000.0);
-      int16_t y = Round16(40000.0 * NextRandom() - 20000.0);
-      EXPECT_TRUE(SameStar(stars(0), {x, y, 200}));
+      state.random = {};
+      int16_t x = Round16(50000.0 * state.random.Next() - 25000.0);
+      int16_t y = Round16(40000.0 * state.random.Next() - 20000.0);
+      EXPECT_TRUE(SameStar(state.stars(0), {x, y, 200}));
     }
   }
 }
@@ -189,29 +189,30 @@ TEST_F(Starfield, ProjectionMatchesTheFormulaEverywhere) {
         for (int k = 0; k < count; ++k) {
           const int fixed = sweep.across ? (k - 100) * z : (k - 160) * z;
           const int moving = first + k;
-          stars(k) = sweep.across ? Star{static_cast<int16_t>(moving), static_cast<int16_t>(fixed),
-                                         static_cast<int16_t>(z)}
-                                  : Star{static_cast<int16_t>(fixed), static_cast<int16_t>(moving),
-                                         static_cast<int16_t>(z)};
+          state.stars(k) = sweep.across
+                               ? Star{static_cast<int16_t>(moving), static_cast<int16_t>(fixed),
+                                      static_cast<int16_t>(z)}
+                               : Star{static_cast<int16_t>(fixed), static_cast<int16_t>(moving),
+                                      static_cast<int16_t>(z)};
         }
-        Settings.menuStars = static_cast<int16_t>(count - 1);
+        state.Settings.menuStars = static_cast<int16_t>(count - 1);
         UpdateStarfield();
         for (int k = 0; k < count; ++k) {
           const double centre = sweep.across ? 160.0 : 100.0;
           const double limit = sweep.across ? 319.0 : 299.0;
           const double at = runtime::RoundHalfEven((first + k) / static_cast<double>(z) + centre);
           const bool in_view = at >= 0.0 && at <= limit;
-          ASSERT_EQ(stars(k).z, in_view ? z - 1 : 200) << "z " << z << " at " << first + k;
+          ASSERT_EQ(state.stars(k).z, in_view ? z - 1 : 200) << "z " << z << " at " << first + k;
           if (!in_view) continue;
           const int column = sweep.across ? static_cast<int>(at) : k;
           const int row = sweep.across ? k : static_cast<int>(at);
           if (row >= 200) continue;
-          uint8_t& pixel = FrameBuffer[static_cast<size_t>(row * 320 + column)];
+          uint8_t& pixel = state.FrameBuffer[static_cast<size_t>(row * 320 + column)];
           ASSERT_NE(pixel, kBackground) << "z " << z << " at " << first + k;
           pixel = kBackground;
         }
       }
-      ASSERT_TRUE(std::all_of(FrameBuffer.begin(), FrameBuffer.end(),
+      ASSERT_TRUE(std::all_of(state.FrameBuffer.begin(), state.FrameBuffer.end(),
                               [](uint8_t p) { return p == kBackground; }))
           << "stray pixels at z " << z;
     }
@@ -231,13 +232,13 @@ TEST_F(Starfield, StarFlightsEndWhereTheyShould) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    ResetRandom();
-    stars(0) = c.start;
-    Settings.menuStars = 0;
+    state.random = {};
+    state.stars(0) = c.start;
+    state.Settings.menuStars = 0;
     for (int z = c.start.z; z >= c.last_z; --z) {
-      FrameBuffer.fill(kBackground);
+      state.FrameBuffer.fill(kBackground);
       UpdateStarfield();
-      ASSERT_EQ(stars(0).z, z - 1);
+      ASSERT_EQ(state.stars(0).z, z - 1);
       const int column = Round16(c.start.x / static_cast<double>(z) + 160.0);
       const int row = Round16(c.start.y / static_cast<double>(z) + 100.0);
       std::vector<Pixel> drawn = DrawnPixels();
@@ -246,77 +247,76 @@ TEST_F(Starfield, StarFlightsEndWhereTheyShould) {
         EXPECT_EQ(drawn[0].x, column) << "z " << z;
       }
     }
-    FrameBuffer.fill(kBackground);
+    state.FrameBuffer.fill(kBackground);
     UpdateStarfield();
-    EXPECT_EQ(stars(0).z, 200);
+    EXPECT_EQ(state.stars(0).z, 200);
     EXPECT_TRUE(DrawnPixels().empty());
   }
 }
 
 TEST_F(Starfield, HigherIndexShowsOnTheSamePixel) {
   for (int near_index : {0, 1}) {
-    stars(near_index) = {0, 0, 10};       // colour 10
-    stars(1 - near_index) = {0, 0, 100};  // colour 5
-    Settings.menuStars = 1;
-    FrameBuffer.fill(kBackground);
+    state.stars(near_index) = {0, 0, 10};       // colour 10
+    state.stars(1 - near_index) = {0, 0, 100};  // colour 5
+    state.Settings.menuStars = 1;
+    state.FrameBuffer.fill(kBackground);
     UpdateStarfield();
-    EXPECT_EQ(FrameBuffer[100 * 320 + 160], near_index == 1 ? 10 : 5);
+    EXPECT_EQ(state.FrameBuffer[100 * 320 + 160], near_index == 1 ? 10 : 5);
   }
 }
 
 TEST_F(Starfield, OnlyStarsUpToMenuStarsMoveAndTheRestResume) {
   PlaceStars();
   const std::vector<Star> placed = StarTable();
-  Settings.menuStars = 240;
+  state.Settings.menuStars = 240;
   for (int frame = 0; frame < 10; ++frame) UpdateStarfield();
   std::vector<Star> after = StarTable();
   for (int i = 0; i <= 240; ++i) EXPECT_FALSE(SameStar(after[i], placed[i])) << i;
   for (int i = 241; i <= 2400; ++i) ASSERT_TRUE(SameStar(after[i], placed[i])) << i;
 
-  Settings.menuStars = 400;
+  state.Settings.menuStars = 400;
   UpdateStarfield();
   // Moved on from where they stopped: one unit nearer, or (out of view) placed anew far away.
   int nearer_count = 0;
   for (int i = 241; i <= 400; ++i) {
-    const Star& s = stars(i);
+    const Star& s = state.stars(i);
     bool nearer = s.x == placed[i].x && s.y == placed[i].y && s.z == placed[i].z - 1;
     nearer_count += nearer ? 1 : 0;
     EXPECT_TRUE(nearer || s.z == 200) << i;
   }
   EXPECT_GT(nearer_count, 80);
-  for (int i = 401; i <= 2400; ++i) ASSERT_TRUE(SameStar(stars(i), placed[i])) << i;
+  for (int i = 401; i <= 2400; ++i) ASSERT_TRUE(SameStar(state.stars(i), placed[i])) << i;
 }
 
 TEST_F(Starfield, NegativeMenuStarsProcessesNoStar) {
   PlaceStars();
   const std::vector<Star> placed = StarTable();
   for (int16_t n : {int16_t{-1}, int16_t{-32768}}) {
-    Settings.menuStars = n;
+    state.Settings.menuStars = n;
     UpdateStarfield();
     EXPECT_TRUE(DrawnPixels().empty());
-    for (int i = 0; i <= 2400; ++i) ASSERT_TRUE(SameStar(stars(i), placed[i])) << i;
+    for (int i = 0; i <= 2400; ++i) ASSERT_TRUE(SameStar(state.stars(i), placed[i])) << i;
   }
 }
 
 TEST_F(Starfield, MenuStarsPastTheTableStopsAfterTheLastStar) {
   PlaceStars();
-  const Star last = stars(2400);
-  Settings.menuStars = 2401;
+  const Star last = state.stars(2400);
+  state.Settings.menuStars = 2401;
   EXPECT_ERROR_STOP(UpdateStarfield(), RunError::SubscriptOutOfRange, Module::RUNVQ);
-  EXPECT_FALSE(SameStar(stars(2400), last));  // every star in the table was processed first
+  EXPECT_FALSE(SameStar(state.stars(2400), last));  // every star in the table was processed first
 }
 
 TEST_F(Starfield, SameFieldEveryRun) {
   auto run = [] {
-    ResetFrontEndState();
-    ResetRandom();
+    state = {};
     PlaceStars();
     std::vector<std::array<uint8_t, gfx::kPictureBytes>> frames;
     for (int frame = 0; frame < 300; ++frame) {
-      Settings.menuStars = static_cast<int16_t>(frame < 100 ? 2400 : frame < 200 ? 240 : 960);
-      FrameBuffer.fill(0);
+      state.Settings.menuStars = static_cast<int16_t>(frame < 100 ? 2400 : frame < 200 ? 240 : 960);
+      state.FrameBuffer.fill(0);
       UpdateStarfield();
-      frames.push_back(FrameBuffer);
+      frames.push_back(state.FrameBuffer);
     }
     return frames;
   };
