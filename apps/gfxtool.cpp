@@ -32,14 +32,14 @@ int Usage(const std::string& problem) {
 }
 
 int Pack(const std::string& out, const std::vector<std::string>& inputs) {
-  std::vector<SpriteImage> sprites;
+  std::vector<imageio::SpriteImage> sprites;
   for (const std::string& in : inputs) {
     imageio::IndexedImage image;
     if (std::string e = imageio::ReadIndexedPng(in, image); !e.empty()) return Fail(e);
     sprites.push_back({image.width, image.height, std::move(image.pixels)});
   }
   std::vector<uint8_t> file;
-  if (std::string e = EncodeSpriteSheet(sprites, file); !e.empty()) return Fail(e);
+  if (std::string e = imageio::EncodeSpriteSheet(sprites, file); !e.empty()) return Fail(e);
   std::ofstream stream(out, std::ios::binary | std::ios::trunc);
   stream.write(reinterpret_cast<const char*>(file.data()),
                static_cast<std::streamsize>(file.size()));
@@ -50,8 +50,8 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs) {
 
 // A sheet and its index, the tool's own: the menu's state is not touched.
 struct LoadedSheet {
-  SpriteWords sheet;
-  SpriteWords index;
+  frontend::SpriteWords sheet;
+  frontend::SpriteWords index;
 };
 
 // The sheet as the menu loads it, with the menu's own checks; the loader appends ".gfx".
@@ -63,8 +63,8 @@ bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& proble
     return false;
   }
   try {
-    LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), loaded.sheet);
-    BuildSpriteIndex(loaded.sheet, loaded.index);
+    frontend::LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), loaded.sheet);
+    frontend::BuildSpriteIndex(loaded.sheet, loaded.index);
   } catch (const runtime::ErrorStopped& stop) {
     problem = path + ": " + std::string(runtime::ErrorText(stop.error));
     return false;
@@ -78,7 +78,7 @@ struct Sprite {
 };
 
 Sprite SpriteAt(const LoadedSheet& loaded, int16_t k) {
-  std::span<const uint8_t> record = SpriteRecord(loaded.sheet, loaded.index, k);
+  std::span<const uint8_t> record = frontend::SpriteRecord(loaded.sheet, loaded.index, k);
   return {loaded.index(k), gfx::RecordWidth(record.data()), gfx::RecordHeight(record.data()),
           record};
 }

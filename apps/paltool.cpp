@@ -59,7 +59,7 @@ const char* LayoutName(Layout layout) {
 
 // Each component is kept as the low 8 bits the loader writes to the adapter.
 void UnpackRecord(const uint8_t* record, uint8_t* rgb) {
-  const PalRecordComponents c = UnpackPalRecord(record);
+  const palette::PalRecordComponents c = palette::UnpackPalRecord(record);
   rgb[0] = static_cast<uint8_t>(c.red);
   rgb[1] = static_cast<uint8_t>(c.green);
   rgb[2] = static_cast<uint8_t>(c.blue);
@@ -67,7 +67,7 @@ void UnpackRecord(const uint8_t* record, uint8_t* rgb) {
 
 // The 768 components of a file in either layout.
 std::optional<Failure> ReadPalette(const std::string& path, Layout layout,
-                                   std::vector<uint8_t>& components) {
+                                            std::vector<uint8_t>& components) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return Failure{2, path + ": cannot open"};
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),

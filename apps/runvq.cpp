@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runvq: cannot open a window: %s\n", host.Error().c_str());
     return 1;
   }
-  const int status = RunVqOn(host.Machine());
+  const int status = frontend::RunVqOn(host.Machine());
   host.Close();
   return status;
 }

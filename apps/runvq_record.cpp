@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", host.Error().c_str());
     return 1;
   }
-  const int status = RunVqOn(host.Machine());
+  const int status = frontend::RunVqOn(host.Machine());
   host.Finish();
   return status;
 }

@@ -76,8 +76,9 @@ struct Layer {
 // Renders layers (later ones on top) into a sprite: a pixel belongs to a layer when most of it
 // is inside; a one-pixel ring of the ramp's darkest colour outlines the whole, so that the edges
 // stay clean over any background.
-SpriteImage Render(int width, int height, const std::vector<Layer>& layers, double shear) {
-  SpriteImage image{width, height, std::vector<uint8_t>(static_cast<size_t>(width * height), 0)};
+imageio::SpriteImage Render(int width, int height, const std::vector<Layer>& layers, double shear) {
+  imageio::SpriteImage image{width, height,
+                             std::vector<uint8_t>(static_cast<size_t>(width * height), 0)};
   std::vector<double> nearest(static_cast<size_t>(width * height), 1e9);
   std::vector<int> outline_ramp(static_cast<size_t>(width * height), kChromeRamp);
   const double lx = -0.6, ly = -0.8;  // light from the top left
@@ -126,7 +127,7 @@ double ChromeFace(double t) {
   return 0.12 + 0.6 * ((t - 0.5) / 0.5);
 }
 
-SpriteImage TitleLogo() {
+imageio::SpriteImage TitleLogo() {
   constexpr int kWidth = 110;
   constexpr int kHeight = 28;
   constexpr double kShear = 0.22;
@@ -172,7 +173,7 @@ SpriteImage TitleLogo() {
   return Render(kWidth, kHeight, {{streaks, gold}, {letters, chrome}}, kShear);
 }
 
-SpriteImage CornerEmblem() {
+imageio::SpriteImage CornerEmblem() {
   constexpr int kWidth = 44;
   constexpr int kHeight = 15;
   const Point c{22.0, 7.5};
@@ -199,6 +200,6 @@ SpriteImage CornerEmblem() {
 
 }  // namespace
 
-std::vector<SpriteImage> DesignLogoSprites() {
+std::vector<imageio::SpriteImage> DesignLogoSprites() {
   return {TitleLogo(), CornerEmblem()};
 }

@@ -5,4 +5,4 @@
 
 #include "imageio/sprite_sheet_writer.h"
 
-std::vector<SpriteImage> DesignLogoSprites();
+std::vector<imageio::SpriteImage> DesignLogoSprites();

@@ -39,17 +39,17 @@ int main(int argc, char** argv) {
   if (!WriteBytes(out / "Pal1.Pal", palette.data(), palette.size())) return 1;
 
   std::vector<uint8_t> sheet;
-  if (std::string e = EncodeSpriteSheet(DesignLogoSprites(), sheet); !e.empty()) {
+  if (std::string e = imageio::EncodeSpriteSheet(DesignLogoSprites(), sheet); !e.empty()) {
     std::fprintf(stderr, "make_assets: %s\n", e.c_str());
     return 1;
   }
   if (!WriteBytes(out / "logo.gfx", sheet.data(), sheet.size())) return 1;
 
   // The settings file comes from the program's own writer, so its format is the program's.
-  state.Settings = {100, 60, 50, 2400, 960};
+  frontend::state.Settings = {100, 60, 50, 2400, 960};
   std::filesystem::current_path(config_dir);
   try {
-    WriteSettings();
+    frontend::WriteSettings();
   } catch (const runtime::ErrorStopped& stop) {
     std::fprintf(stderr, "make_assets: vq.cfg: %s\n",
                  std::string(runtime::ErrorText(stop.error)).c_str());

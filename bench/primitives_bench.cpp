@@ -60,7 +60,7 @@ void BM_memset(benchmark::State& state) {
 void BM_CopyPicture(benchmark::State& state) {
   Pictures& p = Shared();
   for (auto _ : state) {
-    CopyPicture(p.destination.data(), p.source.data());
+    gfx::CopyPicture(p.destination.data(), p.source.data());
     benchmark::DoNotOptimize(p.destination.data());
     benchmark::ClobberMemory();
   }
@@ -71,7 +71,7 @@ void BM_ClearPicture(benchmark::State& state) {
   Pictures& p = Shared();
   int16_t colour = 0;
   for (auto _ : state) {
-    ClearPicture(p.destination.data(), colour++);
+    gfx::ClearPicture(p.destination.data(), colour++);
     benchmark::DoNotOptimize(p.destination.data());
     benchmark::ClobberMemory();
   }
@@ -82,7 +82,7 @@ void BM_FillBoxFullScreen(benchmark::State& state) {
   Pictures& p = Shared();
   int16_t colour = 0;
   for (auto _ : state) {
-    FillBox(p.destination.data(), 0, 0, 319, 199, colour++);
+    gfx::FillBox(p.destination.data(), 0, 0, 319, 199, colour++);
     benchmark::DoNotOptimize(p.destination.data());
     benchmark::ClobberMemory();
   }
@@ -93,7 +93,7 @@ void BM_TranslucentBoxFullScreen(benchmark::State& state) {
   Pictures& p = Shared();
   std::memcpy(p.destination.data(), p.source.data(), kBytes);
   for (auto _ : state) {
-    TranslucentBox(p.destination.data(), 0, 0, 319, 199, 0x19);
+    gfx::TranslucentBox(p.destination.data(), 0, 0, 319, 199, 0x19);
     benchmark::DoNotOptimize(p.destination.data());
     benchmark::ClobberMemory();
   }
@@ -105,7 +105,7 @@ void BM_TranslucentBoxMenuFrame(benchmark::State& state) {
   Pictures& p = Shared();
   std::memcpy(p.destination.data(), p.source.data(), kBytes);
   for (auto _ : state) {
-    TranslucentBox(p.destination.data(), 60, 40, 259, 159, 0x19);
+    gfx::TranslucentBox(p.destination.data(), 60, 40, 259, 159, 0x19);
     benchmark::DoNotOptimize(p.destination.data());
     benchmark::ClobberMemory();
   }
@@ -122,7 +122,7 @@ void BM_DrawSprite110x30(benchmark::State& state) {
     record[i] = (i % 5 == 0) ? 0 : static_cast<uint8_t>(i);  // a logo has holes
   }
   for (auto _ : state) {
-    DrawSprite(p.destination.data(), 105, 20, record);
+    gfx::DrawSprite(p.destination.data(), 105, 20, record);
     benchmark::DoNotOptimize(p.destination.data());
     benchmark::ClobberMemory();
   }

@@ -18,7 +18,7 @@ struct VirtualMachine {
   VirtualMachine() {
     machine.EchoConsoleToStdout(false);
     gfx::InstallMachine(&machine);
-    SetGraphicsMode();
+    gfx::SetGraphicsMode();
   }
   ~VirtualMachine() { gfx::InstallMachine(nullptr); }
 };
@@ -29,9 +29,9 @@ void BM_EmptyFrames100k(benchmark::State& state) {
   std::vector<uint8_t> frame_buffer(gfx::kPictureBytes);
   for (auto _ : state) {
     for (int i = 0; i < kFrames; ++i) {
-      CopyPicture(gfx::ScreenMemory(), frame_buffer.data());
-      ClearPicture(frame_buffer.data(), 0);
-      WaitRetrace();
+      gfx::CopyPicture(gfx::ScreenMemory(), frame_buffer.data());
+      gfx::ClearPicture(frame_buffer.data(), 0);
+      gfx::WaitRetrace();
     }
     benchmark::DoNotOptimize(gfx::ScreenMemory());
   }
@@ -43,7 +43,7 @@ void BM_EmptyFrames100k(benchmark::State& state) {
 void BM_WaitRetrace100k(benchmark::State& state) {
   VirtualMachine vm;
   for (auto _ : state) {
-    for (int i = 0; i < kFrames; ++i) WaitRetrace();
+    for (int i = 0; i < kFrames; ++i) gfx::WaitRetrace();
   }
   state.counters["retraces"] = static_cast<double>(vm.machine.RetraceCount());
 }

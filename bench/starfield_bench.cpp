@@ -9,12 +9,12 @@ namespace {
 constexpr int kStars = 2401;
 
 void BM_UpdateStarfield(benchmark::State& bench) {
-  state = {};
-  PlaceStars();
-  state.Settings.menuStars = kStars - 1;
+  frontend::state = {};
+  frontend::PlaceStars();
+  frontend::state.Settings.menuStars = kStars - 1;
   for (auto _ : bench) {
-    UpdateStarfield();
-    benchmark::DoNotOptimize(state.FrameBuffer.data());
+    frontend::UpdateStarfield();
+    benchmark::DoNotOptimize(frontend::state.FrameBuffer.data());
     benchmark::ClobberMemory();
   }
   // Seconds per star; shown with its prefix (n for nanoseconds).

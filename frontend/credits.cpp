@@ -1,6 +1,8 @@
 // The credit lines of the About text, 30 characters at most each.
 #include "frontend/credits.h"
 
+namespace frontend {
+
 const std::array<std::string_view, kCreditLines> kCreditLinesText = {
     "      Programming",               // 1
     "         Orlan Vesk",             // 2
@@ -55,3 +57,5 @@ const std::array<std::string_view, kCreditLines> kCreditLinesText = {
     "QUILLFERN SOFTWORKS: made for",   // 51
     "the stars, one pixel at a time",  // 52
 };
+
+}  // namespace frontend

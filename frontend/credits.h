@@ -6,4 +6,8 @@
 
 #include "frontend/state.h"
 
+namespace frontend {
+
 extern const std::array<std::string_view, kCreditLines> kCreditLinesText;
+
+}  // namespace frontend

@@ -15,6 +15,8 @@
 #include "runtime/int16.h"
 #include "textgen/text.h"
 
+namespace frontend {
+
 namespace {
 
 using runtime::Module;
@@ -31,7 +33,7 @@ bool Is(const std::string& key, char code) {
 }
 
 void Text(int16_t x, int16_t y, const std::string& text, int16_t colour) {
-  DrawText(state.FrameBuffer.data(), x, y, text, colour, kNoItalic);
+  textgen::DrawText(state.FrameBuffer.data(), x, y, text, colour, kNoItalic);
 }
 
 // A bar's left end: the real expression rounded half to even. Values far outside the limits
@@ -87,7 +89,7 @@ void MainMenuStep(const std::string& key) {
   Text(120, 120, "Quit", 200);
   const int16_t top = runtime::Wrap16(15 * state.mainSelection + 44);
   const int16_t bottom = runtime::Wrap16(15 * state.mainSelection + 54);
-  TranslucentBox(state.FrameBuffer.data(), 100, top, 220, bottom, 25);
+  gfx::TranslucentBox(state.FrameBuffer.data(), 100, top, 220, bottom, 25);
 }
 
 [[noreturn]] void HandOverToGame() {
@@ -100,7 +102,7 @@ void MainMenuStep(const std::string& key) {
 
 void NewPlayerStep() {
   int16_t steps = 25;
-  FadeToColour(0, 0, 0, steps);
+  palette::FadeToColour(0, 0, 0, steps);
   HandOverToGame();
 }
 
@@ -113,15 +115,15 @@ void OptionsStep(const std::string& key) {
   Text(40, 160, "Stars in menu", 200);
 
   uint8_t* fb = state.FrameBuffer.data();
-  TranslucentBox(fb, 38, runtime::Wrap16(20 * state.subSelection + 68), 282,
-                 runtime::Wrap16(20 * state.subSelection + 77), 37);
+  gfx::TranslucentBox(fb, 38, runtime::Wrap16(20 * state.subSelection + 68), 282,
+                      runtime::Wrap16(20 * state.subSelection + 77), 37);
   // The constants are single-precision values; the expressions are evaluated wider.
   const long double k280 = 280.0f, k1_2 = 1.2f, k2_4 = 2.4f, k20 = 20.0f, k40 = 40.0f, k10 = 10.0f;
-  TranslucentBox(fb, BarEnd(k280 - k1_2 * state.Settings.stars), 90, 280, 95, 25);
-  TranslucentBox(fb, BarEnd(k280 - k2_4 * state.Settings.particles), 110, 280, 115, 25);
-  TranslucentBox(fb, runtime::Wrap16(280 - 2 * state.Settings.explosions), 130, 280, 135, 25);
-  TranslucentBox(fb, BarEnd(state.Settings.speedDelay / k20 + k40), 150, 280, 155, 25);
-  TranslucentBox(fb, BarEnd(k280 - state.Settings.menuStars / k10), 170, 280, 175, 25);
+  gfx::TranslucentBox(fb, BarEnd(k280 - k1_2 * state.Settings.stars), 90, 280, 95, 25);
+  gfx::TranslucentBox(fb, BarEnd(k280 - k2_4 * state.Settings.particles), 110, 280, 115, 25);
+  gfx::TranslucentBox(fb, runtime::Wrap16(280 - 2 * state.Settings.explosions), 130, 280, 135, 25);
+  gfx::TranslucentBox(fb, BarEnd(state.Settings.speedDelay / k20 + k40), 150, 280, 155, 25);
+  gfx::TranslucentBox(fb, BarEnd(k280 - state.Settings.menuStars / k10), 170, 280, 175, 25);
 
   if (Is(key, kUp)) {
     state.subSelection = runtime::Sub16(state.subSelection, 1);
@@ -186,7 +188,7 @@ void QuitQuestionStep(const std::string& key) {
   // Only the small letters answer: "Y", "N" and Esc are read and ignored, as they always were.
   if (key == "y") {
     int16_t steps = 40;
-    FadeToColour(0, 0, 0, steps);
+    palette::FadeToColour(0, 0, 0, steps);
     state.quitFlag = 1;
   } else if (key == "n") {
     state.MenuBox.target = kMenuRectangle;
@@ -230,3 +232,5 @@ void MenuStep() {
       break;
   }
 }
+
+}  // namespace frontend

@@ -3,7 +3,11 @@
 
 #include <string>
 
+namespace frontend {
+
 void MenuStep();
 // The key of this step: the last character the keyboard delivers for the oldest pending press,
 // empty when none is pending.
 std::string ReadMenuKey();
+
+}  // namespace frontend

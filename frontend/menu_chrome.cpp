@@ -9,6 +9,8 @@
 #include "runtime/int16.h"
 #include "textgen/text.h"
 
+namespace frontend {
+
 using runtime::Add16;
 using runtime::Sub16;
 
@@ -35,20 +37,23 @@ void DrawMenuChrome() {
   uint8_t* picture = state.FrameBuffer.data();
   const int16_t upright = 0;
 
-  DrawText(picture, 0, 190, "Demo version", 33, upright);
+  textgen::DrawText(picture, 0, 190, "Demo version", 33, upright);
 
-  DrawSprite(picture, 105, 10, SpriteRecord(state.SpriteSheet, state.SpriteIndex, 1));
-  DrawSprite(picture, 270, 184, SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2));
+  gfx::DrawSprite(picture, 105, 10, SpriteRecord(state.SpriteSheet, state.SpriteIndex, 1));
+  gfx::DrawSprite(picture, 270, 184, SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2));
 
   const Corners c = state.MenuBox.current;
   // Outermost outline colour 11, innermost 2; the rectangle itself stays undrawn.
   for (int16_t i = 1; i <= 10; ++i) {
-    DrawBox(picture, Add16(c.x1, i), Add16(c.y1, i), Sub16(c.x2, i), Sub16(c.y2, i),
-            static_cast<int16_t>(12 - i));
+    gfx::DrawBox(picture, Add16(c.x1, i), Add16(c.y1, i), Sub16(c.x2, i), Sub16(c.y2, i),
+                 static_cast<int16_t>(12 - i));
   }
-  TranslucentBox(picture, Add16(c.x1, 11), Add16(c.y1, 11), Sub16(c.x2, 11), Sub16(c.y2, 11), 25);
+  gfx::TranslucentBox(picture, Add16(c.x1, 11), Add16(c.y1, 11), Sub16(c.x2, 11), Sub16(c.y2, 11),
+                      25);
 
   const int16_t title_x = Sub16(runtime::Div16(Add16(c.x1, c.x2), 2), 16);
   const int16_t title_y = Sub16(c.y2, 9);
-  DrawText(picture, title_x, title_y, "Menu", 18, upright);
+  textgen::DrawText(picture, title_x, title_y, "Menu", 18, upright);
 }
+
+}  // namespace frontend

@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
+namespace frontend {
+
 void MoveMenuBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrawMenuChrome();
+
+}  // namespace frontend

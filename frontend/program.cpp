@@ -18,6 +18,8 @@
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
+namespace frontend {
+
 void StartUp() {
   // The state is made zero-filled; the sheet and index start as one element each.
   state = {};
@@ -28,11 +30,11 @@ void StartUp() {
 }
 
 void Initialise() {
-  SetGraphicsMode();
+  gfx::SetGraphicsMode();
   std::string palette_name = "Pal1.Pal";
-  LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
+  palette::LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
   int16_t steps = 0;
-  FadeToPalette(state.startPalette, steps);
+  palette::FadeToPalette(state.startPalette, steps);
   PlaceStars();
   state.MenuBox.current = kMenuRectangle;
   state.MenuBox.target = state.MenuBox.current;
@@ -47,18 +49,18 @@ void Initialise() {
 void FramePass() {
   // The picture drawn in the last pass is shown first, so that it stands on screen during this
   // pass's drawing and no half-drawn picture is ever seen.
-  CopyPicture(gfx::ScreenMemory(), state.FrameBuffer.data());
-  ClearPicture(state.FrameBuffer.data(), 0);
+  gfx::CopyPicture(gfx::ScreenMemory(), state.FrameBuffer.data());
+  gfx::ClearPicture(state.FrameBuffer.data(), 0);
   MoveMenuBox(state.MenuBox.target.x1, state.MenuBox.target.y1, state.MenuBox.target.x2,
               state.MenuBox.target.y2);
-  WaitRetrace();
+  gfx::WaitRetrace();
   UpdateStarfield();
   DrawMenuChrome();
   MenuStep();
 }
 
 void ShutDown() {
-  SetTextMode();
+  gfx::SetTextMode();
   gfx::ConsoleClear();
   gfx::ConsoleWrite("SCREEN 0\n");
   gfx::ConsoleWrite("PROGRAM TERMINATED...\n");
@@ -100,3 +102,5 @@ int RunVqOn(gfx::Machine& machine) {
   gfx::InstallMachine(nullptr);
   return status;
 }
+
+}  // namespace frontend

@@ -3,6 +3,8 @@
 
 #include "gfx/machine.h"
 
+namespace frontend {
+
 // What every host does: installs the machine, runs the program on it, takes the machine out
 // again and returns the exit status. The host's own closing (window, recordings) follows.
 int RunVqOn(gfx::Machine& machine);
@@ -17,3 +19,5 @@ void Initialise();
 // One pass of the frame loop.
 void FramePass();
 void ShutDown();
+
+}  // namespace frontend

@@ -9,6 +9,8 @@
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr int16_t kSettingsSlot = 1;
@@ -104,3 +106,5 @@ void WriteSettings() {
   for (int16_t value : values) runtime::WriteText(kSettingsSlot, SettingsLine(value), kModule);
   runtime::CloseFile(kSettingsSlot, kModule);
 }
+
+}  // namespace frontend

@@ -9,6 +9,8 @@
 #include "runtime/file_table.h"
 #include "runtime/int16.h"
 
+namespace frontend {
+
 using runtime::ErrorStop;
 using runtime::Module;
 using runtime::RunError;
@@ -97,3 +99,5 @@ std::span<const uint8_t> SpriteRecord(const SpriteWords& sheet, const SpriteWord
   const auto* first = reinterpret_cast<const uint8_t*>(&sheet(p));
   return {first, 2 * static_cast<size_t>(sheet.Last() - p + 1)};
 }
+
+}  // namespace frontend

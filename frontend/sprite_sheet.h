@@ -7,9 +7,13 @@
 
 #include "frontend/state.h"
 
+namespace frontend {
+
 void LoadSpriteSheet(const std::string& name, SpriteWords& sheet);
 void BuildSpriteIndex(const SpriteWords& sheet, SpriteWords& index);
 // The record of sprite k (1-based) of a sheet and its index, as DrawSprite reads it, up to the
 // end of the sheet.
 std::span<const uint8_t> SpriteRecord(const SpriteWords& sheet, const SpriteWords& index,
                                       int16_t k);
+
+}  // namespace frontend

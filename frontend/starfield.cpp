@@ -10,6 +10,8 @@
 #include "gfx/machine.h"
 #include "runtime/int16.h"
 
+namespace frontend {
+
 namespace {
 
 constexpr auto kModule = runtime::Module::RUNVQ;
@@ -114,3 +116,5 @@ void UpdateStarfield() {
   }
   if (last > state.stars.kLast) static_cast<void>(state.stars(state.stars.kLast + 1));
 }
+
+}  // namespace frontend

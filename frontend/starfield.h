@@ -1,5 +1,9 @@
 // The starfield behind the menu: 2,401 stars flying toward the viewer.
 #pragma once
 
+namespace frontend {
+
 void PlaceStars();
 void UpdateStarfield();
+
+}  // namespace frontend

@@ -1,4 +1,8 @@
 // The front end's one state.
 #include "frontend/state.h"
 
+namespace frontend {
+
 FrontEndState state;
+
+}  // namespace frontend

@@ -9,6 +9,8 @@
 #include "runtime/checked_array.h"
 #include "runtime/error_stop.h"
 
+namespace frontend {
+
 struct SettingsRecord {
   int16_t stars;
   int16_t explosions;
@@ -81,3 +83,5 @@ struct FrontEndState {
 };
 
 extern FrontEndState state;
+
+}  // namespace frontend

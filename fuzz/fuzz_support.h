@@ -86,7 +86,7 @@ std::optional<runtime::ErrorStopped> RunReader(F&& reader, runtime::Module modul
   }
   if (stopped) {
     runtime::AbandonAllFiles();
-    state = {};
+    frontend::state = {};
     if (stopped->module != module) Finding("error stop in the wrong module");
     bool listed = false;
     for (runtime::RunError e : expected) listed = listed || e == stopped->error;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   emu::EmulatedMachine& machine = fuzz_support::Setup();
   fuzz_support::WriteInput("in.Pal", data, size);
   std::string name = "in.Pal";
-  fuzz_support::RunReader([&] { LoadPalFile(name); }, runtime::Module::ZUBPAL, {});
+  fuzz_support::RunReader([&] { palette::LoadPalFile(name); }, runtime::Module::ZUBPAL, {});
   if (name != "in.Pal") fuzz_support::Finding("a name holding a dot was completed");
   const auto& dac = machine.DacState().Components();
   auto byte = [&](size_t i) -> uint8_t { return i < size ? data[i] : 0; };

@@ -14,9 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   emu::EmulatedMachine& machine = fuzz_support::Setup();
   fuzz_support::WriteInput("in.RGB", data, size);
   std::string name = "in.RGB";
-  PaletteString palette = "stale";
+  palette::PaletteString palette = "stale";
   const int16_t apply = 1;
-  fuzz_support::RunReader([&] { LoadRgbFile(name, palette, apply); }, runtime::Module::ZUBPAL, {});
+  fuzz_support::RunReader([&] { palette::LoadRgbFile(name, palette, apply); },
+                          runtime::Module::ZUBPAL, {});
   if (name != "in.RGB") fuzz_support::Finding("a name holding a dot was completed");
   std::array<uint8_t, gfx::kDacBytes> file_bytes{};
   std::memcpy(file_bytes.data(), data, std::min(size, file_bytes.size()));

@@ -17,19 +17,19 @@ using runtime::RunError;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Setup();
   fuzz_support::WriteInput("vq.cfg", data, size);
-  auto stop = fuzz_support::RunReader(ReadSettings, Module::RUNVQ,
+  auto stop = fuzz_support::RunReader(frontend::ReadSettings, Module::RUNVQ,
                                       {RunError::InputPastEndOfFile, RunError::Overflow});
   if (!stop) {
-    const SettingsRecord read = state.Settings;
-    fuzz_support::RunReader(WriteSettings, Module::RUNVQ, {});
+    const frontend::SettingsRecord read = frontend::state.Settings;
+    fuzz_support::RunReader(frontend::WriteSettings, Module::RUNVQ, {});
     // Five lines of sign, one to six characters of digits, space, CR LF.
     const size_t written = fuzz_support::ReadWhole("vq.cfg").size();
     if (written < 5 * 5 || written > 5 * 9) fuzz_support::Finding("written file has a bad size");
-    state.Settings = {};
-    fuzz_support::RunReader(ReadSettings, Module::RUNVQ, {});
-    if (state.Settings != read) fuzz_support::Finding("values changed on the way back");
+    frontend::state.Settings = {};
+    fuzz_support::RunReader(frontend::ReadSettings, Module::RUNVQ, {});
+    if (frontend::state.Settings != read) fuzz_support::Finding("values changed on the way back");
   }
   fuzz_support::ExpectOnlyFile("vq.cfg");
-  state = {};
+  frontend::state = {};
   return 0;
 }

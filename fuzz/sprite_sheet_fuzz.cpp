@@ -57,8 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> before(data, data + size);
   auto stop = fuzz_support::RunReader(
       [] {
-        LoadSpriteSheet("logo", state.SpriteSheet);
-        BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+        frontend::LoadSpriteSheet("logo", frontend::state.SpriteSheet);
+        frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
       },
       Module::RUNVQ,
       {RunError::SubscriptOutOfRange, RunError::BadFileMode, RunError::IllegalFunctionCall,
@@ -66,19 +66,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!stop) {
     // One block read: the length field's bytes word for word, zeros after them.
     const size_t loaded = gfx::SheetDataLength(data);
-    std::vector<uint8_t> sheet_bytes(2 * state.SpriteSheet.size(), 0);
+    std::vector<uint8_t> sheet_bytes(2 * frontend::state.SpriteSheet.size(), 0);
     std::memcpy(sheet_bytes.data(), data + gfx::kSheetHeaderBytes, loaded);
-    if (std::memcmp(sheet_bytes.data(), state.SpriteSheet.data(), sheet_bytes.size()) != 0) {
+    if (std::memcmp(sheet_bytes.data(), frontend::state.SpriteSheet.data(), sheet_bytes.size()) !=
+        0) {
       fuzz_support::Finding("the sheet does not hold the file's data");
     }
-    const int32_t count = state.SpriteIndex.Last();
-    if (state.SpriteIndex.First() != 1 || count < 1 || count > gfx::kMaxSheetSprites)
+    const int32_t count = frontend::state.SpriteIndex.Last();
+    if (frontend::state.SpriteIndex.First() != 1 || count < 1 || count > gfx::kMaxSheetSprites)
       fuzz_support::Finding("bad count");
     for (int32_t k = 1; k <= count; ++k) {
-      const int32_t p = state.SpriteIndex(k);
-      if (p < 1 || p > state.SpriteSheet.Last())
+      const int32_t p = frontend::state.SpriteIndex(k);
+      if (p < 1 || p > frontend::state.SpriteSheet.Last())
         fuzz_support::Finding("index entry outside the sheet");
-      if (k > 1 && p <= state.SpriteIndex(k - 1))
+      if (k > 1 && p <= frontend::state.SpriteIndex(k - 1))
         fuzz_support::Finding("index entries not increasing");
     }
     std::vector<uint8_t> picture(gfx::kPictureBytes, 0);
@@ -88,15 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t k = 1; k <= count; ++k) {
       const auto x = runtime::Wrap16(x0 + 13 * (k - 1));
       const auto y = runtime::Wrap16(y0 + 7 * (k - 1));
-      const std::span<const uint8_t> record =
-          SpriteRecord(state.SpriteSheet, state.SpriteIndex, static_cast<int16_t>(k));
-      DrawSprite(picture.data(), x, y, record);
+      const std::span<const uint8_t> record = frontend::SpriteRecord(
+          frontend::state.SpriteSheet, frontend::state.SpriteIndex, static_cast<int16_t>(k));
+      gfx::DrawSprite(picture.data(), x, y, record);
       ReferenceDraw(expected, x, y, record);
     }
     if (picture != expected) fuzz_support::Finding("drawn pixels differ from the record's");
   }
   if (fuzz_support::ReadWhole("logo.gfx") != before) fuzz_support::Finding("the sheet changed");
   fuzz_support::ExpectOnlyFile("logo.gfx");
-  state = {};
+  frontend::state = {};
   return 0;
 }

@@ -8,6 +8,8 @@
 #include "gfx/machine.h"
 #include "gfx/sprite_format.h"
 
+namespace gfx {
+
 namespace {
 
 constexpr int kWidth = gfx::kScreenWidth;
@@ -159,3 +161,5 @@ void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t>
     }
   }
 }
+
+}  // namespace gfx

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+namespace gfx {
+
 void SetGraphicsMode();
 void SetTextMode();
 // Returns at the start of the next vertical retrace, never in the middle of one.
@@ -22,3 +24,5 @@ void TranslucentBox(uint8_t* picture, int16_t x1, int16_t y1, int16_t x2, int16_
 // sprite: the record (width x 8, height, pixels) up to the end of the storage that holds it, so
 // that a record running past its sheet draws only what lies inside.
 void DrawSprite(uint8_t* picture, int16_t x, int16_t y, std::span<const uint8_t> sprite);
+
+}  // namespace gfx

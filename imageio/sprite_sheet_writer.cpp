@@ -1,6 +1,8 @@
 // The sprite sheet file as the loader reads it, made from whole sprites.
 #include "imageio/sprite_sheet_writer.h"
 
+namespace imageio {
+
 using gfx::kMaxRecordBytes;
 using gfx::kMaxSheetDataBytes;
 using gfx::kMaxSheetSprites;
@@ -50,3 +52,5 @@ std::string EncodeSpriteSheet(const std::vector<SpriteImage>& sprites, std::vect
   file.insert(file.end(), data.begin(), data.end());
   return {};
 }
+
+}  // namespace imageio

@@ -7,6 +7,8 @@
 
 #include "gfx/sprite_format.h"
 
+namespace imageio {
+
 struct SpriteImage {
   int width = 0;
   int height = 0;
@@ -16,3 +18,5 @@ struct SpriteImage {
 // The file's bytes (gfx/sprite_format.h). Returns an error text for sprites the loader could not
 // take back, empty on success.
 std::string EncodeSpriteSheet(const std::vector<SpriteImage>& sprites, std::vector<uint8_t>& file);
+
+}  // namespace imageio

@@ -14,6 +14,8 @@
 #include "runtime/error_stop.h"
 #include "runtime/int16.h"
 
+namespace palette {
+
 namespace {
 
 using runtime::Module;
@@ -128,3 +130,5 @@ void RotateRangeUp(int16_t& first, int16_t& last) {
 void ResetPaletteStepCounters() {
   StepCounter = {};
 }
+
+}  // namespace palette

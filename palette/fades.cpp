@@ -13,6 +13,8 @@
 #include "runtime/error_stop.h"
 #include "runtime/int16.h"
 
+namespace palette {
+
 namespace {
 
 using runtime::Module;
@@ -128,3 +130,5 @@ void FadeRangeToColour(int16_t& first, int16_t& last, int16_t red, int16_t green
                        int16_t& steps) {
   Fade(Range{&first, &last}, Goal{{red, green, blue}, nullptr}, steps);
 }
+
+}  // namespace palette

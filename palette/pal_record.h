@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace palette {
+
 struct PalRecordComponents {
   int32_t red;
   int32_t green;
@@ -20,3 +22,5 @@ inline PalRecordComponents UnpackPalRecord(const uint8_t* record) {
   int32_t red = rest - 256 * green;
   return {red, green, blue};
 }
+
+}  // namespace palette

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace palette {
+
 // 768 bytes: red, green, blue of entries 0 to 255, values 0 to 63.
 using PaletteString = std::string;
 
@@ -32,3 +34,5 @@ void RotateRangeUp(int16_t& first, int16_t& last);
 
 // Tests start each case from program start: both step counters back to 0.
 void ResetPaletteStepCounters();
+
+}  // namespace palette

@@ -7,6 +7,8 @@
 #include "palette/palette.h"
 #include "runtime/error_stop.h"
 
+namespace palette {
+
 namespace {
 
 // Callers hand over 16-bit values; only their low 8 bits reach the adapter.
@@ -49,3 +51,5 @@ void WritePalette(const PaletteString& palette) {
     gfx::OutPort(gfx::kDacDataPort, static_cast<uint8_t>(palette[n]));
   }
 }
+
+}  // namespace palette

@@ -11,6 +11,8 @@
 #include "runtime/file_table.h"
 #include "runtime/int16.h"
 
+namespace palette {
+
 namespace {
 
 using runtime::Module;
@@ -70,3 +72,5 @@ void SavePalFile(std::string& name) {
                       Module::ZUBPAL);
   runtime::CloseFile(slot, Module::ZUBPAL);
 }
+
+}  // namespace palette

@@ -8,6 +8,8 @@
 #include "gfx/primitives.h"
 #include "runtime/int16.h"
 
+namespace textgen {
+
 namespace {
 
 constexpr int16_t kCentreMark = 320;
@@ -50,8 +52,8 @@ void DrawText(uint8_t* picture, int16_t x, int16_t y, const std::string& text, i
   const int16_t top = y;
   ForEachFontPixel(text, colour, italic, [&](size_t c, int f, int r, int slant, int16_t shade) {
     const int64_t reference = left + 8 * static_cast<int64_t>(c);
-    PutPixel(picture, runtime::Wrap16(reference - f + slant), runtime::Wrap16(int64_t{top} + r),
-             shade);
+    gfx::PutPixel(picture, runtime::Wrap16(reference - f + slant),
+                  runtime::Wrap16(int64_t{top} + r), shade);
   });
 }
 
@@ -81,7 +83,7 @@ void DrawTextScaled(uint8_t* picture, int16_t x, int16_t y, const std::string& t
                     int16_t xscale, int16_t yscale, int16_t italic) {
   DrawScaled(x, y, text, colour, xscale, yscale, italic,
              [picture](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade) {
-               FillBox(picture, x1, y1, x2, y2, shade);
+               gfx::FillBox(picture, x1, y1, x2, y2, shade);
              });
 }
 
@@ -89,6 +91,8 @@ void DrawTextTranslucent(uint8_t* picture, int16_t x, int16_t y, const std::stri
                          int16_t colour, int16_t xscale, int16_t yscale, int16_t italic) {
   DrawScaled(x, y, text, colour, xscale, yscale, italic,
              [picture](int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t shade) {
-               TranslucentBox(picture, x1, y1, x2, y2, shade);
+               gfx::TranslucentBox(picture, x1, y1, x2, y2, shade);
              });
 }
+
+}  // namespace textgen

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace textgen {
+
 // An x of exactly 320 centres the text horizontally.
 void DrawText(uint8_t* picture, int16_t x, int16_t y, const std::string& text, int16_t colour,
               int16_t italic);
@@ -13,3 +15,5 @@ void DrawTextScaled(uint8_t* picture, int16_t x, int16_t y, const std::string& t
                     int16_t xscale, int16_t yscale, int16_t italic);
 void DrawTextTranslucent(uint8_t* picture, int16_t x, int16_t y, const std::string& text,
                          int16_t colour, int16_t xscale, int16_t yscale, int16_t italic);
+
+}  // namespace textgen

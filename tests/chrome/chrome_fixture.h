@@ -14,31 +14,31 @@
 namespace chrome_testing {
 
 inline uint8_t At(int x, int y) {
-  return state.FrameBuffer[static_cast<size_t>(y * 320 + x)];
+  return frontend::state.FrameBuffer[static_cast<size_t>(y * 320 + x)];
 }
 
 inline void LoadWords(const std::vector<int16_t>& words) {
-  state.SpriteSheet.Redim(1, static_cast<int32_t>(words.size()));
+  frontend::state.SpriteSheet.Redim(1, static_cast<int32_t>(words.size()));
   for (size_t i = 0; i < words.size(); ++i)
-    state.SpriteSheet(static_cast<int32_t>(i + 1)) = words[i];
-  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+    frontend::state.SpriteSheet(static_cast<int32_t>(i + 1)) = words[i];
+  frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
 }
 
 class ChromeFixture : public testing::Test {
  protected:
   void SetUp() override {
-    state = {};
+    frontend::state = {};
     // Sprite 1: 2 x 2 of colour 150. Sprite 2: 3 x 1, colours 151, transparent, 152.
     LoadWords({16, 2, static_cast<int16_t>(0x9696), static_cast<int16_t>(0x9696), 24, 1,
                static_cast<int16_t>(0x0097), 0x0098});
   }
-  void TearDown() override { state = {}; }
+  void TearDown() override { frontend::state = {}; }
 
   // Draws the chrome once with the frame at rest at r.
-  static void DrawAt(Corners r) {
-    state.MenuBox.current = r;
-    state.MenuBox.target = r;
-    DrawMenuChrome();
+  static void DrawAt(frontend::Corners r) {
+    frontend::state.MenuBox.current = r;
+    frontend::state.MenuBox.target = r;
+    frontend::DrawMenuChrome();
   }
 
   testing_support::TestMachine machine_;

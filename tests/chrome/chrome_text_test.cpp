@@ -23,7 +23,7 @@ using chrome_testing::LoadWords;
 using ChromeText = chrome_testing::ChromeFixture;
 
 TEST_F(ChromeText, DemoVersionInTheBottomLeftCorner) {
-  DrawAt(kMenuRectangle);
+  DrawAt(frontend::kMenuRectangle);
   // "Demo version": 12 characters from column 1, rows 190 to 197, row r in colour 33 + r.
   std::string expected;
   std::string drawn;
@@ -44,7 +44,7 @@ TEST_F(ChromeText, DemoVersionInTheBottomLeftCorner) {
 
 struct TitlePlace {
   const char* what;
-  Corners rect;
+  frontend::Corners rect;
   int x, y;
 };
 
@@ -74,10 +74,11 @@ TEST_P(TitleAt, MenuLiesAcrossTheBottomOutlines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FourRectangles, TitleAt,
-                         testing::Values(TitlePlace{"Menu", kMenuRectangle, 144, 151},
-                                         TitlePlace{"Quit", kQuitRectangle, 144, 101},
-                                         TitlePlace{"Options", kOptionsRectangle, 144, 181},
-                                         TitlePlace{"About", kAboutRectangle, 139, 171}),
+                         testing::Values(TitlePlace{"Menu", frontend::kMenuRectangle, 144, 151},
+                                         TitlePlace{"Quit", frontend::kQuitRectangle, 144, 101},
+                                         TitlePlace{"Options", frontend::kOptionsRectangle, 144,
+                                                    181},
+                                         TitlePlace{"About", frontend::kAboutRectangle, 139, 171}),
                          [](const auto& p) { return std::string(p.param.what); });
 
 }  // namespace

@@ -26,21 +26,21 @@ using chrome_testing::LoadWords;
 using Chrome = chrome_testing::ChromeFixture;
 
 // Distance of (x, y) from the frame's rectangle edge, counted inwards (0 on the rectangle).
-int Ring(Corners r, int x, int y) {
+int Ring(frontend::Corners r, int x, int y) {
   return std::min({x - r.x1, y - r.y1, r.x2 - x, r.y2 - y});
 }
 
-bool InTitleBand(Corners r, int x, int y) {
+bool InTitleBand(frontend::Corners r, int x, int y) {
   const int tx = (r.x1 + r.x2) / 2 - 16;
   return y >= r.y2 - 9 && y <= r.y2 - 2 && x >= tx + 1 && x <= tx + 32;
 }
 
 TEST_F(Chrome, TenOutlinesFromElevenToTwoAroundThePanel) {
-  DrawAt(kMenuRectangle);
-  for (int y = kMenuRectangle.y1; y <= kMenuRectangle.y2; ++y) {
-    for (int x = kMenuRectangle.x1; x <= kMenuRectangle.x2; ++x) {
-      const int d = Ring(kMenuRectangle, x, y);
-      if (d >= 1 && d <= 10 && InTitleBand(kMenuRectangle, x, y) && At(x, y) >= 16)
+  DrawAt(frontend::kMenuRectangle);
+  for (int y = frontend::kMenuRectangle.y1; y <= frontend::kMenuRectangle.y2; ++y) {
+    for (int x = frontend::kMenuRectangle.x1; x <= frontend::kMenuRectangle.x2; ++x) {
+      const int d = Ring(frontend::kMenuRectangle, x, y);
+      if (d >= 1 && d <= 10 && InTitleBand(frontend::kMenuRectangle, x, y) && At(x, y) >= 16)
         continue;  // title
       // Ring 0 is the rectangle itself, left undrawn; the panel blends 25 into black: 20.
       const int expected = d == 0 ? 0 : d <= 10 ? 12 - d : 20;
@@ -50,7 +50,7 @@ TEST_F(Chrome, TenOutlinesFromElevenToTwoAroundThePanel) {
 }
 
 TEST_F(Chrome, SpritesOneAndTwoAtTheirPlaces) {
-  DrawAt(kMenuRectangle);
+  DrawAt(frontend::kMenuRectangle);
   EXPECT_EQ(At(105, 10), 150);
   EXPECT_EQ(At(106, 11), 150);
   EXPECT_EQ(At(107, 10), 0);
@@ -71,56 +71,62 @@ TEST_F(Chrome, SpritesLieUnderTheFrameAndThePanel) {
 
 struct Glide {
   const char* what;
-  Corners from, to;
+  frontend::Corners from, to;
   std::array<int, 4> arrivals;  // frames until x1, y1, x2, y2 reach the target
 };
 
 class CornerGlide : public testing::TestWithParam<Glide> {
  protected:
-  void TearDown() override { state = {}; }
+  void TearDown() override { frontend::state = {}; }
 };
 
 TEST_P(CornerGlide, EachCornerMovesOnePixelPerFrameAndStops) {
   const Glide& g = GetParam();
-  state.MenuBox.current = g.from;
-  state.MenuBox.target = g.to;
-  const std::array<int16_t Corners::*, 4> fields = {&Corners::x1, &Corners::y1, &Corners::x2,
-                                                    &Corners::y2};
+  frontend::state.MenuBox.current = g.from;
+  frontend::state.MenuBox.target = g.to;
+  const std::array<int16_t frontend::Corners::*, 4> fields = {
+      &frontend::Corners::x1, &frontend::Corners::y1, &frontend::Corners::x2,
+      &frontend::Corners::y2};
   const int rest = *std::max_element(g.arrivals.begin(), g.arrivals.end());
   for (int frame = 1; frame <= rest + 3; ++frame) {
-    const Corners before = state.MenuBox.current;
-    MoveMenuBox(g.to.x1, g.to.y1, g.to.x2, g.to.y2);
-    EXPECT_EQ(state.MenuBox.target, g.to);
+    const frontend::Corners before = frontend::state.MenuBox.current;
+    frontend::MoveMenuBox(g.to.x1, g.to.y1, g.to.x2, g.to.y2);
+    EXPECT_EQ(frontend::state.MenuBox.target, g.to);
     for (size_t i = 0; i < 4; ++i) {
       const int was = before.*fields[i];
-      const int now = state.MenuBox.current.*fields[i];
+      const int now = frontend::state.MenuBox.current.*fields[i];
       const int goal = g.to.*fields[i];
       const int start = g.from.*fields[i];
       // Before its arrival a coordinate moves exactly one pixel toward the goal, then rests.
       const int expected = frame <= g.arrivals[i] ? was + (goal > start ? 1 : -1) : goal;
       EXPECT_EQ(now, expected) << g.what << " coordinate " << i << " frame " << frame;
     }
-    EXPECT_EQ(state.MenuBox.current == g.to, frame >= rest) << "frame " << frame;
+    EXPECT_EQ(frontend::state.MenuBox.current == g.to, frame >= rest) << "frame " << frame;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rectangles, CornerGlide,
-    testing::Values(Glide{"MenuToQuit", kMenuRectangle, kQuitRectangle, {40, 40, 40, 50}},
-                    Glide{"QuitToMenu", kQuitRectangle, kMenuRectangle, {40, 40, 40, 50}},
-                    // y1 is already at its target and never moves.
-                    Glide{"MenuToOptions", kMenuRectangle, kOptionsRectangle, {40, 0, 40, 30}},
-                    Glide{"AboutToMenu", kAboutRectangle, kMenuRectangle, {40, 0, 30, 20}}),
+    testing::Values(
+        Glide{"MenuToQuit", frontend::kMenuRectangle, frontend::kQuitRectangle, {40, 40, 40, 50}},
+        Glide{"QuitToMenu", frontend::kQuitRectangle, frontend::kMenuRectangle, {40, 40, 40, 50}},
+        // y1 is already at its target and never moves.
+        Glide{"MenuToOptions",
+              frontend::kMenuRectangle,
+              frontend::kOptionsRectangle,
+              {40, 0, 40, 30}},
+        Glide{"AboutToMenu", frontend::kAboutRectangle, frontend::kMenuRectangle, {40, 0, 30, 20}}),
     [](const auto& p) { return std::string(p.param.what); });
 
 TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
-  state.MenuBox.current = kMenuRectangle;
-  state.MenuBox.target = kQuitRectangle;
+  frontend::state.MenuBox.current = frontend::kMenuRectangle;
+  frontend::state.MenuBox.target = frontend::kQuitRectangle;
   for (int frame = 0; frame < 45; ++frame) {
-    MoveMenuBox(kQuitRectangle.x1, kQuitRectangle.y1, kQuitRectangle.x2, kQuitRectangle.y2);
+    frontend::MoveMenuBox(frontend::kQuitRectangle.x1, frontend::kQuitRectangle.y1,
+                          frontend::kQuitRectangle.x2, frontend::kQuitRectangle.y2);
   }
-  ASSERT_EQ(state.MenuBox.current, (Corners{100, 80, 220, 115}));
-  DrawMenuChrome();
+  ASSERT_EQ(frontend::state.MenuBox.current, (frontend::Corners{100, 80, 220, 115}));
+  frontend::DrawMenuChrome();
   EXPECT_EQ(At(101, 81), 11);
   EXPECT_EQ(At(219, 114), 11);
   EXPECT_EQ(At(111, 104), 20);  // the panel's last row
@@ -130,8 +136,8 @@ TEST_F(Chrome, FrameIsDrawnWhereItStandsWhileGliding) {
 
 TEST_F(Chrome, SheetWithOneSpriteStopsAtTheFirstFrame) {
   LoadWords({8, 1, 0x0001});
-  state.MenuBox.current = kMenuRectangle;
-  EXPECT_ERROR_STOP(DrawMenuChrome(), RunError::SubscriptOutOfRange, Module::RUNVQ);
+  frontend::state.MenuBox.current = frontend::kMenuRectangle;
+  EXPECT_ERROR_STOP(frontend::DrawMenuChrome(), RunError::SubscriptOutOfRange, Module::RUNVQ);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ std::string TestPalette() {
 }
 
 // Where the outermost outline (colour 11, one pixel inside the corners) stands in a picture.
-std::optional<Corners> FrameCorners(const Dump& d) {
+std::optional<frontend::Corners> FrameCorners(const Dump& d) {
   int left = 320, right = -1, top = 200, bottom = -1;
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 320; ++x) {
@@ -53,8 +53,8 @@ std::optional<Corners> FrameCorners(const Dump& d) {
     }
   }
   if (right < 0) return std::nullopt;
-  return Corners{static_cast<int16_t>(left - 1), static_cast<int16_t>(top - 1),
-                 static_cast<int16_t>(right + 1), static_cast<int16_t>(bottom + 1)};
+  return frontend::Corners{static_cast<int16_t>(left - 1), static_cast<int16_t>(top - 1),
+                           static_cast<int16_t>(right + 1), static_cast<int16_t>(bottom + 1)};
 }
 
 // Whether any pixel of rows y to y + 7 between columns x1 and x2 has a colour of [lo, hi].
@@ -99,7 +99,7 @@ TEST_F(MenuEndToEnd, FirstPictureIsBlackThenTheMenuStandsAtRest) {
   Dump second = At(2);
   EXPECT_EQ(std::string(second.dac.begin(), second.dac.end()), TestPalette());
   Dump rest = At(3);
-  EXPECT_EQ(FrameCorners(rest), kMenuRectangle);
+  EXPECT_EQ(FrameCorners(rest), frontend::kMenuRectangle);
   EXPECT_EQ(rest.At(105, 10), 250);   // sprite 1
   EXPECT_EQ(rest.At(271, 185), 251);  // sprite 2
   // The items in their gradient, "Load player" (y 75) outside the highlight.
@@ -114,18 +114,18 @@ TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
                 Key(5, "enter"), "--key", Key(10, "down"), "--key", Key(11, "down")});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   // The key pending at retrace 5 is read in the pass that waits on it; its picture is retrace 6.
-  std::vector<Corners> boxes;
+  std::vector<frontend::Corners> boxes;
   int first_rest = -1;
   for (int retrace = 6; retrace <= 60; ++retrace) {
     auto box = FrameCorners(At(retrace));
     ASSERT_TRUE(box.has_value()) << retrace;
     boxes.push_back(*box);
-    if (first_rest < 0 && *box == kOptionsRectangle) first_rest = retrace;
+    if (first_rest < 0 && *box == frontend::kOptionsRectangle) first_rest = retrace;
   }
-  EXPECT_EQ(boxes.front(), kMenuRectangle);
+  EXPECT_EQ(boxes.front(), frontend::kMenuRectangle);
   // The next picture shows the first step of the glide; 40 steps in all.
   EXPECT_EQ(At(7).valid, true);
-  EXPECT_EQ(FrameCorners(At(7)), (Corners{59, 40, 261, 161}));
+  EXPECT_EQ(FrameCorners(At(7)), (frontend::Corners{59, 40, 261, 161}));
   EXPECT_EQ(first_rest, 7 + 39);
   // The Options texts appear in the first picture at rest, not before.
   EXPECT_FALSE(HasColourIn(At(first_rest - 1), 41, 64, 60, 35, 42));
@@ -147,10 +147,10 @@ TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
 TEST_F(MenuEndToEnd, QuitRectangleTakesFiftyFrames) {
   auto r = Run({"--frames", "70", "--key", Key(3, "esc")});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  EXPECT_EQ(FrameCorners(At(4)), kMenuRectangle);
-  EXPECT_EQ(FrameCorners(At(5)), (Corners{61, 41, 259, 159}));
-  EXPECT_NE(FrameCorners(At(5 + 48)), kQuitRectangle);
-  EXPECT_EQ(FrameCorners(At(5 + 49)), kQuitRectangle);
+  EXPECT_EQ(FrameCorners(At(4)), frontend::kMenuRectangle);
+  EXPECT_EQ(FrameCorners(At(5)), (frontend::Corners{61, 41, 259, 159}));
+  EXPECT_NE(FrameCorners(At(5 + 48)), frontend::kQuitRectangle);
+  EXPECT_EQ(FrameCorners(At(5 + 49)), frontend::kQuitRectangle);
   EXPECT_TRUE(HasColourIn(At(5 + 49), 121, 192, 92, 200, 207));  // "Quit? Y/N"
 }
 
@@ -160,7 +160,7 @@ TEST_F(MenuEndToEnd, OptionsShowsFileValuesOnceThenClampsAndEscSavesThem) {
                 Key(5, "up"), "--key", Key(6, "enter"), "--key", Key(50, "esc")});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   const int first_rest = 7 + 40;  // Enter read in the pass of retrace 6, 40 steps to rest
-  ASSERT_EQ(FrameCorners(At(first_rest)), kOptionsRectangle);
+  ASSERT_EQ(FrameCorners(At(first_rest)), frontend::kOptionsRectangle);
   // Stars 500 reaches past the left edge, outside the frame; clamped to 200 it ends at 40.
   EXPECT_TRUE(HasColourIn(At(first_rest), 5, 12, 90, 16, 31));
   EXPECT_FALSE(HasColourIn(At(first_rest + 1), 5, 12, 90, 16, 31));
@@ -184,7 +184,7 @@ TEST_F(MenuEndToEnd, AboutStopsAtOneAndNinety) {
   for (int i = 0; i < 45; ++i) args.insert(args.end(), {"--key", Key(160 + i, "up")});
   auto r = Run(args);
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  ASSERT_EQ(FrameCorners(At(46)), kAboutRectangle);
+  ASSERT_EQ(FrameCorners(At(46)), frontend::kAboutRectangle);
   // After the up at the top, line 1 still stands in the first place (y 52).
   EXPECT_TRUE(HasColourIn(At(52), 41, 200, 52, 200, 207));
   // At 90 all ten lines are empty.
@@ -217,7 +217,7 @@ TEST_F(MenuEndToEnd, QuitQuestionIgnoresCapitalsAndEsc) {
                 Key(61, "N"), "--key", Key(62, "esc")});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(FrameCorners(At(80)), kQuitRectangle);
+  EXPECT_EQ(FrameCorners(At(80)), frontend::kQuitRectangle);
   EXPECT_EQ(At(80).dac, At(10).dac);
 }
 

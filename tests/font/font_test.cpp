@@ -109,7 +109,7 @@ imageio::IndexedImage RenderSheet() {
   for (size_t line = 0; line < samples.size(); ++line) {
     const int16_t x = -1;  // the text starts one pixel right of x
     const auto y = static_cast<int16_t>(line * 10 + 1);
-    DrawText(picture.data(), x, y, samples[line], kInk, 0);
+    textgen::DrawText(picture.data(), x, y, samples[line], kInk, 0);
   }
   for (int y = 0; y < sample_rows * kSampleScale; ++y) {
     for (int x = 0; x < 320 * kSampleScale; ++x) {

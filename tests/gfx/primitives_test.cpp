@@ -122,13 +122,13 @@ enum class Op { Fill, Outline, Blend };
 void RunOp(Op op, uint8_t* pic, const Rect& r, int16_t colour) {
   switch (op) {
     case Op::Fill:
-      FillBox(pic, r.x1, r.y1, r.x2, r.y2, colour);
+      gfx::FillBox(pic, r.x1, r.y1, r.x2, r.y2, colour);
       break;
     case Op::Outline:
-      DrawBox(pic, r.x1, r.y1, r.x2, r.y2, colour);
+      gfx::DrawBox(pic, r.x1, r.y1, r.x2, r.y2, colour);
       break;
     case Op::Blend:
-      TranslucentBox(pic, r.x1, r.y1, r.x2, r.y2, colour);
+      gfx::TranslucentBox(pic, r.x1, r.y1, r.x2, r.y2, colour);
       break;
   }
 }
@@ -160,7 +160,7 @@ TEST(RectanglePrimitives, ChangeExactlyTheClippedRectangle) {
 TEST(DrawBox, OutlinesAlongTheBorderWhereClipped) {
   Canvas canvas;
   canvas.Fill(0);
-  DrawBox(canvas.pic(), -10, 50, 100, 80, 9);
+  gfx::DrawBox(canvas.pic(), -10, 50, 100, 80, 9);
   for (int y = 50; y <= 80; ++y) {
     EXPECT_EQ(canvas.at(0, y), 9) << y;
     EXPECT_EQ(canvas.at(100, y), 9) << y;
@@ -180,7 +180,7 @@ TEST(DrawBox, OverTheWholePictureDrawsItsOutermostRowsAndColumns) {
     SCOPED_TRACE(r.name);
     Canvas canvas;
     canvas.Fill(0);
-    DrawBox(canvas.pic(), r.x1, r.y1, r.x2, r.y2, 1);
+    gfx::DrawBox(canvas.pic(), r.x1, r.y1, r.x2, r.y2, 1);
     const std::vector<uint8_t> pixels = canvas.Pixels();
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 1), 2 * 320 + 2 * 198);
     EXPECT_EQ(canvas.at(0, 100), 1);
@@ -199,12 +199,12 @@ TEST(TranslucentBox, BlendsTheExamplePixelsOfColour25) {
   const Case cases[] = {{0, 20}, {25, 25}, {200, 24}, {10, 25}, {0x0F, 0x1C}, {0xFF, 0x1C}};
   Canvas canvas;
   for (size_t i = 0; i < std::size(cases); ++i) canvas.pic()[i] = cases[i].pixel;
-  TranslucentBox(canvas.pic(), 0, 0, static_cast<int16_t>(std::size(cases) - 1), 0, 25);
+  gfx::TranslucentBox(canvas.pic(), 0, 0, static_cast<int16_t>(std::size(cases) - 1), 0, 25);
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(canvas.at(static_cast<int>(i), 0), cases[i].expected) << int{cases[i].pixel};
   }
   // A second call blends again.
-  TranslucentBox(canvas.pic(), 0, 0, 0, 0, 25);
+  gfx::TranslucentBox(canvas.pic(), 0, 0, 0, 0, 25);
   EXPECT_EQ(canvas.at(0, 0), 22);
 }
 
@@ -216,7 +216,7 @@ TEST(TranslucentBox, EveryPixelValueForSeveralColours) {
       SCOPED_TRACE(::testing::Message() << colour << " " << area.name);
       Canvas canvas;
       for (int i = 0; i < kW * kH; ++i) canvas.pic()[i] = static_cast<uint8_t>(i);
-      TranslucentBox(canvas.pic(), area.x1, area.y1, area.x2, area.y2, colour);
+      gfx::TranslucentBox(canvas.pic(), area.x1, area.y1, area.x2, area.y2, colour);
       const Covered covered(area);
       int checked = 0;
       for (int i = 0; i < kW * kH; ++i) {
@@ -252,7 +252,7 @@ TEST(PutPixel, SetsOnlyPixelsInsideThePicture) {
     SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
     Canvas canvas;
     std::vector<uint8_t> want = canvas.Pixels();
-    PutPixel(canvas.pic(), c.x, c.y, 0x12F);
+    gfx::PutPixel(canvas.pic(), c.x, c.y, 0x12F);
     if (c.inside) want[static_cast<size_t>(c.y * kW + c.x)] = 0x2F;
     EXPECT_EQ(FirstDifference(canvas.Pixels(), want), "");
     EXPECT_TRUE(canvas.GuardsIntact());
@@ -266,13 +266,13 @@ TEST(WholePicture, ClearUsesTheLowByteAndCopyTakesEveryByte) {
     uint8_t byte;
   };
   for (Case c : {Case{300, 44}, Case{-1, 255}, Case{0, 0}, Case{0x7F, 0x7F}}) {
-    ClearPicture(canvas.pic(), c.colour);
+    gfx::ClearPicture(canvas.pic(), c.colour);
     EXPECT_EQ(canvas.Pixels(), std::vector<uint8_t>(kW * kH, c.byte)) << c.colour;
     EXPECT_TRUE(canvas.GuardsIntact());
   }
   Canvas source;
   const std::vector<uint8_t> source_pixels = source.Pixels();
-  CopyPicture(canvas.pic(), source.pic());
+  gfx::CopyPicture(canvas.pic(), source.pic());
   EXPECT_EQ(canvas.Pixels(), source_pixels);
   EXPECT_EQ(source.Pixels(), source_pixels);
   EXPECT_TRUE(canvas.GuardsIntact());
@@ -352,7 +352,7 @@ TEST(DrawSprite, DrawsExactlyThePartInsideThePicture) {
     const std::vector<uint8_t> record = MakeSprite(c.width, c.height);
     const std::vector<uint8_t> want =
         Expected(canvas.Pixels(), c.x, c.y, c.width, c.height, record);
-    DrawSprite(canvas.pic(), c.x, c.y, record);
+    gfx::DrawSprite(canvas.pic(), c.x, c.y, record);
     EXPECT_EQ(FirstDifference(canvas.Pixels(), want), "");
     EXPECT_TRUE(canvas.GuardsIntact());
   }
@@ -363,15 +363,15 @@ TEST(DrawSprite, SpecExamplesOfTheLeftAndRightEdges) {
   auto src = [&](int i) { return record[4 + static_cast<size_t>(i)]; };
   Canvas canvas;
   canvas.Fill(0);
-  DrawSprite(canvas.pic(), -5, 0, record);
+  gfx::DrawSprite(canvas.pic(), -5, 0, record);
   for (int i = 5; i < 20; ++i) EXPECT_EQ(canvas.at(i - 5, 0), src(i)) << i;
   EXPECT_EQ(canvas.at(15, 0), 0);
   canvas.Fill(0);
-  DrawSprite(canvas.pic(), 310, 0, record);
+  gfx::DrawSprite(canvas.pic(), 310, 0, record);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(canvas.at(310 + i, 0), src(i)) << i;
   EXPECT_EQ(canvas.at(0, 1), 0);  // nothing wrapped into the next row
   canvas.Fill(0);
-  DrawSprite(canvas.pic(), 300, 0, record);
+  gfx::DrawSprite(canvas.pic(), 300, 0, record);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(canvas.at(300 + i, 0), src(i)) << i;
 }
 
@@ -380,11 +380,11 @@ TEST(DrawSprite, TransparentPixelsAndTheWidthsLowBits) {
   const std::vector<uint8_t> before = canvas.Pixels();
   std::vector<uint8_t> blank = MakeSprite(16, 4);
   std::fill(blank.begin() + 4, blank.end(), uint8_t{0});
-  DrawSprite(canvas.pic(), 3, 3, blank);
+  gfx::DrawSprite(canvas.pic(), 3, 3, blank);
   EXPECT_EQ(canvas.Pixels(), before);
   // The low three bits of the width word are ignored: 20 x 8 + 7 is still 20 wide.
   const std::vector<uint8_t> odd = MakeSprite(20, 3, 7);
-  DrawSprite(canvas.pic(), 40, 40, odd);
+  gfx::DrawSprite(canvas.pic(), 40, 40, odd);
   EXPECT_EQ(FirstDifference(canvas.Pixels(), Expected(before, 40, 40, 20, 3, odd)), "");
 }
 
@@ -402,7 +402,7 @@ TEST(DrawSprite, RecordRunningPastItsStorageDrawsOnlyWhatIsThere) {
     SCOPED_TRACE(c.name);
     Canvas canvas;
     const std::vector<uint8_t> want = Expected(canvas.Pixels(), c.x, c.y, 20, 10, record);
-    DrawSprite(canvas.pic(), c.x, c.y, record);
+    gfx::DrawSprite(canvas.pic(), c.x, c.y, record);
     EXPECT_EQ(FirstDifference(canvas.Pixels(), want), "");
   }
 }
@@ -419,7 +419,7 @@ TEST(DrawSprite, RecordsWithoutPixelsDrawNothing) {
   for (const std::vector<uint8_t>& record : records) {
     Canvas canvas;
     const std::vector<uint8_t> before = canvas.Pixels();
-    DrawSprite(canvas.pic(), 0, 0, record);
+    gfx::DrawSprite(canvas.pic(), 0, 0, record);
     EXPECT_EQ(canvas.Pixels(), before);
   }
 }

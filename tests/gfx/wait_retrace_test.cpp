@@ -26,7 +26,7 @@ std::vector<uint8_t> StatusReads(const emu::EmulatedMachine& machine) {
 TEST(WaitRetrace, EachWaitOnTheVirtualClockTakesExactlyOnePeriod) {
   testing_support::TestMachine test;
   for (int64_t n = 1; n <= 2'000; ++n) {
-    WaitRetrace();
+    gfx::WaitRetrace();
     ASSERT_EQ(test.time.NowNs(), emu::RetraceStartNs(n));
     ASSERT_EQ(test.machine.RetraceCount(), n);
   }
@@ -39,10 +39,10 @@ TEST(WaitRetrace, ReturnsAtTheStartOfTheNextRetraceWhereverItIsCalled) {
   for (int64_t offset : offsets) {
     SCOPED_TRACE(offset);
     testing_support::TestMachine test;
-    for (int i = 0; i < 5; ++i) WaitRetrace();
+    for (int i = 0; i < 5; ++i) gfx::WaitRetrace();
     test.time.WaitUntilNs(emu::RetraceStartNs(5) + offset);
     test.machine.LogPorts(true);
-    WaitRetrace();
+    gfx::WaitRetrace();
     EXPECT_EQ(test.time.NowNs(), emu::RetraceStartNs(6));
     EXPECT_EQ(test.machine.RetraceCount(), 6);
     // The two loops: the bit read 0 (leaving any retrace in progress), then 1.
@@ -52,10 +52,10 @@ TEST(WaitRetrace, ReturnsAtTheStartOfTheNextRetraceWhereverItIsCalled) {
 
 TEST(WaitRetrace, WorkLongerThanAPeriodMissesRetracesButWaitsForAFreshOne) {
   testing_support::TestMachine test;
-  WaitRetrace();
+  gfx::WaitRetrace();
   // Two and a half periods of drawing; retraces 2 and 3 pass unseen.
   test.time.WaitUntilNs(emu::RetraceStartNs(3) + emu::RetraceStartNs(1) / 2);
-  WaitRetrace();
+  gfx::WaitRetrace();
   EXPECT_EQ(test.time.NowNs(), emu::RetraceStartNs(4));
   EXPECT_EQ(test.machine.RetraceCount(), 2);  // waits that returned
 }
@@ -77,7 +77,7 @@ TEST(WaitRetrace, ASleepThatOvershootsTheRetraceStillCountsItOnce) {
   machine.EchoConsoleToStdout(false);
   gfx::InstallMachine(&machine);
   for (int64_t n = 1; n <= 100; ++n) {
-    WaitRetrace();
+    gfx::WaitRetrace();
     ASSERT_EQ(machine.RetraceCount(), n);
     ASSERT_EQ(emu::PeriodAt(clock.NowNs()), n);
   }
@@ -98,9 +98,9 @@ TEST(WaitRetrace, OnTheRealClockSleepsAPeriodPerWaitWithoutSpinning) {
   gfx::InstallMachine(&machine);
   const auto wall_start = std::chrono::steady_clock::now();
   const double cpu_start = CpuSeconds();
-  WaitRetrace();
+  gfx::WaitRetrace();
   const int64_t first = clock.NowNs();
-  for (int i = 0; i < 10; ++i) WaitRetrace();
+  for (int i = 0; i < 10; ++i) gfx::WaitRetrace();
   const int64_t elapsed_ns = clock.NowNs() - first;
   const double cpu = CpuSeconds() - cpu_start;
   const double wall =
@@ -121,10 +121,10 @@ TEST(ModeSwitches, AreOneBiosModeSetEach) {
   testing_support::TestMachine test;
   ModeLog log;
   test.machine.SetEvents(&log);
-  SetGraphicsMode();
+  gfx::SetGraphicsMode();
   EXPECT_EQ(log.modes, std::vector<uint8_t>{0x13});
   EXPECT_EQ(test.machine.VideoMode(), 0x13);
-  SetTextMode();
+  gfx::SetTextMode();
   EXPECT_EQ(log.modes, (std::vector<uint8_t>{0x13, 0x03}));
   EXPECT_EQ(test.machine.VideoMode(), 0x03);
   test.machine.SetEvents(nullptr);

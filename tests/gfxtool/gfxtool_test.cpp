@@ -19,27 +19,29 @@ namespace {
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 
-SpriteImage Sprite(int width, int height, uint8_t first = 1) {
-  SpriteImage s{width, height, {}};
+imageio::SpriteImage Sprite(int width, int height, uint8_t first = 1) {
+  imageio::SpriteImage s{width, height, {}};
   for (int i = 0; i < width * height; ++i) s.pixels.push_back(static_cast<uint8_t>(first + i));
   return s;
 }
 
 // Loads file.gfx with the menu's own loader and returns each sprite as it would be drawn.
-std::vector<SpriteImage> LoadBack(const std::string& name) {
-  LoadSpriteSheet(name, state.SpriteSheet);
-  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
-  std::vector<SpriteImage> out;
-  for (int16_t k = 1; k <= state.SpriteIndex.Last(); ++k) {
-    std::span<const uint8_t> r = SpriteRecord(state.SpriteSheet, state.SpriteIndex, k);
-    SpriteImage s{(r[0] | (r[1] << 8)) >> 3, r[2] | (r[3] << 8), {}};
+std::vector<imageio::SpriteImage> LoadBack(const std::string& name) {
+  frontend::LoadSpriteSheet(name, frontend::state.SpriteSheet);
+  frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
+  std::vector<imageio::SpriteImage> out;
+  for (int16_t k = 1; k <= frontend::state.SpriteIndex.Last(); ++k) {
+    std::span<const uint8_t> r =
+        frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, k);
+    imageio::SpriteImage s{(r[0] | (r[1] << 8)) >> 3, r[2] | (r[3] << 8), {}};
     s.pixels.assign(r.begin() + 4, r.begin() + 4 + s.width * s.height);
     out.push_back(s);
   }
   return out;
 }
 
-void ExpectSameSprites(const std::vector<SpriteImage>& got, const std::vector<SpriteImage>& want) {
+void ExpectSameSprites(const std::vector<imageio::SpriteImage>& got,
+                       const std::vector<imageio::SpriteImage>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].width, want[i].width) << "sprite " << i + 1;
@@ -54,13 +56,13 @@ void WriteSheet(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 class SheetWriter : public testing::Test {
  protected:
-  void TearDown() override { state = {}; }
+  void TearDown() override { frontend::state = {}; }
   ScratchDir dir_;
 };
 
 TEST_F(SheetWriter, HeaderAndPaddedRecords) {
   std::vector<uint8_t> file;
-  ASSERT_EQ(EncodeSpriteSheet({Sprite(3, 3, 1), Sprite(1, 1, 9)}, file), "");
+  ASSERT_EQ(imageio::EncodeSpriteSheet({Sprite(3, 3, 1), Sprite(1, 1, 9)}, file), "");
   const std::vector<uint8_t> expected = {0xFD, 0, 0, 0, 0, 20, 0,  // length 20
                                          24,   0, 3, 0, 1, 2,  3, 4, 5, 6,
                                          7,    8, 9, 0, 8, 0,  1, 0, 9, 0};
@@ -70,15 +72,15 @@ TEST_F(SheetWriter, HeaderAndPaddedRecords) {
 // Sheets at the limits load back as written: the largest record, the largest data, the most
 // sprites and the widest sprite.
 TEST_F(SheetWriter, SheetsAtTheLimitsLoadBackExactly) {
-  const std::vector<std::vector<SpriteImage>> sheets = {
-      {Sprite(3, 10921), Sprite(1, 1)},                 // 32,767-byte record
-      {Sprite(2, 16381), Sprite(3, 10921)},             // 65,534 data bytes
-      std::vector<SpriteImage>(1000, Sprite(1, 1, 5)),  // 1,000 sprites
-      {Sprite(4095, 1), Sprite(2, 2)},                  // 4,095 pixels wide
+  const std::vector<std::vector<imageio::SpriteImage>> sheets = {
+      {Sprite(3, 10921), Sprite(1, 1)},                          // 32,767-byte record
+      {Sprite(2, 16381), Sprite(3, 10921)},                      // 65,534 data bytes
+      std::vector<imageio::SpriteImage>(1000, Sprite(1, 1, 5)),  // 1,000 sprites
+      {Sprite(4095, 1), Sprite(2, 2)},                           // 4,095 pixels wide
   };
   for (const auto& sprites : sheets) {
     std::vector<uint8_t> file;
-    ASSERT_EQ(EncodeSpriteSheet(sprites, file), "");
+    ASSERT_EQ(imageio::EncodeSpriteSheet(sprites, file), "");
     WriteSheet("sheet.gfx", file);
     ExpectSameSprites(LoadBack("sheet"), sprites);
   }
@@ -86,20 +88,20 @@ TEST_F(SheetWriter, SheetsAtTheLimitsLoadBackExactly) {
 
 TEST_F(SheetWriter, RefusesWhatTheLoaderCouldNotTake) {
   struct Case {
-    std::vector<SpriteImage> sprites;
+    std::vector<imageio::SpriteImage> sprites;
     std::string message_part;
   };
   const std::vector<Case> cases = {
       {{}, "at least one"},
       {{Sprite(1, 32764)}, "32,767"},                                  // 32,768 bytes
       {{Sprite(2, 16381), Sprite(3, 10921), Sprite(1, 1)}, "65,534"},  // 65,540 bytes
-      {std::vector<SpriteImage>(1001, Sprite(1, 1)), "1,000"},
+      {std::vector<imageio::SpriteImage>(1001, Sprite(1, 1)), "1,000"},
       {{Sprite(4096, 1)}, "4,095"},
-      {{SpriteImage{0, 5, {}}}, "empty"},
+      {{imageio::SpriteImage{0, 5, {}}}, "empty"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> file;
-    EXPECT_NE(EncodeSpriteSheet(c.sprites, file).find(c.message_part), std::string::npos)
+    EXPECT_NE(imageio::EncodeSpriteSheet(c.sprites, file).find(c.message_part), std::string::npos)
         << c.message_part;
   }
 }
@@ -118,7 +120,7 @@ ToolRun Gfxtool(const std::string& args) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile("tool.out"), ReadFile("tool.err")};
 }
 
-void WritePng(const std::string& path, const SpriteImage& s) {
+void WritePng(const std::string& path, const imageio::SpriteImage& s) {
   imageio::IndexedImage image;
   image.width = s.width;
   image.height = s.height;
@@ -131,12 +133,13 @@ void WritePng(const std::string& path, const SpriteImage& s) {
 
 class Tool : public testing::Test {
  protected:
-  void TearDown() override { state = {}; }
+  void TearDown() override { frontend::state = {}; }
   ScratchDir dir_;
 };
 
 TEST_F(Tool, PackListUnpackRoundTrip) {
-  const std::vector<SpriteImage> sprites = {Sprite(3, 2, 1), Sprite(1, 1, 200), Sprite(5, 3, 0)};
+  const std::vector<imageio::SpriteImage> sprites = {Sprite(3, 2, 1), Sprite(1, 1, 200),
+                                                     Sprite(5, 3, 0)};
   WritePng("a.png", sprites[0]);
   WritePng("b.png", sprites[1]);
   WritePng("c.png", sprites[2]);

@@ -29,17 +29,17 @@ constexpr uint16_t Char(char c) {
 class MenuStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    state = {};
-    state.MenuBox.current = state.MenuBox.target = kMenuRectangle;
-    state.mainSelection = 1;
-    state.Settings = {100, 60, 50, 2400, 960};
+    frontend::state = {};
+    frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kMenuRectangle;
+    frontend::state.mainSelection = 1;
+    frontend::state.Settings = {100, 60, 50, 2400, 960};
   }
   void Press(uint16_t key) { test_machine.machine.Keyboard().Push(key); }
   int Pending() { return test_machine.machine.Keyboard().Count(); }
   // The first column of row y that the step changed, or -1.
   int FirstMarkedColumn(int y) {
     for (int x = 0; x < 320; ++x) {
-      if (state.FrameBuffer[static_cast<size_t>(y * 320 + x)] != 0) return x;
+      if (frontend::state.FrameBuffer[static_cast<size_t>(y * 320 + x)] != 0) return x;
     }
     return -1;
   }
@@ -48,12 +48,12 @@ class MenuStepTest : public ::testing::Test {
 };
 
 TEST_F(MenuStepTest, GlidingFrameReadsNoKeyAndDrawsNothing) {
-  state.MenuBox.current = {61, 40, 260, 160};
+  frontend::state.MenuBox.current = {61, 40, 260, 160};
   Press(kDownKey);
-  MenuStep();
+  frontend::MenuStep();
   EXPECT_EQ(Pending(), 1);
-  EXPECT_EQ(state.mainSelection, 1);
-  EXPECT_TRUE(std::all_of(state.FrameBuffer.begin(), state.FrameBuffer.end(),
+  EXPECT_EQ(frontend::state.mainSelection, 1);
+  EXPECT_TRUE(std::all_of(frontend::state.FrameBuffer.begin(), frontend::state.FrameBuffer.end(),
                           [](uint8_t p) { return p == 0; }));
 }
 
@@ -71,9 +71,9 @@ TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
   };
   for (const Case& c : cases) {
     Press(c.word);
-    EXPECT_EQ(ReadMenuKey(), c.key) << c.word;
+    EXPECT_EQ(frontend::ReadMenuKey(), c.key) << c.word;
   }
-  EXPECT_EQ(ReadMenuKey(), "");
+  EXPECT_EQ(frontend::ReadMenuKey(), "");
 }
 
 TEST_F(MenuStepTest, MainMenuKeys) {
@@ -81,32 +81,32 @@ TEST_F(MenuStepTest, MainMenuKeys) {
     int16_t selection;
     uint16_t key;
     int16_t want_selection;
-    MenuScreen want_screen;
-    Corners want_target;
+    frontend::MenuScreen want_screen;
+    frontend::Corners want_target;
     int16_t want_sub;
   } cases[] = {
-      {1, kUpKey, 5, MenuScreen::MainMenu, kMenuRectangle, 0},
-      {5, kDownKey, 1, MenuScreen::MainMenu, kMenuRectangle, 0},
-      {3, Char('H'), 2, MenuScreen::MainMenu, kMenuRectangle, 0},
-      {3, Char('P'), 4, MenuScreen::MainMenu, kMenuRectangle, 0},
-      {2, Char('h'), 2, MenuScreen::MainMenu, kMenuRectangle, 0},
-      {1, kEnterKey, 1, MenuScreen::NewPlayer, kMenuRectangle, 0},
-      {2, kEnterKey, 2, MenuScreen::LoadPlayer, kMenuRectangle, 0},
-      {3, kEnterKey, 3, MenuScreen::Options, kOptionsRectangle, 1},
-      {4, kEnterKey, 4, MenuScreen::About, kAboutRectangle, 1},
-      {5, kEnterKey, 5, MenuScreen::QuitQuestion, kQuitRectangle, 0},
-      {2, kEscKey, 2, MenuScreen::QuitQuestion, kQuitRectangle, 0},
+      {1, kUpKey, 5, frontend::MenuScreen::MainMenu, frontend::kMenuRectangle, 0},
+      {5, kDownKey, 1, frontend::MenuScreen::MainMenu, frontend::kMenuRectangle, 0},
+      {3, Char('H'), 2, frontend::MenuScreen::MainMenu, frontend::kMenuRectangle, 0},
+      {3, Char('P'), 4, frontend::MenuScreen::MainMenu, frontend::kMenuRectangle, 0},
+      {2, Char('h'), 2, frontend::MenuScreen::MainMenu, frontend::kMenuRectangle, 0},
+      {1, kEnterKey, 1, frontend::MenuScreen::NewPlayer, frontend::kMenuRectangle, 0},
+      {2, kEnterKey, 2, frontend::MenuScreen::LoadPlayer, frontend::kMenuRectangle, 0},
+      {3, kEnterKey, 3, frontend::MenuScreen::Options, frontend::kOptionsRectangle, 1},
+      {4, kEnterKey, 4, frontend::MenuScreen::About, frontend::kAboutRectangle, 1},
+      {5, kEnterKey, 5, frontend::MenuScreen::QuitQuestion, frontend::kQuitRectangle, 0},
+      {2, kEscKey, 2, frontend::MenuScreen::QuitQuestion, frontend::kQuitRectangle, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("selection " + std::to_string(c.selection) + " key " + std::to_string(c.key));
     SetUp();
-    state.mainSelection = c.selection;
+    frontend::state.mainSelection = c.selection;
     Press(c.key);
-    MenuStep();
-    EXPECT_EQ(state.mainSelection, c.want_selection);
-    EXPECT_EQ(state.screen, c.want_screen);
-    EXPECT_EQ(state.MenuBox.target, c.want_target);
-    EXPECT_EQ(state.subSelection, c.want_sub);
+    frontend::MenuStep();
+    EXPECT_EQ(frontend::state.mainSelection, c.want_selection);
+    EXPECT_EQ(frontend::state.screen, c.want_screen);
+    EXPECT_EQ(frontend::state.MenuBox.target, c.want_target);
+    EXPECT_EQ(frontend::state.subSelection, c.want_sub);
     EXPECT_EQ(Pending(), 0);
   }
 }
@@ -114,44 +114,44 @@ TEST_F(MenuStepTest, MainMenuKeys) {
 TEST_F(MenuStepTest, HighlightCoversTheSelectedItem) {
   for (int16_t selection = 1; selection <= 5; ++selection) {
     SetUp();
-    state.mainSelection = selection;
-    MenuStep();
+    frontend::state.mainSelection = selection;
+    frontend::MenuStep();
     // An empty picture blended with colour 25 becomes 20 under the highlight only.
     const int top = 15 * selection + 44;
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(top * 320 + 100)], 20);
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>((top + 10) * 320 + 220)], 20);
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>((top - 1) * 320 + 100)], 0);
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>((top + 11) * 320 + 100)], 0);
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(top * 320 + 99)], 0);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>(top * 320 + 100)], 20);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>((top + 10) * 320 + 220)], 20);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>((top - 1) * 320 + 100)], 0);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>((top + 11) * 320 + 100)], 0);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>(top * 320 + 99)], 0);
   }
 }
 
 TEST_F(MenuStepTest, LoadPlayerLosesOneKeyAndDrawsNothing) {
-  state.screen = MenuScreen::LoadPlayer;
-  state.mainSelection = 2;
+  frontend::state.screen = frontend::MenuScreen::LoadPlayer;
+  frontend::state.mainSelection = 2;
   Press(kDownKey);
-  MenuStep();
-  EXPECT_EQ(state.screen, MenuScreen::MainMenu);
-  EXPECT_EQ(state.mainSelection, 2);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.screen, frontend::MenuScreen::MainMenu);
+  EXPECT_EQ(frontend::state.mainSelection, 2);
   EXPECT_EQ(Pending(), 0);
-  EXPECT_TRUE(std::all_of(state.FrameBuffer.begin(), state.FrameBuffer.end(),
+  EXPECT_TRUE(std::all_of(frontend::state.FrameBuffer.begin(), frontend::state.FrameBuffer.end(),
                           [](uint8_t p) { return p == 0; }));
 }
 
 TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
-  state.screen = MenuScreen::Options;
-  state.subSelection = 1;
+  frontend::state.screen = frontend::MenuScreen::Options;
+  frontend::state.subSelection = 1;
   Press(kUpKey);
-  MenuStep();
-  EXPECT_EQ(state.subSelection, 5);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.subSelection, 5);
   Press(kDownKey);
-  MenuStep();
-  EXPECT_EQ(state.subSelection, 1);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.subSelection, 1);
 
   struct Case {
     int16_t row;
     uint16_t key;
-    SettingsRecord want;
+    frontend::SettingsRecord want;
   } cases[] = {
       {1, kLeftKey, {110, 60, 50, 2400, 960}},  {1, Char('M'), {90, 60, 50, 2400, 960}},
       {2, kLeftKey, {100, 60, 60, 2400, 960}},  {3, kRightKey, {100, 50, 50, 2400, 960}},
@@ -162,34 +162,34 @@ TEST_F(MenuStepTest, OptionsRowsWrapAndKeysChangeTheRowsSetting) {
   for (const Case& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + " key " + std::to_string(c.key));
     SetUp();
-    state.screen = MenuScreen::Options;
-    state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
-    state.subSelection = c.row;
+    frontend::state.screen = frontend::MenuScreen::Options;
+    frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kOptionsRectangle;
+    frontend::state.subSelection = c.row;
     Press(c.key);
-    MenuStep();
-    EXPECT_EQ(state.Settings, c.want);
+    frontend::MenuStep();
+    EXPECT_EQ(frontend::state.Settings, c.want);
   }
 }
 
 TEST_F(MenuStepTest, OptionsShowFileValuesOnceThenClamp) {
-  state.screen = MenuScreen::Options;
-  state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
-  state.subSelection = 1;
-  state.Settings = {500, 5, 300, -7, 3000};
-  MenuStep();
+  frontend::state.screen = frontend::MenuScreen::Options;
+  frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kOptionsRectangle;
+  frontend::state.subSelection = 1;
+  frontend::state.Settings = {500, 5, 300, -7, 3000};
+  frontend::MenuStep();
   // The bars of this step used the unclamped values: stars 500 reaches past the left edge.
   EXPECT_EQ(FirstMarkedColumn(92), 0);
   EXPECT_EQ(FirstMarkedColumn(152), 40);  // -7 / 20 + 40 = 39.65 -> 40
-  EXPECT_EQ(state.Settings.stars, 200);
-  EXPECT_EQ(state.Settings.explosions, 12);
-  EXPECT_EQ(state.Settings.particles, 100);
-  EXPECT_EQ(state.Settings.speedDelay, 0);
-  EXPECT_EQ(state.Settings.menuStars, 2400);
+  EXPECT_EQ(frontend::state.Settings.stars, 200);
+  EXPECT_EQ(frontend::state.Settings.explosions, 12);
+  EXPECT_EQ(frontend::state.Settings.particles, 100);
+  EXPECT_EQ(frontend::state.Settings.speedDelay, 0);
+  EXPECT_EQ(frontend::state.Settings.menuStars, 2400);
 }
 
 TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
   struct Case {
-    SettingsRecord settings;
+    frontend::SettingsRecord settings;
     int row_y;
     int want_left;
   } cases[] = {
@@ -204,102 +204,104 @@ TEST_F(MenuStepTest, OptionsBarEndsRoundHalfToEven) {
   };
   for (const Case& c : cases) {
     SetUp();
-    state.screen = MenuScreen::Options;
-    state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
-    state.subSelection = c.row_y == 92 ? 3 : 1;  // the highlight elsewhere than the bar measured
-    state.Settings = c.settings;
-    MenuStep();
+    frontend::state.screen = frontend::MenuScreen::Options;
+    frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kOptionsRectangle;
+    frontend::state.subSelection =
+        c.row_y == 92 ? 3 : 1;  // the highlight elsewhere than the bar measured
+    frontend::state.Settings = c.settings;
+    frontend::MenuStep();
     EXPECT_EQ(FirstMarkedColumn(c.row_y), c.want_left) << "row at y " << c.row_y;
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(c.row_y * 320 + 280)], 20);
-    EXPECT_EQ(state.FrameBuffer[static_cast<size_t>(c.row_y * 320 + 281)], 0);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>(c.row_y * 320 + 280)], 20);
+    EXPECT_EQ(frontend::state.FrameBuffer[static_cast<size_t>(c.row_y * 320 + 281)], 0);
   }
 }
 
 TEST_F(MenuStepTest, OptionsHighlightSpansTheSelectedRow) {
-  state.screen = MenuScreen::Options;
-  state.MenuBox.current = state.MenuBox.target = kOptionsRectangle;
-  state.subSelection = 3;
-  MenuStep();
+  frontend::state.screen = frontend::MenuScreen::Options;
+  frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kOptionsRectangle;
+  frontend::state.subSelection = 3;
+  frontend::MenuStep();
   // Rows 128 to 137 around the third bar: the highlight alone (37 over 0) gives 34.
-  EXPECT_EQ(state.FrameBuffer[128 * 320 + 38], 34);
-  EXPECT_EQ(state.FrameBuffer[137 * 320 + 282], 34);
-  EXPECT_EQ(state.FrameBuffer[127 * 320 + 38], 0);
-  EXPECT_EQ(state.FrameBuffer[138 * 320 + 38], 0);
+  EXPECT_EQ(frontend::state.FrameBuffer[128 * 320 + 38], 34);
+  EXPECT_EQ(frontend::state.FrameBuffer[137 * 320 + 282], 34);
+  EXPECT_EQ(frontend::state.FrameBuffer[127 * 320 + 38], 0);
+  EXPECT_EQ(frontend::state.FrameBuffer[138 * 320 + 38], 0);
   // The bar is blended over the highlight: (34 & 15) + 9 = 11, halved 5, in block 16.
-  EXPECT_EQ(state.FrameBuffer[132 * 320 + 279], 21);
+  EXPECT_EQ(frontend::state.FrameBuffer[132 * 320 + 279], 21);
 }
 
 TEST_F(MenuStepTest, EscLeavesOptionsAndAboutForTheMainMenu) {
-  for (MenuScreen from : {MenuScreen::Options, MenuScreen::About}) {
+  for (frontend::MenuScreen from : {frontend::MenuScreen::Options, frontend::MenuScreen::About}) {
     SetUp();
     testing_support::ScratchDir dir;
-    state.screen = from;
-    state.mainSelection = static_cast<int16_t>(from);
-    state.MenuBox.current = state.MenuBox.target =
-        from == MenuScreen::Options ? kOptionsRectangle : kAboutRectangle;
-    state.subSelection = 1;
+    frontend::state.screen = from;
+    frontend::state.mainSelection = static_cast<int16_t>(from);
+    frontend::state.MenuBox.current = frontend::state.MenuBox.target =
+        from == frontend::MenuScreen::Options ? frontend::kOptionsRectangle
+                                              : frontend::kAboutRectangle;
+    frontend::state.subSelection = 1;
     Press(kEscKey);
-    MenuStep();
-    EXPECT_EQ(state.screen, MenuScreen::MainMenu);
-    EXPECT_EQ(state.MenuBox.target, kMenuRectangle);
-    EXPECT_EQ(state.mainSelection, static_cast<int16_t>(from));
+    frontend::MenuStep();
+    EXPECT_EQ(frontend::state.screen, frontend::MenuScreen::MainMenu);
+    EXPECT_EQ(frontend::state.MenuBox.target, frontend::kMenuRectangle);
+    EXPECT_EQ(frontend::state.mainSelection, static_cast<int16_t>(from));
   }
 }
 
 TEST_F(MenuStepTest, AboutScrollsWithinOneToNinety) {
-  state.screen = MenuScreen::About;
-  state.MenuBox.current = state.MenuBox.target = kAboutRectangle;
-  state.subSelection = 1;
+  frontend::state.screen = frontend::MenuScreen::About;
+  frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kAboutRectangle;
+  frontend::state.subSelection = 1;
   Press(kUpKey);
-  MenuStep();
-  EXPECT_EQ(state.subSelection, 1);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.subSelection, 1);
   for (int i = 0; i < 100; ++i) {
     Press(kDownKey);
-    MenuStep();
+    frontend::MenuStep();
   }
-  EXPECT_EQ(state.subSelection, 90);
+  EXPECT_EQ(frontend::state.subSelection, 90);
   Press(Char('H'));
-  MenuStep();
-  EXPECT_EQ(state.subSelection, 89);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.subSelection, 89);
 }
 
 TEST_F(MenuStepTest, QuitQuestionAnswersOnlyToSmallLetters) {
   for (uint16_t ignored : {Char('Y'), Char('N'), kEscKey, kEnterKey}) {
     SetUp();
-    state.screen = MenuScreen::QuitQuestion;
-    state.MenuBox.current = state.MenuBox.target = kQuitRectangle;
+    frontend::state.screen = frontend::MenuScreen::QuitQuestion;
+    frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kQuitRectangle;
     Press(ignored);
-    MenuStep();
-    EXPECT_EQ(state.screen, MenuScreen::QuitQuestion);
-    EXPECT_EQ(state.quitFlag, 0);
+    frontend::MenuStep();
+    EXPECT_EQ(frontend::state.screen, frontend::MenuScreen::QuitQuestion);
+    EXPECT_EQ(frontend::state.quitFlag, 0);
     EXPECT_EQ(Pending(), 0);
   }
   SetUp();
-  state.screen = MenuScreen::QuitQuestion;
-  state.MenuBox.current = state.MenuBox.target = kQuitRectangle;
-  state.mainSelection = 2;
+  frontend::state.screen = frontend::MenuScreen::QuitQuestion;
+  frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kQuitRectangle;
+  frontend::state.mainSelection = 2;
   Press(Char('n'));
-  MenuStep();
-  EXPECT_EQ(state.screen, MenuScreen::MainMenu);
-  EXPECT_EQ(state.MenuBox.target, kMenuRectangle);
-  EXPECT_EQ(state.mainSelection, 2);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.screen, frontend::MenuScreen::MainMenu);
+  EXPECT_EQ(frontend::state.MenuBox.target, frontend::kMenuRectangle);
+  EXPECT_EQ(frontend::state.mainSelection, 2);
 
   SetUp();
-  state.screen = MenuScreen::QuitQuestion;
-  state.MenuBox.current = state.MenuBox.target = kQuitRectangle;
+  frontend::state.screen = frontend::MenuScreen::QuitQuestion;
+  frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kQuitRectangle;
   Press(Char('y'));
-  MenuStep();
-  EXPECT_EQ(state.quitFlag, 1);
-  EXPECT_EQ(state.screen, MenuScreen::QuitQuestion);
+  frontend::MenuStep();
+  EXPECT_EQ(frontend::state.quitFlag, 1);
+  EXPECT_EQ(frontend::state.screen, frontend::MenuScreen::QuitQuestion);
 }
 
 TEST(CreditLines, KeepTheirLayout) {
   const std::set<int> empty = {7, 8, 9, 11, 12, 14, 22, 30, 32, 45, 47, 50};
   const std::set<int> rules = {31, 46};
   const std::set<int> indented = {1, 2, 3, 4, 5, 6, 10, 16, 17, 18, 19, 20, 21, 48};
-  for (int line = 1; line <= kCreditLines; ++line) {
+  for (int line = 1; line <= frontend::kCreditLines; ++line) {
     SCOPED_TRACE("line " + std::to_string(line));
-    std::string_view text = kCreditLinesText[static_cast<size_t>(line - 1)];
+    std::string_view text = frontend::kCreditLinesText[static_cast<size_t>(line - 1)];
     EXPECT_LE(text.size(), 30u);
     EXPECT_EQ(text.empty(), empty.count(line) == 1);
     if (rules.count(line)) {

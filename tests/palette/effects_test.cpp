@@ -13,11 +13,12 @@ using Colour = std::array<uint8_t, 3>;
 
 void CallStepToColour(int calls, int16_t first, int16_t last, int16_t red, int16_t green,
                       int16_t blue) {
-  for (int i = 0; i < calls; ++i) StepRangeToColour(first, last, red, green, blue);
+  for (int i = 0; i < calls; ++i) palette::StepRangeToColour(first, last, red, green, blue);
 }
 
-void CallStepToPalette(int calls, int16_t first, int16_t last, const PaletteString& target) {
-  for (int i = 0; i < calls; ++i) StepRangeToPalette(first, last, target);
+void CallStepToPalette(int calls, int16_t first, int16_t last,
+                       const palette::PaletteString& target) {
+  for (int i = 0; i < calls; ++i) palette::StepRangeToPalette(first, last, target);
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ TEST_F(PaletteTest, StepRangeToColourMovesOneUnitAndIdlesOnEvery64thCall) {
   SetEntry(2, 0, 40, 63);
   int16_t first = 1, last = 3;
   for (int call = 1; call <= 63; ++call) {
-    StepRangeToColour(first, last, 0, 40, 0);
+    palette::StepRangeToColour(first, last, 0, 40, 0);
     auto down = static_cast<uint8_t>(63 - call);
     ASSERT_EQ(Entry(1), (Colour{down, static_cast<uint8_t>(std::max(40, 63 - call)), down}));
     ASSERT_EQ(Entry(2), (Colour{0, 40, down}));
@@ -37,11 +38,11 @@ TEST_F(PaletteTest, StepRangeToColourMovesOneUnitAndIdlesOnEvery64thCall) {
   EXPECT_EQ(Entry(4), (Colour{63, 63, 63}));
 
   machine().ClearPortLog();
-  StepRangeToColour(first, last, 63, 63, 63);  // call 64
+  palette::StepRangeToColour(first, last, 63, 63, 63);  // call 64
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(Entry(1), (Colour{0, 40, 0}));
 
-  StepRangeToColour(first, last, 63, 63, 63);  // call 65 works again
+  palette::StepRangeToColour(first, last, 63, 63, 63);  // call 65 works again
   EXPECT_EQ(Entry(1), (Colour{1, 41, 1}));
   // Per entry: read it, then write it back.
   EXPECT_EQ(Log()[0], Out(gfx::kDacReadIndexPort, 1));
@@ -50,7 +51,7 @@ TEST_F(PaletteTest, StepRangeToColourMovesOneUnitAndIdlesOnEvery64thCall) {
 }
 
 TEST_F(PaletteTest, TheTwoStepCountersRunIndependently) {
-  const PaletteString white(768, '\x3F');
+  const palette::PaletteString white(768, '\x3F');
   CallStepToColour(63, 0, 0, 63, 63, 63);
   EXPECT_EQ(Entry(0), (Colour{63, 63, 63}));
 
@@ -70,27 +71,27 @@ TEST_F(PaletteTest, TheTwoStepCountersRunIndependently) {
   CallStepToPalette(1, 2, 2, white);
   EXPECT_EQ(Entry(2), (Colour{1, 1, 1}));
 
-  ResetPaletteStepCounters();
+  palette::ResetPaletteStepCounters();
   CallStepToColour(63, 3, 3, 63, 0, 0);
   EXPECT_EQ(Entry(3), (Colour{63, 0, 0}));
 }
 
 TEST_F(PaletteTest, IdleCallsDifferInWhetherTheyExchangeTheRange) {
-  const PaletteString target(768, '\x10');
+  const palette::PaletteString target(768, '\x10');
   CallStepToColour(63, 0, 0, 0, 0, 0);
   CallStepToPalette(63, 0, 0, target);
 
   int16_t first = 9, last = 3;
-  StepRangeToPalette(first, last, target);  // idle: the range stays as given
+  palette::StepRangeToPalette(first, last, target);  // idle: the range stays as given
   EXPECT_EQ(first, 9);
   EXPECT_EQ(last, 3);
-  StepRangeToColour(first, last, 0, 0, 0);  // idle, but exchanged all the same
+  palette::StepRangeToColour(first, last, 0, 0, 0);  // idle, but exchanged all the same
   EXPECT_EQ(first, 3);
   EXPECT_EQ(last, 9);
 
   first = 9;
   last = 3;
-  StepRangeToPalette(first, last, target);  // working call
+  palette::StepRangeToPalette(first, last, target);  // working call
   EXPECT_EQ(first, 3);
   EXPECT_EQ(last, 9);
   EXPECT_EQ(Entry(3), (Colour{1, 1, 1}));
@@ -110,7 +111,7 @@ TEST_F(PaletteTest, StepRangeToPaletteMovesEachEntryTowardItsOwnTarget) {
   }
   SetDac(start);
   int16_t first = 0, last = 255;
-  StepRangeToPalette(first, last, AsString(target));
+  palette::StepRangeToPalette(first, last, AsString(target));
   for (int k = 0; k < 256; ++k) {
     auto step = [](int from, int to) {
       return static_cast<uint8_t>(to > from ? from + 1 : to < from ? from - 1 : from);
@@ -121,21 +122,21 @@ TEST_F(PaletteTest, StepRangeToPaletteMovesEachEntryTowardItsOwnTarget) {
 
 TEST_F(PaletteTest, StepRangeToPaletteErrors) {
   // A short target stops before any write, but an idle call never loads it.
-  const PaletteString short_target(767, '\x3F');
+  const palette::PaletteString short_target(767, '\x3F');
   int16_t first = 0, last = 3;
-  EXPECT_ERROR_STOP(StepRangeToPalette(first, last, short_target), RunError::IllegalFunctionCall,
-                    Module::ZUBPAL);
+  EXPECT_ERROR_STOP(palette::StepRangeToPalette(first, last, short_target),
+                    RunError::IllegalFunctionCall, Module::ZUBPAL);
   EXPECT_EQ(DacWrites(), 0);
-  CallStepToPalette(62, 0, 0, PaletteString(768, '\0'));
-  StepRangeToPalette(first, last, short_target);  // call 64
+  CallStepToPalette(62, 0, 0, palette::PaletteString(768, '\0'));
+  palette::StepRangeToPalette(first, last, short_target);  // call 64
 
   // Past the table: the entries before are stepped, entry 256 is read and then it stops.
-  ResetPaletteStepCounters();
+  palette::ResetPaletteStepCounters();
   machine().ClearPortLog();
-  const PaletteString white(768, '\x3F');
+  const palette::PaletteString white(768, '\x3F');
   first = 254;
   last = 256;
-  EXPECT_ERROR_STOP(StepRangeToPalette(first, last, white), RunError::SubscriptOutOfRange,
+  EXPECT_ERROR_STOP(palette::StepRangeToPalette(first, last, white), RunError::SubscriptOutOfRange,
                     Module::ZUBPAL);
   EXPECT_EQ(Entry(254), (Colour{1, 1, 1}));
   EXPECT_EQ(Entry(255), (Colour{1, 1, 1}));
@@ -148,10 +149,10 @@ TEST_F(PaletteTest, StepRangeToPaletteErrors) {
 TEST_F(PaletteTest, NegatePaletteTwiceRestoresIt) {
   const Components pattern = Pattern(5, 2);
   SetDac(pattern);
-  NegatePalette();
+  palette::NegatePalette();
   for (size_t n = 0; n < 768; ++n) ASSERT_EQ(Dac()[n], 63 - pattern[n]) << n;
   EXPECT_EQ(DacWrites(), 256 * 4);
-  NegatePalette();
+  palette::NegatePalette();
   EXPECT_EQ(Dac(), pattern);
 }
 
@@ -184,9 +185,9 @@ TEST_F(PaletteTest, RotationsMoveColoursAroundTheRangeAsOneRing) {
     }
     int16_t first = t.first, last = t.last;
     if (t.down) {
-      RotateRangeDown(first, last);
+      palette::RotateRangeDown(first, last);
     } else {
-      RotateRangeUp(first, last);
+      palette::RotateRangeUp(first, last);
     }
     EXPECT_EQ(first, std::min(t.first, t.last));
     EXPECT_EQ(last, std::max(t.first, t.last));
@@ -207,9 +208,9 @@ TEST_F(PaletteTest, StepRangeToColourWrapsEntriesModulo256) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first);
     SetDac(Components{});
-    ResetPaletteStepCounters();
+    palette::ResetPaletteStepCounters();
     int16_t first = c.first, last = c.last;
-    StepRangeToColour(first, last, 9, 9, 9);
+    palette::StepRangeToColour(first, last, 9, 9, 9);
     for (int k = 0; k < 256; ++k) {
       bool stepped = std::find(c.entries.begin(), c.entries.end(), k) != c.entries.end();
       const Colour expected = stepped ? Colour{1, 1, 1} : Colour{0, 0, 0};

@@ -72,7 +72,7 @@ TEST_F(FadeTest, FadeToBlackIn25StepsFrom63) {
   SetDac(Pattern(0, 63));
   const int64_t retraces = machine().RetraceCount();
   int16_t steps = 25;
-  FadeToColour(0, 0, 0, steps);
+  palette::FadeToColour(0, 0, 0, steps);
 
   auto fade = Steps();
   ASSERT_EQ(fade.size(), 25u);
@@ -117,7 +117,7 @@ TEST_F(FadeTest, ValuesAreRoundedHalfToEvenFromSinglePrecision) {
     SCOPED_TRACE(testing::Message() << int{c.start} << " to " << c.goal);
     SetDac(Pattern(0, c.start));
     int16_t steps = c.steps;
-    FadeToColour(c.goal, c.goal, c.goal, steps);
+    palette::FadeToColour(c.goal, c.goal, c.goal, steps);
     EXPECT_EQ(WholeFadeValues(Steps(), 0), c.written);
   }
 }
@@ -133,7 +133,7 @@ TEST_F(FadeTest, EveryStartAndGoalFrom0To63EndsOnTheGoal) {
       }
       SetDac(start);
       int16_t steps = n;
-      FadeToPalette(AsString(goal), steps);
+      palette::FadeToPalette(AsString(goal), steps);
       ASSERT_EQ(Dac(), goal) << n << " steps, batch " << batch;
     }
   }
@@ -150,12 +150,12 @@ TEST_F(FadeTest, RangeFadesSetTheIndexBeforeEachEntryOfEachStep) {
       {"FadeRangeToColour",
        [](int16_t& steps) {
          int16_t first = 10, last = 12;
-         FadeRangeToColour(first, last, 63, 0, 31, steps);
+         palette::FadeRangeToColour(first, last, 63, 0, 31, steps);
        }},
       {"FadeRangeToPalette",
        [&](int16_t& steps) {
          int16_t first = 10, last = 12;
-         FadeRangeToPalette(first, last, AsString(target), steps);
+         palette::FadeRangeToPalette(first, last, AsString(target), steps);
        }},
   };
   for (const Case& c : cases) {
@@ -178,7 +178,7 @@ TEST_F(FadeTest, RangeFadesSetTheIndexBeforeEachEntryOfEachStep) {
 
 TEST_F(FadeTest, StepCountsBelow1BecomeOneStepWrittenBack) {
   const Components target = Pattern(7, 1);
-  const PaletteString target_string = AsString(target);
+  const palette::PaletteString target_string = AsString(target);
   struct Case {
     const char* name;
     FadeCall fade;
@@ -187,18 +187,18 @@ TEST_F(FadeTest, StepCountsBelow1BecomeOneStepWrittenBack) {
   Components white;
   white.fill(63);
   const Case cases[] = {
-      {"FadeToColour", [](int16_t& s) { FadeToColour(63, 63, 63, s); }, white},
-      {"FadeToPalette", [&](int16_t& s) { FadeToPalette(target_string, s); }, target},
+      {"FadeToColour", [](int16_t& s) { palette::FadeToColour(63, 63, 63, s); }, white},
+      {"FadeToPalette", [&](int16_t& s) { palette::FadeToPalette(target_string, s); }, target},
       {"FadeRangeToColour",
        [](int16_t& s) {
          int16_t first = 0, last = 255;
-         FadeRangeToColour(first, last, 63, 63, 63, s);
+         palette::FadeRangeToColour(first, last, 63, 63, 63, s);
        },
        white},
       {"FadeRangeToPalette",
        [&](int16_t& s) {
          int16_t first = 0, last = 255;
-         FadeRangeToPalette(first, last, target_string, s);
+         palette::FadeRangeToPalette(first, last, target_string, s);
        },
        target},
   };
@@ -225,9 +225,9 @@ TEST_F(FadeTest, UpsideDownRangeIsExchangedAndOnlyItsEntriesAreWritten) {
     Components target;
     target.fill(63);
     if (to_palette) {
-      FadeRangeToPalette(first, last, AsString(target), steps);
+      palette::FadeRangeToPalette(first, last, AsString(target), steps);
     } else {
-      FadeRangeToColour(first, last, 63, 63, 63, steps);
+      palette::FadeRangeToColour(first, last, 63, 63, 63, steps);
     }
     EXPECT_EQ(first, 5);
     EXPECT_EQ(last, 10);
@@ -247,8 +247,8 @@ TEST_F(FadeTest, UpsideDownRangeIsExchangedAndOnlyItsEntriesAreWritten) {
 
 TEST_F(FadeTest, BadArgumentsStopBeforeAnyWriteOrWait) {
   const Components start = Pattern(3, 3);
-  const PaletteString full(768, '\x10');
-  const PaletteString short_target(767, '\x10');
+  const palette::PaletteString full(768, '\x10');
+  const palette::PaletteString short_target(767, '\x10');
   struct Case {
     const char* name;
     std::function<void()> fade;
@@ -258,25 +258,25 @@ TEST_F(FadeTest, BadArgumentsStopBeforeAnyWriteOrWait) {
       {"range colour to 256",
        [] {
          int16_t first = 250, last = 256, steps = 5;
-         FadeRangeToColour(first, last, 0, 0, 0, steps);
+         palette::FadeRangeToColour(first, last, 0, 0, 0, steps);
        },
        RunError::SubscriptOutOfRange},
       {"range palette from -1",
        [&] {
          int16_t first = -1, last = 3, steps = 5;
-         FadeRangeToPalette(first, last, full, steps);
+         palette::FadeRangeToPalette(first, last, full, steps);
        },
        RunError::SubscriptOutOfRange},
       {"short target, whole",
        [&] {
          int16_t steps = 5;
-         FadeToPalette(short_target, steps);
+         palette::FadeToPalette(short_target, steps);
        },
        RunError::IllegalFunctionCall},
       {"short target, range",
        [&] {
          int16_t first = 0, last = 3, steps = 5;
-         FadeRangeToPalette(first, last, short_target, steps);
+         palette::FadeRangeToPalette(first, last, short_target, steps);
        },
        RunError::IllegalFunctionCall},
   };
@@ -302,7 +302,7 @@ TEST_F(FadeTest, GoalsOutside6BitsWriteTheirLow8Bits) {
     SCOPED_TRACE(c.goal);
     SetDac(Components{});
     int16_t steps = 1;
-    FadeToColour(c.goal, c.goal, c.goal, steps);
+    palette::FadeToColour(c.goal, c.goal, c.goal, steps);
     EXPECT_EQ(WholeFadeValues(Steps(), 0), std::vector<int>{c.written});
   }
 }
@@ -313,7 +313,7 @@ TEST_F(FadeTest, StepCount32767RunsEveryStep) {
   machine().LogPorts(false);
   const int64_t retraces = machine().RetraceCount();
   int16_t first = 0, last = 0, steps = 32767;
-  FadeRangeToColour(first, last, 63, 0, 17, steps);
+  palette::FadeRangeToColour(first, last, 63, 0, 17, steps);
   EXPECT_EQ(machine().RetraceCount() - retraces, 32767);
   EXPECT_EQ(Entry(0), (std::array<uint8_t, 3>{63, 0, 17}));
 }

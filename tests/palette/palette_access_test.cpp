@@ -9,8 +9,8 @@ using runtime::RunError;
 TEST_F(PaletteTest, ReadPaletteIsOneIndexWriteAnd768ReadsInOrder) {
   const Components pattern = Pattern(7, 3);
   SetDac(pattern);
-  PaletteString palette = "stale";
-  ReadPalette(palette);
+  palette::PaletteString palette = "stale";
+  palette::ReadPalette(palette);
 
   EXPECT_EQ(palette, AsString(pattern));
   std::vector<emu::PortAccess> expected{Out(gfx::kDacReadIndexPort, 0)};
@@ -20,8 +20,8 @@ TEST_F(PaletteTest, ReadPaletteIsOneIndexWriteAnd768ReadsInOrder) {
 
 TEST_F(PaletteTest, WritePaletteIsOneIndexWriteAnd768WritesOfTheFirst768Bytes) {
   const Components pattern = Pattern(11, 5);
-  PaletteString longer = AsString(pattern) + std::string(32, '\x2A');
-  WritePalette(longer);
+  palette::PaletteString longer = AsString(pattern) + std::string(32, '\x2A');
+  palette::WritePalette(longer);
 
   EXPECT_EQ(Dac(), pattern);
   std::vector<emu::PortAccess> expected{Out(gfx::kDacWriteIndexPort, 0)};
@@ -32,16 +32,16 @@ TEST_F(PaletteTest, WritePaletteIsOneIndexWriteAnd768WritesOfTheFirst768Bytes) {
 TEST_F(PaletteTest, ReadThenWriteLeavesThePaletteUnchanged) {
   const Components pattern = Pattern(5, 60);
   SetDac(pattern);
-  PaletteString palette;
-  ReadPalette(palette);
-  WritePalette(palette);
+  palette::PaletteString palette;
+  palette::ReadPalette(palette);
+  palette::WritePalette(palette);
   EXPECT_EQ(Dac(), pattern);
 }
 
 TEST_F(PaletteTest, ShortStringStopsAfterWritingWhatItHolds) {
   SetDac(Pattern(1, 0));
-  PaletteString shorter(10, '\x3F');
-  EXPECT_ERROR_STOP(WritePalette(shorter), RunError::IllegalFunctionCall, Module::ZUBPAL);
+  palette::PaletteString shorter(10, '\x3F');
+  EXPECT_ERROR_STOP(palette::WritePalette(shorter), RunError::IllegalFunctionCall, Module::ZUBPAL);
 
   std::vector<emu::PortAccess> expected{Out(gfx::kDacWriteIndexPort, 0)};
   for (int n = 0; n < 10; ++n) expected.push_back(Out(gfx::kDacDataPort, 0x3F));
@@ -62,7 +62,7 @@ TEST_F(PaletteTest, EntryAccessWritesTheLow8BitsOfEveryValue) {
     SCOPED_TRACE(c.index);
     SetDac(Components{});
     const int16_t red = 321, green = -1, blue = 7;  // 41h, FFh, 07h at the port
-    WritePaletteEntry(c.index, red, green, blue);
+    palette::WritePaletteEntry(c.index, red, green, blue);
     auto low = static_cast<uint8_t>(c.entry);
     EXPECT_EQ(Log(), (std::vector<emu::PortAccess>{
                          Out(gfx::kDacWriteIndexPort, low), Out(gfx::kDacDataPort, 0x41),
@@ -71,7 +71,7 @@ TEST_F(PaletteTest, EntryAccessWritesTheLow8BitsOfEveryValue) {
 
     machine().ClearPortLog();
     int16_t r = -5, g = -5, b = -5;
-    ReadPaletteEntry(c.index, r, g, b);
+    palette::ReadPaletteEntry(c.index, r, g, b);
     EXPECT_EQ(Log(), (std::vector<emu::PortAccess>{
                          Out(gfx::kDacReadIndexPort, low), In(gfx::kDacDataPort, 0x01),
                          In(gfx::kDacDataPort, 0x3F), In(gfx::kDacDataPort, 0x07)}));

@@ -35,17 +35,17 @@ int FilesIn(const fs::path& dir) {
 enum class Routine { LoadRgb, LoadPal, Save };
 
 void RunFileRoutine(Routine routine, std::string& name) {
-  PaletteString palette;
+  palette::PaletteString palette;
   const int16_t apply = 1;
   switch (routine) {
     case Routine::LoadRgb:
-      LoadRgbFile(name, palette, apply);
+      palette::LoadRgbFile(name, palette, apply);
       break;
     case Routine::LoadPal:
-      LoadPalFile(name);
+      palette::LoadPalFile(name);
       break;
     case Routine::Save:
-      SavePalFile(name);
+      palette::SavePalFile(name);
       break;
   }
 }
@@ -109,8 +109,8 @@ TEST_F(PaletteFilesTest, LoadRgbFileReads768BytesWhateverTheFileLength) {
     SetDac(before);
 
     std::string name = "Pal1.Pal";
-    PaletteString palette = "x";
-    LoadRgbFile(name, palette, c.apply);
+    palette::PaletteString palette = "x";
+    palette::LoadRgbFile(name, palette, c.apply);
 
     std::string expected = file.substr(0, 768);
     expected.resize(768, '\0');
@@ -141,7 +141,7 @@ TEST_F(PaletteFilesTest, LoadPalFileUnpacksEachRecordIntoOneEntryWrite) {
   SetDac(Pattern(1, 1));
 
   std::string name = "records.Pal";
-  LoadPalFile(name);
+  palette::LoadPalFile(name);
 
   const uint8_t components[6][3] = {{0x05, 0x06, 0x07}, {0x05, 0x06, 0x07}, {0xFF, 0x00, 0x00},
                                     {0x05, 0x01, 0x00}, {0x01, 0x01, 0x01}, {0x3F, 0x3F, 0x3F}};
@@ -161,13 +161,13 @@ TEST_F(PaletteFilesTest, SavedPaletteReadBackByBothLoaders) {
   const Components pattern = Pattern(7, 2);
   SetDac(pattern);
   std::string name = "saved";
-  SavePalFile(name);
+  palette::SavePalFile(name);
   ASSERT_EQ(name, "saved.Pal");
   EXPECT_EQ(ReadFile("saved.Pal"), AsString(pattern));
 
   // The record loader sees 192 four-byte records in the 768 bytes, then zeros.
   SetDac(Components{});
-  LoadPalFile(name);
+  palette::LoadPalFile(name);
   for (int k = 0; k < 256; ++k) {
     SCOPED_TRACE(k);
     std::array<uint8_t, 3> expected{};
@@ -177,9 +177,9 @@ TEST_F(PaletteFilesTest, SavedPaletteReadBackByBothLoaders) {
     EXPECT_EQ(Entry(k), expected);
   }
 
-  PaletteString palette;
+  palette::PaletteString palette;
   const int16_t apply = 1;
-  LoadRgbFile(name, palette, apply);
+  palette::LoadRgbFile(name, palette, apply);
   EXPECT_EQ(Dac(), pattern);
 }
 
@@ -191,7 +191,7 @@ TEST_F(PaletteFilesTest, SavePalFileKeepsTheTailOfALongerFile) {
   SetDac(pattern);
 
   std::string name = "PAL1";
-  SavePalFile(name);
+  palette::SavePalFile(name);
 
   EXPECT_EQ(ReadFile("PAL1.Pal"), AsString(pattern) + old.substr(768));
   std::vector<emu::PortAccess> reads{Out(gfx::kDacReadIndexPort, 0)};
@@ -206,11 +206,11 @@ TEST_F(PaletteFilesTest, LoadersTakeTheLowestFreeSlotAndCloseOnlyTheirOwn) {
   runtime::OpenFile(1, "other.dat", runtime::FileMode::Binary, Module::RUNVQ);
 
   std::string name = "a.Pal";
-  PaletteString palette;
+  palette::PaletteString palette;
   const int16_t apply = 0;
-  LoadPalFile(name);
-  LoadRgbFile(name, palette, apply);
-  SavePalFile(name);
+  palette::LoadPalFile(name);
+  palette::LoadRgbFile(name, palette, apply);
+  palette::SavePalFile(name);
 
   EXPECT_TRUE(runtime::IsOpen(1));
   EXPECT_FALSE(runtime::IsOpen(2));
@@ -244,5 +244,5 @@ TEST_F(PaletteFilesTest, SavePalFileOnAFullDiskIsDiskFull) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_symlink("/dev/full", "full.Pal");
   std::string name = "full.Pal";
-  EXPECT_ERROR_STOP(SavePalFile(name), RunError::DiskFull, Module::ZUBPAL);
+  EXPECT_ERROR_STOP(palette::SavePalFile(name), RunError::DiskFull, Module::ZUBPAL);
 }

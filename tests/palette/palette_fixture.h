@@ -17,7 +17,7 @@ using Components = std::array<uint8_t, 768>;
 class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPaletteStepCounters();
+    palette::ResetPaletteStepCounters();
     machine().LogPorts(true);
   }
 
@@ -71,8 +71,8 @@ class PaletteTest : public ::testing::Test {
     }
     return c;
   }
-  static PaletteString AsString(const Components& c) {
-    return PaletteString(reinterpret_cast<const char*>(c.data()), c.size());
+  static palette::PaletteString AsString(const Components& c) {
+    return palette::PaletteString(reinterpret_cast<const char*>(c.data()), c.size());
   }
 
  private:

@@ -77,7 +77,7 @@ TEST_F(PaltoolTest, PalToRgbMatchesWhatLoadPalFileWrites) {
   testing_support::TestMachine test_machine;
   test_machine.machine.LogPorts(true);
   std::string name = "records.Pal";
-  LoadPalFile(name);
+  palette::LoadPalFile(name);
   std::string written;
   for (const auto& a : test_machine.machine.PortLog()) {
     if (a.port == gfx::kDacDataPort) written.push_back(static_cast<char>(a.value));

@@ -23,7 +23,7 @@ using testing_support::ReadFile;
 using testing_support::WriteFile;
 
 // The Options screen's defaults; an old file holding them, for the failure cases.
-constexpr SettingsRecord kOld = {100, 60, 50, 2400, 960};
+constexpr frontend::SettingsRecord kOld = {100, 60, 50, 2400, 960};
 const std::string kOldBytes =
     " 100 \r\n"
     " 60 \r\n"
@@ -31,7 +31,7 @@ const std::string kOldBytes =
     " 2400 \r\n"
     " 960 \r\n";
 
-std::string Show(const SettingsRecord& s) {
+std::string Show(const frontend::SettingsRecord& s) {
   return std::to_string(s.stars) + "," + std::to_string(s.explosions) + "," +
          std::to_string(s.particles) + "," + std::to_string(s.speedDelay) + "," +
          std::to_string(s.menuStars);
@@ -45,14 +45,14 @@ std::set<std::string> Entries(const fs::path& dir) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override { state = {}; }
+  void SetUp() override { frontend::state = {}; }
   void TearDown() override { runtime::AbandonAllFiles(); }
   testing_support::ScratchDir dir_;
 };
 
 TEST_F(SettingsFile, WritesFiveLinesOfSignDigitsSpaceCrLf) {
   struct Case {
-    SettingsRecord values;
+    frontend::SettingsRecord values;
     std::string bytes;
   };
   const Case cases[] = {
@@ -62,8 +62,8 @@ TEST_F(SettingsFile, WritesFiveLinesOfSignDigitsSpaceCrLf) {
       {{-1, -32768, 32767, -460, 7}, "-1 \r\n-32768 \r\n 32767 \r\n-460 \r\n 7 \r\n"},
   };
   for (const Case& c : cases) {
-    state.Settings = c.values;
-    WriteSettings();
+    frontend::state.Settings = c.values;
+    frontend::WriteSettings();
     EXPECT_EQ(ReadFile("vq.cfg"), c.bytes) << Show(c.values);
     EXPECT_FALSE(runtime::IsOpen(1));
   }
@@ -72,13 +72,14 @@ TEST_F(SettingsFile, WritesFiveLinesOfSignDigitsSpaceCrLf) {
 }
 
 TEST_F(SettingsFile, ReadsBackWhatItWrote) {
-  const SettingsRecord values[] = {kOld, {20, 12, 10, 0, 240}, {-32768, 32767, -1, 0, 2401}};
-  for (const SettingsRecord& v : values) {
-    state.Settings = v;
-    WriteSettings();
-    state.Settings = {};
-    ReadSettings();
-    EXPECT_EQ(state.Settings, v) << Show(state.Settings) << " vs " << Show(v);
+  const frontend::SettingsRecord values[] = {
+      kOld, {20, 12, 10, 0, 240}, {-32768, 32767, -1, 0, 2401}};
+  for (const frontend::SettingsRecord& v : values) {
+    frontend::state.Settings = v;
+    frontend::WriteSettings();
+    frontend::state.Settings = {};
+    frontend::ReadSettings();
+    EXPECT_EQ(frontend::state.Settings, v) << Show(frontend::state.Settings) << " vs " << Show(v);
     EXPECT_FALSE(runtime::IsOpen(1));
   }
 }
@@ -87,7 +88,7 @@ TEST_F(SettingsFile, ReaderItemRules) {
   struct Case {
     const char* why;
     std::string bytes;
-    SettingsRecord expected;
+    frontend::SettingsRecord expected;
   };
   const Case cases[] = {
       {"one line, commas", "100,60,50,2400,960", kOld},
@@ -107,9 +108,10 @@ TEST_F(SettingsFile, ReaderItemRules) {
   };
   for (const Case& c : cases) {
     WriteFile("vq.cfg", c.bytes);
-    state.Settings = {};
-    ReadSettings();
-    EXPECT_EQ(state.Settings, c.expected) << c.why << ": got " << Show(state.Settings);
+    frontend::state.Settings = {};
+    frontend::ReadSettings();
+    EXPECT_EQ(frontend::state.Settings, c.expected)
+        << c.why << ": got " << Show(frontend::state.Settings);
     EXPECT_FALSE(runtime::IsOpen(1)) << c.why;
   }
 }
@@ -133,30 +135,30 @@ TEST_F(SettingsFile, ReaderErrorStops) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
     WriteFile("vq.cfg", c.bytes);
-    EXPECT_ERROR_STOP(ReadSettings(), c.error, Module::RUNVQ);
+    EXPECT_ERROR_STOP(frontend::ReadSettings(), c.error, Module::RUNVQ);
     EXPECT_EQ(ReadFile("vq.cfg"), c.bytes);
     runtime::AbandonAllFiles();
   }
 }
 
 TEST_F(SettingsFile, MissingFileIsNotFoundAndNothingIsCreated) {
-  EXPECT_ERROR_STOP(ReadSettings(), RunError::FileNotFound, Module::RUNVQ);
+  EXPECT_ERROR_STOP(frontend::ReadSettings(), RunError::FileNotFound, Module::RUNVQ);
   EXPECT_TRUE(Entries(dir_.path()).empty());
 }
 
 TEST_F(SettingsFile, LongerOldFileIsReplacedByExactlyFiveLines) {
   WriteFile("vq.cfg", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n");
   fs::permissions("vq.cfg", fs::perms(0640));
-  state.Settings = {20, 12, 10, 0, 240};
-  WriteSettings();
+  frontend::state.Settings = {20, 12, 10, 0, 240};
+  frontend::WriteSettings();
   EXPECT_EQ(ReadFile("vq.cfg"), " 20 \r\n 12 \r\n 10 \r\n 0 \r\n 240 \r\n");
   EXPECT_EQ(fs::status("vq.cfg").permissions(), fs::perms(0640));
   EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
 }
 
 TEST_F(SettingsFile, WritingCreatesAMissingFile) {
-  state.Settings = kOld;
-  WriteSettings();
+  frontend::state.Settings = kOld;
+  frontend::WriteSettings();
   EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
   EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
 }
@@ -165,9 +167,9 @@ TEST_F(SettingsFile, FolderGoneIsPathNotFound) {
   fs::create_directory("gone");
   fs::current_path("gone");
   fs::remove(dir_.path() / "gone");
-  state.Settings = kOld;
-  EXPECT_ERROR_STOP(WriteSettings(), RunError::PathNotFound, Module::RUNVQ);
-  EXPECT_ERROR_STOP(ReadSettings(), RunError::PathNotFound, Module::RUNVQ);
+  frontend::state.Settings = kOld;
+  EXPECT_ERROR_STOP(frontend::WriteSettings(), RunError::PathNotFound, Module::RUNVQ);
+  EXPECT_ERROR_STOP(frontend::ReadSettings(), RunError::PathNotFound, Module::RUNVQ);
   fs::current_path(dir_.path());
   EXPECT_TRUE(Entries(dir_.path()).empty());
 }
@@ -191,7 +193,7 @@ ChildOutcome WriteSettingsInChild(Setup setup) {
     int code = kReturned;
     if (!setup()) _exit(kSetupFailed);
     try {
-      WriteSettings();
+      frontend::WriteSettings();
     } catch (const runtime::ErrorStopped& stop) {
       code = static_cast<int>(stop.error);
     }
@@ -227,7 +229,7 @@ TEST_F(SettingsFile, FileSizeLimitIsDiskFullAndKeepsTheOldFile) {
   for (rlim_t limit : {rlim_t{0}, rlim_t{10}}) {
     SCOPED_TRACE(limit);
     WriteFile("vq.cfg", kOldBytes);
-    state.Settings = {20, 12, 10, 0, 240};
+    frontend::state.Settings = {20, 12, 10, 0, 240};
     ChildOutcome outcome = WriteSettingsInChild([&] { return LimitFileSize(limit); });
     ASSERT_FALSE(outcome.setup_failed);
     ASSERT_TRUE(outcome.stopped);
@@ -256,7 +258,7 @@ TEST_F(SettingsFile, ReadOnlyFileOrFolderIsRefusedAndKeepsTheOldFile) {
     }
     fs::permissions("vq.cfg", c.file);
     fs::permissions(dir_.path(), c.folder);
-    state.Settings = {20, 12, 10, 0, 240};
+    frontend::state.Settings = {20, 12, 10, 0, 240};
     ChildOutcome outcome = WriteSettingsInChild(BecomeUnprivileged);
     fs::permissions(dir_.path(), fs::perms(0755));
     fs::permissions("vq.cfg", fs::perms(0644));

@@ -18,7 +18,8 @@ struct Box {
 
 // The sprite's drawn pixels, as a box relative to its top-left corner.
 Box Drawn(int16_t k, int& width, int& height) {
-  std::span<const uint8_t> r = SpriteRecord(state.SpriteSheet, state.SpriteIndex, k);
+  std::span<const uint8_t> r =
+      frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, k);
   width = (r[0] | (r[1] << 8)) >> 3;
   height = r[2] | (r[3] << 8);
   Box b;
@@ -34,11 +35,11 @@ Box Drawn(int16_t k, int& width, int& height) {
 TEST(BundledFiles, LogoSpritesFitTheirPlaces) {
   const std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(kRun);
-  state = {};
-  LoadSpriteSheet("logo", state.SpriteSheet);
-  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+  frontend::state = {};
+  frontend::LoadSpriteSheet("logo", frontend::state.SpriteSheet);
+  frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
   std::filesystem::current_path(old);
-  ASSERT_GE(state.SpriteIndex.Last(), 2);
+  ASSERT_GE(frontend::state.SpriteIndex.Last(), 2);
 
   // Sprite 1 at (105, 10): about 110 wide, centred on column 160, clear of the frame at row 40.
   int width = 0, height = 0;
@@ -52,7 +53,7 @@ TEST(BundledFiles, LogoSpritesFitTheirPlaces) {
   EXPECT_LE(height, 16);
   EXPECT_LE(270 + emblem.right, 319);
   EXPECT_LE(184 + emblem.bottom, 199);
-  state = {};
+  frontend::state = {};
 }
 
 TEST(BundledFiles, PaletteIsSixBitWithBlackAndARisingStarRamp) {

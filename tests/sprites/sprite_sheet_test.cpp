@@ -22,7 +22,7 @@ using testing_support::ScratchDir;
 using testing_support::SheetFile;
 using testing_support::WriteFile;
 
-std::vector<int16_t> Contents(const SpriteWords& a) {
+std::vector<int16_t> Contents(const frontend::SpriteWords& a) {
   std::vector<int16_t> out;
   for (int32_t i = a.First(); i <= a.Last(); ++i) out.push_back(a(i));
   return out;
@@ -39,10 +39,10 @@ class WellFormedSheet : public testing::TestWithParam<WellFormed> {};
 TEST_P(WellFormedSheet, LoadsWordForWordAndIndexesEveryRecord) {
   ScratchDir dir;
   WriteFile("logo.gfx", SheetFile(GetParam().words));
-  SpriteWords sheet;
-  SpriteWords index;
-  LoadSpriteSheet("logo", sheet);
-  BuildSpriteIndex(sheet, index);
+  frontend::SpriteWords sheet;
+  frontend::SpriteWords index;
+  frontend::LoadSpriteSheet("logo", sheet);
+  frontend::BuildSpriteIndex(sheet, index);
   std::vector<int16_t> expected_words(GetParam().words.begin(), GetParam().words.end());
   EXPECT_EQ(sheet.First(), 1);
   EXPECT_EQ(Contents(sheet), expected_words);
@@ -82,20 +82,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpriteSheetFile, NameAlwaysGetsGfxAppended) {
   ScratchDir dir;
   WriteFile("logo.gfx", SheetFile({8, 1, 0x0001}));
-  SpriteWords sheet;
-  LoadSpriteSheet("logo", sheet);
+  frontend::SpriteWords sheet;
+  frontend::LoadSpriteSheet("logo", sheet);
   EXPECT_EQ(sheet.Last(), 3);
   // "logo.gfx" means the file logo.gfx.gfx, which is not there.
-  EXPECT_ERROR_STOP(LoadSpriteSheet("logo.gfx", sheet), RunError::FileNotFound, Module::RUNVQ);
+  EXPECT_ERROR_STOP(frontend::LoadSpriteSheet("logo.gfx", sheet), RunError::FileNotFound,
+                    Module::RUNVQ);
   WriteFile("logo.gfx.gfx", SheetFile({8, 1, 0x0001, 0, 0}));
-  LoadSpriteSheet("logo.gfx", sheet);
+  frontend::LoadSpriteSheet("logo.gfx", sheet);
   EXPECT_EQ(sheet.Last(), 5);
 }
 
 TEST(SpriteSheetFile, MissingFileStopsAndLeavesNothingBehind) {
   ScratchDir dir;
-  SpriteWords sheet;
-  EXPECT_ERROR_STOP(LoadSpriteSheet("logo", sheet), RunError::FileNotFound, Module::RUNVQ);
+  frontend::SpriteWords sheet;
+  EXPECT_ERROR_STOP(frontend::LoadSpriteSheet("logo", sheet), RunError::FileNotFound,
+                    Module::RUNVQ);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   EXPECT_FALSE(runtime::IsOpen(1));
 }
@@ -104,8 +106,8 @@ TEST(SpriteSheetFile, LoadingChangesNoFileAndClosesItsSlots) {
   ScratchDir dir;
   const std::string bytes = SheetFile({24, 2, 0x0201, 0x0403, 0x0605});
   WriteFile("logo.gfx", bytes);
-  SpriteWords sheet;
-  LoadSpriteSheet("logo", sheet);
+  frontend::SpriteWords sheet;
+  frontend::LoadSpriteSheet("logo", sheet);
   EXPECT_EQ(ReadFile("logo.gfx"), bytes);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
   EXPECT_FALSE(runtime::IsOpen(1));
@@ -116,8 +118,8 @@ TEST(SpriteSheetFile, WordsBeyondAShortLengthFieldAreZero) {
   ScratchDir dir;
   // N = 5, but the length field covers only the first three words.
   WriteFile("logo.gfx", SheetFile({24, 2, 0x0201, 0x0403, 0x0605}, 6));
-  SpriteWords sheet;
-  LoadSpriteSheet("logo", sheet);
+  frontend::SpriteWords sheet;
+  frontend::LoadSpriteSheet("logo", sheet);
   EXPECT_EQ(Contents(sheet), (std::vector<int16_t>{24, 2, 0x0201, 0, 0}));
 }
 
@@ -133,13 +135,13 @@ class BrokenSheet : public testing::TestWithParam<Broken> {};
 TEST_P(BrokenSheet, StopsWithItsMessage) {
   ScratchDir dir;
   WriteFile("logo.gfx", GetParam().file);
-  SpriteWords sheet;
-  SpriteWords index;
+  frontend::SpriteWords sheet;
+  frontend::SpriteWords index;
   if (GetParam().stops_in_walk) {
-    LoadSpriteSheet("logo", sheet);
-    EXPECT_ERROR_STOP(BuildSpriteIndex(sheet, index), GetParam().error, Module::RUNVQ);
+    frontend::LoadSpriteSheet("logo", sheet);
+    EXPECT_ERROR_STOP(frontend::BuildSpriteIndex(sheet, index), GetParam().error, Module::RUNVQ);
   } else {
-    EXPECT_ERROR_STOP(LoadSpriteSheet("logo", sheet), GetParam().error, Module::RUNVQ);
+    EXPECT_ERROR_STOP(frontend::LoadSpriteSheet("logo", sheet), GetParam().error, Module::RUNVQ);
   }
   for (int16_t slot = 1; slot <= 3; ++slot) EXPECT_FALSE(runtime::IsOpen(slot));
 }
@@ -185,33 +187,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SpriteIndexLimit, ThousandSpritesFit) {
   ScratchDir dir;
   WriteFile("logo.gfx", SheetFile(OnePixelSprites(1000)));
-  SpriteWords sheet;
-  SpriteWords index;
-  LoadSpriteSheet("logo", sheet);
-  BuildSpriteIndex(sheet, index);
+  frontend::SpriteWords sheet;
+  frontend::SpriteWords index;
+  frontend::LoadSpriteSheet("logo", sheet);
+  frontend::BuildSpriteIndex(sheet, index);
   ASSERT_EQ(index.Last(), 1000);
   EXPECT_EQ(index(1000), 2998);
 }
 
 class SpriteRecords : public testing::Test {
  protected:
-  void SetUp() override { state = {}; }
-  void TearDown() override { state = {}; }
+  void SetUp() override { frontend::state = {}; }
+  void TearDown() override { frontend::state = {}; }
   ScratchDir dir_;
 };
 
 TEST_F(SpriteRecords, RecordRunningPastTheSheetDrawsOnlyWhatIsInside) {
   // Sprite 2 claims 4 x 4 pixels, but the sheet ends after its first row.
   WriteFile("logo.gfx", SheetFile({8, 1, 0x0007, 32, 4, 0x0505, 0x0505}));
-  LoadSpriteSheet("logo", state.SpriteSheet);
-  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
-  ASSERT_EQ(Contents(state.SpriteIndex), (std::vector<int16_t>{1, 4}));
-  std::span<const uint8_t> record = SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2);
+  frontend::LoadSpriteSheet("logo", frontend::state.SpriteSheet);
+  frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
+  ASSERT_EQ(Contents(frontend::state.SpriteIndex), (std::vector<int16_t>{1, 4}));
+  std::span<const uint8_t> record =
+      frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, 2);
   EXPECT_EQ(record.size(), 8u);
 
   std::array<uint8_t, gfx::kPictureBytes> picture{};
   picture.fill(9);
-  DrawSprite(picture.data(), 10, 20, record);
+  gfx::DrawSprite(picture.data(), 10, 20, record);
   for (int y = 19; y <= 24; ++y) {
     for (int x = 9; x <= 14; ++x) {
       const uint8_t expected = (y == 20 && x >= 10 && x <= 13) ? 5 : 9;
@@ -222,17 +225,22 @@ TEST_F(SpriteRecords, RecordRunningPastTheSheetDrawsOnlyWhatIsInside) {
 
 TEST_F(SpriteRecords, RecordStartsAtItsIndexEntry) {
   WriteFile("logo.gfx", SheetFile(kNineThenFour));
-  LoadSpriteSheet("logo", state.SpriteSheet);
-  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
-  std::span<const uint8_t> second = SpriteRecord(state.SpriteSheet, state.SpriteIndex, 2);
+  frontend::LoadSpriteSheet("logo", frontend::state.SpriteSheet);
+  frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
+  std::span<const uint8_t> second =
+      frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, 2);
   ASSERT_EQ(second.size(), 8u);
   EXPECT_EQ(std::vector<uint8_t>(second.begin(), second.end()),
             (std::vector<uint8_t>{16, 0, 2, 0, 0x0A, 0x0B, 0x0C, 0x0D}));
-  EXPECT_EQ(SpriteRecord(state.SpriteSheet, state.SpriteIndex, 1).size(), 22u);
-  EXPECT_ERROR_STOP(SpriteRecord(state.SpriteSheet, state.SpriteIndex, 3),
-                    RunError::SubscriptOutOfRange, Module::RUNVQ);
-  EXPECT_ERROR_STOP(SpriteRecord(state.SpriteSheet, state.SpriteIndex, 0),
-                    RunError::SubscriptOutOfRange, Module::RUNVQ);
+  EXPECT_EQ(
+      frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, 1).size(),
+      22u);
+  EXPECT_ERROR_STOP(
+      frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, 3),
+      RunError::SubscriptOutOfRange, Module::RUNVQ);
+  EXPECT_ERROR_STOP(
+      frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, 0),
+      RunError::SubscriptOutOfRange, Module::RUNVQ);
 }
 
 }  // namespace

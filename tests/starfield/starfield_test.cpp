@@ -21,13 +21,13 @@ int16_t Round16(double v) {
   return static_cast<int16_t>(runtime::RoundHalfEven(v));
 }
 
-std::vector<Star> StarTable() {
-  std::vector<Star> copy;
-  for (int i = 0; i <= 2400; ++i) copy.push_back(state.stars(i));
+std::vector<frontend::Star> StarTable() {
+  std::vector<frontend::Star> copy;
+  for (int i = 0; i <= 2400; ++i) copy.push_back(frontend::state.stars(i));
   return copy;
 }
 
-bool SameStar(const Star& a, const Star& b) {
+bool SameStar(const frontend::Star& a, const frontend::Star& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;
 }
 
@@ -39,8 +39,8 @@ struct Pixel {
 std::vector<Pixel> DrawnPixels() {
   std::vector<Pixel> drawn;
   for (int i = 0; i < gfx::kPictureBytes; ++i) {
-    if (state.FrameBuffer[static_cast<size_t>(i)] != kBackground) {
-      drawn.push_back({i % 320, i / 320, state.FrameBuffer[static_cast<size_t>(i)]});
+    if (frontend::state.FrameBuffer[static_cast<size_t>(i)] != kBackground) {
+      drawn.push_back({i % 320, i / 320, frontend::state.FrameBuffer[static_cast<size_t>(i)]});
     }
   }
   return drawn;
@@ -49,15 +49,15 @@ std::vector<Pixel> DrawnPixels() {
 class Starfield : public ::testing::Test {
  protected:
   void SetUp() override {
-    state = {};
-    state.FrameBuffer.fill(kBackground);
+    frontend::state = {};
+    frontend::state.FrameBuffer.fill(kBackground);
   }
   // One frame with only star 0 taking part.
-  void UpdateOne(Star star) {
-    state.stars(0) = star;
-    state.Settings.menuStars = 0;
-    state.FrameBuffer.fill(kBackground);
-    UpdateStarfield();
+  void UpdateOne(frontend::Star star) {
+    frontend::state.stars(0) = star;
+    frontend::state.Settings.menuStars = 0;
+    frontend::state.FrameBuffer.fill(kBackground);
+    frontend::UpdateStarfield();
   }
 };
 
@@ -65,32 +65,33 @@ TEST_F(Starfield, GeneratorIsFixedUniformAndRestartable) {
   std::vector<double> first;
   double sum = 0.0;
   for (int i = 0; i < 100000; ++i) {
-    double r = state.random.Next();
+    double r = frontend::state.random.Next();
     ASSERT_GE(r, 0.0);
     ASSERT_LT(r, 1.0);
     sum += r;
     if (i < 16) first.push_back(r);
   }
   EXPECT_NEAR(sum / 100000.0, 0.5, 0.005);
-  state.random = {};
-  for (double r : first) EXPECT_EQ(state.random.Next(), r);
+  frontend::state.random = {};
+  for (double r : first) EXPECT_EQ(frontend::state.random.Next(), r);
 }
 
 TEST_F(Starfield, PlacementDrawsZThenXThenYWithinRanges) {
-  PlaceStars();
-  state.random = {};
+  frontend::PlaceStars();
+  frontend::state.random = {};
   for (int i = 0; i < 3; ++i) {
-    int16_t z = Round16(200.0 * state.random.Next() + 1.0);
-    int16_t x = Round16(50000.0 * state.random.Next() - 25000.0);
-    int16_t y = Round16(40000.0 * state.random.Next() - 20000.0);
-    EXPECT_TRUE(SameStar(state.stars(i), Star{x, y, z})) << "star " << i;
+    int16_t z = Round16(200.0 * frontend::state.random.Next() + 1.0);
+    int16_t x = Round16(50000.0 * frontend::state.random.Next() - 25000.0);
+    int16_t y = Round16(40000.0 * frontend::state.random.Next() - 20000.0);
+    EXPECT_TRUE(SameStar(frontend::state.stars(i), frontend::Star{x, y, z})) << "star " << i;
   }
-  std::vector<Star> table = StarTable();
-  auto [zmin, zmax] = std::minmax_element(table.begin(), table.end(),
-                                          [](const Star& a, const Star& b) { return a.z < b.z; });
+  std::vector<frontend::Star> table = StarTable();
+  auto [zmin, zmax] = std::minmax_element(
+      table.begin(), table.end(),
+      [](const frontend::Star& a, const frontend::Star& b) { return a.z < b.z; });
   EXPECT_EQ(zmin->z, 1);
   EXPECT_EQ(zmax->z, 201);
-  for (const Star& s : table) {
+  for (const frontend::Star& s : table) {
     ASSERT_TRUE(s.x >= -25000 && s.x <= 25000) << s.x;
     ASSERT_TRUE(s.y >= -20000 && s.y <= 20000) << s.y;
   }
@@ -112,7 +113,7 @@ TEST_F(Starfield, CentreStarColourBandsOverEveryDepth) {
       EXPECT_EQ(drawn[0].x, 160) << "z " << z;
       EXPECT_EQ(drawn[0].y, 100) << "z " << z;
       EXPECT_EQ(drawn[0].colour, band.colour) << "z " << z;
-      EXPECT_EQ(state.stars(0).z, z - 1);
+      EXPECT_EQ(frontend::state.stars(0).z, z - 1);
     }
   }
 }
@@ -121,7 +122,7 @@ TEST_F(Starfield, CentreStarColourBandsOverEveryDepth) {
 TEST_F(Starfield, ViewBoundsAndHalves) {
   struct Case {
     const char* why;
-    Star star;
+    frontend::Star star;
     bool in_view;
     int column, row;  // where it projects when in view
   };
@@ -150,12 +151,12 @@ TEST_F(Starfield, ViewBoundsAndHalves) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    state.random = {};
+    frontend::state.random = {};
     UpdateOne(c.star);
     std::vector<Pixel> drawn = DrawnPixels();
     if (c.in_view) {
-      EXPECT_TRUE(
-          SameStar(state.stars(0), {c.star.x, c.star.y, static_cast<int16_t>(c.star.z - 1)}));
+      EXPECT_TRUE(SameStar(frontend::state.stars(0),
+                           {c.star.x, c.star.y, static_cast<int16_t>(c.star.z - 1)}));
       if (c.row < 200) {
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_EQ(drawn[0].x, c.column);
@@ -165,10 +166,10 @@ TEST_F(Starfield, ViewBoundsAndHalves) {
       }
     } else {
       EXPECT_TRUE(drawn.empty());
-      state.random = {};
-      int16_t x = Round16(50000.0 * state.random.Next() - 25000.0);
-      int16_t y = Round16(40000.0 * state.random.Next() - 20000.0);
-      EXPECT_TRUE(SameStar(state.stars(0), {x, y, 200}));
+      frontend::state.random = {};
+      int16_t x = Round16(50000.0 * frontend::state.random.Next() - 25000.0);
+      int16_t y = Round16(40000.0 * frontend::state.random.Next() - 20000.0);
+      EXPECT_TRUE(SameStar(frontend::state.stars(0), {x, y, 200}));
     }
   }
 }
@@ -189,30 +190,32 @@ TEST_F(Starfield, ProjectionMatchesTheFormulaEverywhere) {
         for (int k = 0; k < count; ++k) {
           const int fixed = sweep.across ? (k - 100) * z : (k - 160) * z;
           const int moving = first + k;
-          state.stars(k) = sweep.across
-                               ? Star{static_cast<int16_t>(moving), static_cast<int16_t>(fixed),
-                                      static_cast<int16_t>(z)}
-                               : Star{static_cast<int16_t>(fixed), static_cast<int16_t>(moving),
-                                      static_cast<int16_t>(z)};
+          frontend::state.stars(k) =
+              sweep.across ? frontend::Star{static_cast<int16_t>(moving),
+                                            static_cast<int16_t>(fixed), static_cast<int16_t>(z)}
+                           : frontend::Star{static_cast<int16_t>(fixed),
+                                            static_cast<int16_t>(moving), static_cast<int16_t>(z)};
         }
-        state.Settings.menuStars = static_cast<int16_t>(count - 1);
-        UpdateStarfield();
+        frontend::state.Settings.menuStars = static_cast<int16_t>(count - 1);
+        frontend::UpdateStarfield();
         for (int k = 0; k < count; ++k) {
           const double centre = sweep.across ? 160.0 : 100.0;
           const double limit = sweep.across ? 319.0 : 299.0;
           const double at = runtime::RoundHalfEven((first + k) / static_cast<double>(z) + centre);
           const bool in_view = at >= 0.0 && at <= limit;
-          ASSERT_EQ(state.stars(k).z, in_view ? z - 1 : 200) << "z " << z << " at " << first + k;
+          ASSERT_EQ(frontend::state.stars(k).z, in_view ? z - 1 : 200)
+              << "z " << z << " at " << first + k;
           if (!in_view) continue;
           const int column = sweep.across ? static_cast<int>(at) : k;
           const int row = sweep.across ? k : static_cast<int>(at);
           if (row >= 200) continue;
-          uint8_t& pixel = state.FrameBuffer[static_cast<size_t>(row * 320 + column)];
+          uint8_t& pixel = frontend::state.FrameBuffer[static_cast<size_t>(row * 320 + column)];
           ASSERT_NE(pixel, kBackground) << "z " << z << " at " << first + k;
           pixel = kBackground;
         }
       }
-      ASSERT_TRUE(std::all_of(state.FrameBuffer.begin(), state.FrameBuffer.end(),
+      ASSERT_TRUE(std::all_of(frontend::state.FrameBuffer.begin(),
+                              frontend::state.FrameBuffer.end(),
                               [](uint8_t p) { return p == kBackground; }))
           << "stray pixels at z " << z;
     }
@@ -222,7 +225,7 @@ TEST_F(Starfield, ProjectionMatchesTheFormulaEverywhere) {
 TEST_F(Starfield, StarFlightsEndWhereTheyShould) {
   struct Case {
     const char* why;
-    Star start;
+    frontend::Star start;
     int last_z;  // the last depth in flight; replaced in the frame after it
   };
   const Case cases[] = {
@@ -232,13 +235,13 @@ TEST_F(Starfield, StarFlightsEndWhereTheyShould) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
-    state.random = {};
-    state.stars(0) = c.start;
-    state.Settings.menuStars = 0;
+    frontend::state.random = {};
+    frontend::state.stars(0) = c.start;
+    frontend::state.Settings.menuStars = 0;
     for (int z = c.start.z; z >= c.last_z; --z) {
-      state.FrameBuffer.fill(kBackground);
-      UpdateStarfield();
-      ASSERT_EQ(state.stars(0).z, z - 1);
+      frontend::state.FrameBuffer.fill(kBackground);
+      frontend::UpdateStarfield();
+      ASSERT_EQ(frontend::state.stars(0).z, z - 1);
       const int column = Round16(c.start.x / static_cast<double>(z) + 160.0);
       const int row = Round16(c.start.y / static_cast<double>(z) + 100.0);
       std::vector<Pixel> drawn = DrawnPixels();
@@ -247,76 +250,79 @@ TEST_F(Starfield, StarFlightsEndWhereTheyShould) {
         EXPECT_EQ(drawn[0].x, column) << "z " << z;
       }
     }
-    state.FrameBuffer.fill(kBackground);
-    UpdateStarfield();
-    EXPECT_EQ(state.stars(0).z, 200);
+    frontend::state.FrameBuffer.fill(kBackground);
+    frontend::UpdateStarfield();
+    EXPECT_EQ(frontend::state.stars(0).z, 200);
     EXPECT_TRUE(DrawnPixels().empty());
   }
 }
 
 TEST_F(Starfield, HigherIndexShowsOnTheSamePixel) {
   for (int near_index : {0, 1}) {
-    state.stars(near_index) = {0, 0, 10};       // colour 10
-    state.stars(1 - near_index) = {0, 0, 100};  // colour 5
-    state.Settings.menuStars = 1;
-    state.FrameBuffer.fill(kBackground);
-    UpdateStarfield();
-    EXPECT_EQ(state.FrameBuffer[100 * 320 + 160], near_index == 1 ? 10 : 5);
+    frontend::state.stars(near_index) = {0, 0, 10};       // colour 10
+    frontend::state.stars(1 - near_index) = {0, 0, 100};  // colour 5
+    frontend::state.Settings.menuStars = 1;
+    frontend::state.FrameBuffer.fill(kBackground);
+    frontend::UpdateStarfield();
+    EXPECT_EQ(frontend::state.FrameBuffer[100 * 320 + 160], near_index == 1 ? 10 : 5);
   }
 }
 
 TEST_F(Starfield, OnlyStarsUpToMenuStarsMoveAndTheRestResume) {
-  PlaceStars();
-  const std::vector<Star> placed = StarTable();
-  state.Settings.menuStars = 240;
-  for (int frame = 0; frame < 10; ++frame) UpdateStarfield();
-  std::vector<Star> after = StarTable();
+  frontend::PlaceStars();
+  const std::vector<frontend::Star> placed = StarTable();
+  frontend::state.Settings.menuStars = 240;
+  for (int frame = 0; frame < 10; ++frame) frontend::UpdateStarfield();
+  std::vector<frontend::Star> after = StarTable();
   for (int i = 0; i <= 240; ++i) EXPECT_FALSE(SameStar(after[i], placed[i])) << i;
   for (int i = 241; i <= 2400; ++i) ASSERT_TRUE(SameStar(after[i], placed[i])) << i;
 
-  state.Settings.menuStars = 400;
-  UpdateStarfield();
+  frontend::state.Settings.menuStars = 400;
+  frontend::UpdateStarfield();
   // Moved on from where they stopped: one unit nearer, or (out of view) placed anew far away.
   int nearer_count = 0;
   for (int i = 241; i <= 400; ++i) {
-    const Star& s = state.stars(i);
+    const frontend::Star& s = frontend::state.stars(i);
     bool nearer = s.x == placed[i].x && s.y == placed[i].y && s.z == placed[i].z - 1;
     nearer_count += nearer ? 1 : 0;
     EXPECT_TRUE(nearer || s.z == 200) << i;
   }
   EXPECT_GT(nearer_count, 80);
-  for (int i = 401; i <= 2400; ++i) ASSERT_TRUE(SameStar(state.stars(i), placed[i])) << i;
+  for (int i = 401; i <= 2400; ++i) ASSERT_TRUE(SameStar(frontend::state.stars(i), placed[i])) << i;
 }
 
 TEST_F(Starfield, NegativeMenuStarsProcessesNoStar) {
-  PlaceStars();
-  const std::vector<Star> placed = StarTable();
+  frontend::PlaceStars();
+  const std::vector<frontend::Star> placed = StarTable();
   for (int16_t n : {int16_t{-1}, int16_t{-32768}}) {
-    state.Settings.menuStars = n;
-    UpdateStarfield();
+    frontend::state.Settings.menuStars = n;
+    frontend::UpdateStarfield();
     EXPECT_TRUE(DrawnPixels().empty());
-    for (int i = 0; i <= 2400; ++i) ASSERT_TRUE(SameStar(state.stars(i), placed[i])) << i;
+    for (int i = 0; i <= 2400; ++i) ASSERT_TRUE(SameStar(frontend::state.stars(i), placed[i])) << i;
   }
 }
 
 TEST_F(Starfield, MenuStarsPastTheTableStopsAfterTheLastStar) {
-  PlaceStars();
-  const Star last = state.stars(2400);
-  state.Settings.menuStars = 2401;
-  EXPECT_ERROR_STOP(UpdateStarfield(), RunError::SubscriptOutOfRange, Module::RUNVQ);
-  EXPECT_FALSE(SameStar(state.stars(2400), last));  // every star in the table was processed first
+  frontend::PlaceStars();
+  const frontend::Star last = frontend::state.stars(2400);
+  frontend::state.Settings.menuStars = 2401;
+  EXPECT_ERROR_STOP(frontend::UpdateStarfield(), RunError::SubscriptOutOfRange, Module::RUNVQ);
+  EXPECT_FALSE(
+      SameStar(frontend::state.stars(2400), last));  // every star in the table was processed first
 }
 
 TEST_F(Starfield, SameFieldEveryRun) {
   auto run = [] {
-    state = {};
-    PlaceStars();
+    frontend::state = {};
+    frontend::PlaceStars();
     std::vector<std::array<uint8_t, gfx::kPictureBytes>> frames;
     for (int frame = 0; frame < 300; ++frame) {
-      state.Settings.menuStars = static_cast<int16_t>(frame < 100 ? 2400 : frame < 200 ? 240 : 960);
-      state.FrameBuffer.fill(0);
-      UpdateStarfield();
-      frames.push_back(state.FrameBuffer);
+      frontend::state.Settings.menuStars = static_cast<int16_t>(frame < 100   ? 2400
+                                                                : frame < 200 ? 240
+                                                                              : 960);
+      frontend::state.FrameBuffer.fill(0);
+      frontend::UpdateStarfield();
+      frames.push_back(frontend::state.FrameBuffer);
     }
     return frames;
   };

@@ -63,13 +63,13 @@ Picture Draw(Op op, int16_t x, int16_t y, const std::string& text, int16_t colou
   Picture picture = start;
   switch (op) {
     case Op::Plain:
-      DrawText(picture.data(), x, y, text, colour, italic);
+      textgen::DrawText(picture.data(), x, y, text, colour, italic);
       break;
     case Op::Scaled:
-      DrawTextScaled(picture.data(), x, y, text, colour, s, t, italic);
+      textgen::DrawTextScaled(picture.data(), x, y, text, colour, s, t, italic);
       break;
     case Op::Translucent:
-      DrawTextTranslucent(picture.data(), x, y, text, colour, s, t, italic);
+      textgen::DrawTextTranslucent(picture.data(), x, y, text, colour, s, t, italic);
       break;
   }
   return picture;
