@@ -2,6 +2,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
 
+#include <array>
 #include <cerrno>
 #include <string>
 
@@ -59,6 +60,26 @@ int16_t Clamp(int16_t value, int16_t low, int16_t high) {
   return value;
 }
 
+// One row of the Options screen: where it stands (1 to 5 from the top), its label, the setting
+// it changes, what Left adds (Right takes it away) and the limits the screen holds the value to.
+struct OptionsRow {
+  int16_t row;
+  const char* label;
+  int16_t SettingsRecord::*setting;
+  int16_t left_step;
+  int16_t low;
+  int16_t high;
+};
+
+// In the order of vq.cfg.
+constexpr std::array<OptionsRow, 5> kOptionsRows = {{
+    {1, "Stars", &SettingsRecord::stars, 10, 20, 200},
+    {3, "Explosions", &SettingsRecord::explosions, 10, 12, 120},
+    {2, "Particle", &SettingsRecord::particles, 10, 10, 100},
+    {4, "Speed", &SettingsRecord::speedDelay, -3, 0, 4800},
+    {5, "Stars in menu", &SettingsRecord::menuStars, 20, 240, 2400},
+}};
+
 void MainMenuStep(const std::string& key) {
   if (Is(key, kUp)) {
     state.mainSelection = runtime::Sub16(state.mainSelection, 1);
@@ -108,11 +129,14 @@ void NewPlayerStep() {
 
 void OptionsStep(const std::string& key) {
   Text(40, 60, "Max                        Min", 35);
-  Text(40, 80, "Stars", 200);
-  Text(40, 100, "Particle", 200);
-  Text(40, 120, "Explosions", 200);
-  Text(40, 140, "Speed" + Str(runtime::Sub16(4800, state.Settings.speedDelay)), 200);
-  Text(40, 160, "Stars in menu", 200);
+  for (const OptionsRow& r : kOptionsRows) {
+    std::string label = r.label;
+    // The speed is shown beside its label, as the delay's distance from 4800.
+    if (r.setting == &SettingsRecord::speedDelay) {
+      label += Str(runtime::Sub16(4800, state.Settings.speedDelay));
+    }
+    Text(40, runtime::Wrap16(60 + 20 * r.row), label, 200);
+  }
 
   uint8_t* fb = state.FrameBuffer.data();
   gfx::TranslucentBox(fb, 38, runtime::Wrap16(20 * state.subSelection + 68), 282,
@@ -133,34 +157,14 @@ void OptionsStep(const std::string& key) {
   if (state.subSelection == 6) state.subSelection = 1;
   if (state.subSelection == 0) state.subSelection = 5;
 
-  if (Is(key, kLeft) || Is(key, kRight)) {
-    const bool left = Is(key, kLeft);
-    switch (state.subSelection) {
-      case 1:
-        state.Settings.stars = runtime::Add16(state.Settings.stars, left ? 10 : -10);
-        break;
-      case 2:
-        state.Settings.particles = runtime::Add16(state.Settings.particles, left ? 10 : -10);
-        break;
-      case 3:
-        state.Settings.explosions = runtime::Add16(state.Settings.explosions, left ? 10 : -10);
-        break;
-      case 4:
-        state.Settings.speedDelay = runtime::Add16(state.Settings.speedDelay, left ? -3 : 3);
-        break;
-      case 5:
-        state.Settings.menuStars = runtime::Add16(state.Settings.menuStars, left ? 20 : -20);
-        break;
-      default:
-        break;
-    }
+  // All five are held to their limits at every step, so values read from the file come into
+  // range at the first Options frame.
+  for (const OptionsRow& r : kOptionsRows) {
+    int16_t& value = state.Settings.*r.setting;
+    if (r.row == state.subSelection && Is(key, kLeft)) value = runtime::Add16(value, r.left_step);
+    if (r.row == state.subSelection && Is(key, kRight)) value = runtime::Sub16(value, r.left_step);
+    value = Clamp(value, r.low, r.high);
   }
-
-  state.Settings.menuStars = Clamp(state.Settings.menuStars, 240, 2400);
-  state.Settings.stars = Clamp(state.Settings.stars, 20, 200);
-  state.Settings.explosions = Clamp(state.Settings.explosions, 12, 120);
-  state.Settings.particles = Clamp(state.Settings.particles, 10, 100);
-  state.Settings.speedDelay = Clamp(state.Settings.speedDelay, 0, 4800);
 
   if (Is(key, kEsc)) {
     WriteSettings();

@@ -25,12 +25,13 @@ int16_t StepToward(int16_t current, int16_t target) {
 
 }  // namespace
 
+Corners StepMenuBox(Corners current, Corners target) {
+  return {StepToward(current.x1, target.x1), StepToward(current.y1, target.y1),
+          StepToward(current.x2, target.x2), StepToward(current.y2, target.y2)};
+}
+
 void MoveMenuBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  Corners& c = state.MenuBox.current;
-  c.x1 = StepToward(c.x1, x1);
-  c.y1 = StepToward(c.y1, y1);
-  c.x2 = StepToward(c.x2, x2);
-  c.y2 = StepToward(c.y2, y2);
+  state.MenuBox.current = StepMenuBox(state.MenuBox.current, {x1, y1, x2, y2});
 }
 
 void DrawMenuChrome() {

@@ -3,8 +3,13 @@
 
 #include <cstdint>
 
+#include "frontend/state.h"
+
 namespace frontend {
 
+// One frame of the glide: every corner one pixel toward its target.
+Corners StepMenuBox(Corners current, Corners target);
+// Steps MenuBox.current toward the given corners.
 void MoveMenuBox(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 void DrawMenuChrome();
 
