@@ -1,8 +1,11 @@
 // runvq-record: the menu program on the headless machine, for tests, screenshots and recordings.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
 
+#include "apps/files_folder.h"
 #include "frontend/program.h"
 #include "host/headless/headless_host.h"
 
@@ -10,14 +13,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: runvq-record [--frames N] [--key R:NAME]... [--dump DIR] [--png DIR] [--gif FILE]\n"
-    "                    [--realtime]\n"
+    "                    [--realtime] [--dir DIR]\n"
     "  --frames N    stop after retrace N if the program has not ended (default 700)\n"
     "  --key R:NAME  key pending from retrace R on; NAME is up, down, left, right, enter, esc\n"
     "                or one printable character\n"
     "  --dump DIR    DIR/NNNNNN.bin per retrace: 64,000 bytes of screen, 768 DAC bytes\n"
     "  --png DIR     DIR/NNNNNN.png per retrace\n"
     "  --gif FILE    an animated GIF of every second retrace\n"
-    "  --realtime    pace by the real clock and report frame intervals and CPU time\n";
+    "  --realtime    pace by the real clock and report frame intervals and CPU time\n"
+    "  --dir DIR     the files' folder (default: the current folder if it holds logo.gfx,\n"
+    "                Pal1.Pal or vq.cfg, else $XDG_DATA_HOME/runvq, ~/.local/share/runvq)\n";
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "runvq-record: %s\n%s", problem.c_str(), kUsage);
@@ -37,6 +42,7 @@ bool ParsePositive(const std::string& text, int64_t& value) {
 
 int main(int argc, char** argv) {
   headless::RecorderOptions options;
+  std::optional<std::string> dir;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -48,6 +54,9 @@ int main(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--dir") {
+      if (!value(v) || v.empty()) return Usage("--dir needs a folder");
+      dir = v;
     } else if (arg == "--realtime") {
       options.realtime = true;
     } else if (arg == "--frames") {
@@ -73,6 +82,12 @@ int main(int argc, char** argv) {
       return Usage("unknown argument '" + arg + "'");
     }
   }
+
+  // The outputs are named from where the recorder was started, not from the files' folder.
+  for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {
+    if (!out->empty()) *out = std::filesystem::absolute(*out).string();
+  }
+  if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
 
   headless::HeadlessHost host(std::move(options));
   if (!host.Error().empty()) {

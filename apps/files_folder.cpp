@@ -1,0 +1,208 @@
+// Choosing, seeding and entering the files' folder.
+#include "apps/files_folder.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace apps {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string Absolute(const std::string& path, const std::string& current) {
+  fs::path p(path);
+  if (p.is_relative()) p = fs::path(current) / p;
+  std::string text = p.lexically_normal().string();
+  if (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// Makes the folder and its missing parents, private to the user as the XDG folders are.
+std::string MakeFolders(const std::string& path) {
+  std::string made;
+  for (size_t at = 1; at <= path.size(); ++at) {
+    if (at != path.size() && path[at] != '/') continue;
+    made = path.substr(0, at);
+    if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
+      return "cannot make " + made + ": " + std::strerror(errno);
+    }
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path + " is not a folder";
+  return {};
+}
+
+// The bundled files are small; anything past this is not one of them.
+constexpr size_t kMaxBundledBytes = 1 << 20;
+
+std::string ReadBundled(const std::string& path, std::vector<char>& bytes) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return path + ": " + std::strerror(errno);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<size_t>(st.st_size) > kMaxBundledBytes) {
+    close(fd);
+    return path + ": not a bundled file";
+  }
+  bytes.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      close(fd);
+      return path + ": " + (n < 0 ? std::strerror(errno) : "shorter than it was");
+    }
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  return {};
+}
+
+// Written beside the target and then linked in, so that a half-copied file never carries the
+// name, and a file that appeared meanwhile is kept.
+std::string CopyInto(const std::string& from, const std::string& to) {
+  std::vector<char> bytes;
+  if (std::string e = ReadBundled(from, bytes); !e.empty()) return e;
+  std::string temp = to + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return "cannot write in the folder of " + to + ": " + std::strerror(errno);
+  mode_t mask = umask(0);
+  umask(mask);
+  bool ok = fchmod(fd, 0666 & ~mask) == 0;
+  for (size_t put = 0; ok && put < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) put += static_cast<size_t>(n);
+  }
+  ok = ok && fsync(fd) == 0;
+  int err = errno;
+  ok = (close(fd) == 0) && ok;
+  if (ok && link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST) {
+    ok = false;
+    err = errno;
+  }
+  unlink(temp.c_str());
+  if (!ok) return "cannot write " + to + ": " + std::strerror(err);
+  return {};
+}
+
+}  // namespace
+
+Surroundings Surroundings::OfThisProcess() {
+  Surroundings s;
+  s.xdg_data_home = Variable("XDG_DATA_HOME");
+  s.home = Variable("HOME");
+  std::error_code ec;
+  s.current_folder = fs::current_path(ec).string();
+  s.executable = fs::read_symlink("/proc/self/exe", ec).string();
+  return s;
+}
+
+FolderChoice ChooseFilesFolder(const std::optional<std::string>& given, const Surroundings& where) {
+  FolderChoice choice;
+  if (given) {
+    choice.source = FolderSource::Given;
+    choice.path = Absolute(*given, where.current_folder);
+    return choice;
+  }
+  for (const char* file : kStartUpFiles) {
+    if (!where.current_folder.empty() && Exists(where.current_folder + "/" + file)) {
+      choice.source = FolderSource::Current;
+      choice.path = where.current_folder;
+      return choice;
+    }
+  }
+  choice.source = FolderSource::PerUser;
+  // A relative XDG_DATA_HOME is to be ignored; so is an empty or relative HOME.
+  if (where.xdg_data_home && fs::path(*where.xdg_data_home).is_absolute()) {
+    choice.path = Absolute(*where.xdg_data_home + "/runvq", "/");
+  } else if (where.home && fs::path(*where.home).is_absolute()) {
+    choice.path = Absolute(*where.home + "/.local/share/runvq", "/");
+  } else {
+    choice.error =
+        "no files' folder: the current folder holds none of logo.gfx, Pal1.Pal and vq.cfg, and "
+        "neither XDG_DATA_HOME nor HOME is set to a folder; give one with --dir DIR";
+  }
+  return choice;
+}
+
+std::string BundledFilesFolder(const std::string& executable) {
+  return (fs::path(executable).parent_path().parent_path() / "share" / "runvq").string();
+}
+
+std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bundled,
+                               const char* program) {
+  if (!choice.error.empty()) return choice.error;
+  if (choice.source != FolderSource::PerUser) return {};
+  const bool first_use = !Exists(choice.path);
+  if (first_use) {
+    if (std::string e = MakeFolders(choice.path); !e.empty()) return e;
+    std::fprintf(stderr, "%s: made the files' folder %s from %s\n", program, choice.path.c_str(),
+                 bundled.c_str());
+  }
+  for (const char* file : kStartUpFiles) {
+    const std::string target = choice.path + "/" + file;
+    if (Exists(target)) continue;
+    if (std::string e = CopyInto(bundled + "/" + file, target); !e.empty()) {
+      return e + (Exists(bundled) ? "" : " (the bundled files are not installed there)");
+    }
+    if (!first_use) {
+      std::fprintf(stderr, "%s: %s was missing in %s; put the %s one there again\n", program, file,
+                   choice.path.c_str(), std::strcmp(file, "vq.cfg") == 0 ? "default" : "bundled");
+    }
+  }
+  return {};
+}
+
+bool EnterFilesFolder(const std::optional<std::string>& given, const char* program) {
+  const Surroundings where = Surroundings::OfThisProcess();
+  const FolderChoice choice = ChooseFilesFolder(given, where);
+  if (std::string e = PrepareFilesFolder(choice, BundledFilesFolder(where.executable), program);
+      !e.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, e.c_str());
+    return false;
+  }
+  if (chdir(choice.path.c_str()) != 0) {
+    std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program, choice.path.c_str(),
+                 std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+std::string DescribeChoice(const FolderChoice& choice) {
+  if (!choice.error.empty()) return "none (" + choice.error + ")";
+  switch (choice.source) {
+    case FolderSource::Given:
+      return choice.path + " (given by --dir)";
+    case FolderSource::Current:
+      return choice.path + " (the current folder, which holds start-up files)";
+    case FolderSource::PerUser:
+      return choice.path + (Exists(choice.path) ? " (the per-user folder)"
+                                                : " (the per-user folder, made at first start)");
+  }
+  return choice.path;
+}
+
+}  // namespace apps
