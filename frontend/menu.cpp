@@ -12,6 +12,7 @@
 #include "gfx/primitives.h"
 #include "palette/palette.h"
 #include "runtime/error_stop.h"
+#include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 #include "runtime/int16.h"
 #include "textgen/text.h"
@@ -115,7 +116,14 @@ void MainMenuStep(const std::string& key) {
 
 [[noreturn]] void HandOverToGame() {
   runtime::CloseAllFiles(Module::RUNVQ);
+  runtime::FileCause cause("vq.EXE");
   int err = gfx::RunInPlace("./vq.EXE");
+  // There, but not a program this system runs (the game itself is a DOS program).
+  if (err == ENOEXEC) {
+    runtime::ErrorStopWithNote(
+        RunError::BadFileMode, Module::RUNVQ,
+        runtime::FileNote("vq.EXE", "the game cannot run on this system (not a program for it)"));
+  }
   runtime::ErrorStop(
       err == EACCES || err == EPERM ? RunError::PermissionDenied : RunError::FileNotFound,
       Module::RUNVQ);

@@ -16,6 +16,7 @@
 #include "gfx/primitives.h"
 #include "palette/palette.h"
 #include "runtime/error_stop.h"
+#include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 
 namespace frontend {
@@ -23,8 +24,12 @@ namespace frontend {
 void StartUp() {
   // The state is made zero-filled; the sheet and index start as one element each.
   state = {};
-  LoadSpriteSheet("logo", state.SpriteSheet);
-  BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+  {
+    // A sheet whose index cannot be built is as much the file's fault as one that cannot be read.
+    runtime::FileCause cause("logo.gfx");
+    LoadSpriteSheet("logo", state.SpriteSheet);
+    BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
+  }
   ReadSettings();
   Initialise();
 }
@@ -32,7 +37,10 @@ void StartUp() {
 void Initialise() {
   gfx::SetGraphicsMode();
   std::string palette_name = "Pal1.Pal";
-  palette::LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
+  {
+    runtime::FileCause cause("Pal1.Pal");
+    palette::LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
+  }
   int16_t steps = 0;
   palette::FadeToPalette(state.startPalette, steps);
   PlaceStars();

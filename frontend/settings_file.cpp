@@ -7,6 +7,7 @@
 
 #include "frontend/state.h"
 #include "runtime/error_stop.h"
+#include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 
 namespace frontend {
@@ -89,6 +90,7 @@ std::string SettingsLine(int16_t value) {
 }  // namespace
 
 void ReadSettings() {
+  runtime::FileCause cause(kSettingsFile);
   runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::ReadText, kModule);
   state.Settings.stars = ReadValue();
   state.Settings.explosions = ReadValue();
@@ -99,6 +101,7 @@ void ReadSettings() {
 }
 
 void WriteSettings() {
+  runtime::FileCause cause(kSettingsFile);
   runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::WriteText, kModule);
   const std::array<int16_t, 5> values = {state.Settings.stars, state.Settings.explosions,
                                          state.Settings.particles, state.Settings.speedDelay,

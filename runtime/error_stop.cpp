@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 
+#include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 
 namespace runtime {
@@ -96,8 +98,17 @@ std::string ErrorStopped::Message() const {
 }
 
 void ErrorStop(RunError error, Module module, runtime::SourcePlace where) {
+  std::string note;
+  if (std::string_view file = CurrentFileCause(); !file.empty()) {
+    note = FileNote(file, WhatHappenedToFile(error));
+  }
+  ErrorStopWithNote(error, module, std::move(note), where);
+}
+
+void ErrorStopWithNote(RunError error, Module module, std::string note,
+                       runtime::SourcePlace where) {
   throw ErrorStopped{error, module, SegmentOf(where.file_name()),
-                     static_cast<uint16_t>(where.line())};
+                     static_cast<uint16_t>(where.line()), std::move(note)};
 }
 
 void SetKeyWaiter(KeyWaiter waiter) {
@@ -105,17 +116,20 @@ void SetKeyWaiter(KeyWaiter waiter) {
 }
 
 int FinishErrorStop(const ErrorStopped& stop) {
-  std::fputs(stop.Message().c_str(), stderr);
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    std::fputs("\nHit any key to return to system", stderr);
+  constexpr std::string_view kPrompt = "\nHit any key to return to system";
+  const std::string message = stop.Message();
+  std::fputs(message.c_str(), stderr);
+  if (!stop.note.empty())
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, stop.note.c_str());
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  if (terminal) {
+    std::fputs(std::string(kPrompt).c_str(), stderr);
     std::fflush(stderr);
-    if (CurrentKeyWaiter()) {
-      CurrentKeyWaiter()();
-    } else {
-      WaitKeyOnTerminal();
-    }
-    std::fputs("\n", stderr);
   }
+  bool waited = false;
+  if (CurrentKeyWaiter()) waited = CurrentKeyWaiter()(message + std::string(kPrompt));
+  if (!waited && terminal) WaitKeyOnTerminal();
+  if (terminal) std::fputs("\n", stderr);
   std::fflush(stderr);
   AbandonAllFiles();
   return 1;

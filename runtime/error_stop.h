@@ -36,6 +36,9 @@ struct ErrorStopped {
   Module module;
   uint16_t segment;  // names the source file of the failing operation
   uint16_t offset;   // names its line
+  // One more line for standard error after the message, naming what the stop came from; empty
+  // when the message says it all.
+  std::string note = {};
 
   // Line end, text, " in module NAME     at address SSSS:OOOO", line end.
   std::string Message() const;
@@ -46,14 +49,20 @@ uint16_t SegmentOf(std::string_view file_name);
 
 [[noreturn]] void ErrorStop(RunError error, Module module,
                             runtime::SourcePlace where = runtime::SourcePlace::current());
+// The same stop with its own note (a FileCause gives one on its own).
+[[noreturn]] void ErrorStopWithNote(RunError error, Module module, std::string note,
+                                    runtime::SourcePlace where = runtime::SourcePlace::current());
 
-// Waits for one key after the prompt; the host that owns a window replaces the terminal's.
-using KeyWaiter = std::function<void()>;
+// A host with a window shows the stop there: it puts the text given (the message and the prompt)
+// on the text screen, shows that in the window and waits for one key or the window's close.
+// Returns false when it could not show it, and the terminal's prompt stands in.
+using KeyWaiter = std::function<bool(std::string_view screen_text)>;
 void SetKeyWaiter(KeyWaiter waiter);
 
-// Ends an error stop: message on standard error; when standard input and output are both
-// terminals, the prompt and the one-key wait; then every file is closed, pending replacements
-// dropped. Returns the process's exit status (1).
+// Ends an error stop: message on standard error, then the note as "PROGRAM: NOTE"; the prompt
+// and the one-key wait in the host's window, else when standard input and output are both
+// terminals; then every file is closed, pending replacements dropped. Returns the process's exit
+// status (1).
 int FinishErrorStop(const ErrorStopped& stop);
 
 }  // namespace runtime

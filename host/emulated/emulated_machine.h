@@ -56,6 +56,8 @@ class EmulatedMachine final : public gfx::Machine {
   const Dac& DacState() const { return dac_; }
   const std::array<uint8_t, gfx::kPictureBytes>& Screen() const { return screen_; }
   const TextScreen& Text() const { return text_screen_; }
+  // The host writes the error stop's text here, past the console (and standard output).
+  TextScreen& Text() { return text_screen_; }
   uint8_t VideoMode() const { return mode_; }
   int64_t RetraceCount() const { return retraces_; }
   void SetEvents(MachineEvents* events) { events_ = events; }

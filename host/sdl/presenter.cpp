@@ -76,6 +76,9 @@ bool Presenter::Open(std::string& error) {
 }
 
 void Presenter::Close() {
+  if (text_ != nullptr) SDL_DestroyTexture(text_);
+  text_ = nullptr;
+  showing_text_ = false;
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   if (source_ != nullptr) SDL_DestroyTexture(source_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -114,6 +117,32 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
     for (int x = 0; x < kPictureWidth; ++x) row[x] = argb[in[x]];
   }
   SDL_UnlockTexture(source_);
+  showing_text_ = false;
+  PresentAgain();
+}
+
+void Presenter::PresentText(const uint8_t* lit, Size size) {
+  if (renderer_ == nullptr) return;
+  if (text_ == nullptr || !(text_size_ == size)) {
+    if (text_ != nullptr) SDL_DestroyTexture(text_);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    text_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              size.w, size.h);
+    if (text_ == nullptr) return;
+    SDL_SetTextureScaleMode(text_, SDL_ScaleModeNearest);
+    text_size_ = size;
+  }
+  constexpr uint32_t kLightGrey = 0xFFAAAAAAu, kBlack = 0xFF000000u;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(text_, nullptr, &pixels, &pitch) != 0) return;
+  for (int y = 0; y < size.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+    const uint8_t* in = lit + y * size.w;
+    for (int x = 0; x < size.w; ++x) row[x] = in[x] != 0 ? kLightGrey : kBlack;
+  }
+  SDL_UnlockTexture(text_);
+  showing_text_ = true;
   PresentAgain();
 }
 
@@ -128,11 +157,13 @@ void Presenter::PresentAgain() {
     SDL_RenderPresent(renderer_);
     return;
   }
-  EnsureTarget(ScaleTargetSize({box.w, box.h}));
+  SDL_Texture* picture = showing_text_ ? text_ : source_;
+  const Size picture_size = showing_text_ ? text_size_ : Size{kPictureWidth, kPictureHeight};
+  EnsureTarget(ScaleTargetSize({box.w, box.h}, picture_size));
   SDL_Rect shown{box.x, box.y, box.w, box.h};
-  SDL_Texture* last = source_;
+  SDL_Texture* last = picture;
   if (target_ != nullptr && SDL_SetRenderTarget(renderer_, target_) == 0) {
-    SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, picture, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     last = target_;
   }

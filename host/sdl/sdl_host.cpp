@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "host/emulated/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
 #include "host/sdl/presenter.h"
 #include "runtime/error_stop.h"
@@ -41,6 +42,9 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallStopSignals();
     sdl_started = StartVideo(error);
+    if (sdl_started) {
+      runtime::SetKeyWaiter([this](std::string_view text) { return ShowStop(text); });
+    }
   }
 
   // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
@@ -69,6 +73,10 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   void Close() {
     runtime::SetKeyWaiter(nullptr);
+    CloseWindow();
+  }
+
+  void CloseWindow() {
     presenter.Close();
     if (sdl_started) SDL_Quit();
     sdl_started = false;
@@ -110,9 +118,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       std::string reason;
       if (!presenter.Open(reason))
         throw gfx::MachineStop{gfx::MachineStop::Reason::NoDisplay, reason};
-      runtime::SetKeyWaiter([this] { WaitAnyKey(); });
     } else {
-      runtime::SetKeyWaiter(nullptr);
       presenter.Close();
     }
   }
@@ -124,7 +130,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     ThrowIfQuit();
   }
 
-  void BeforeRunInPlace() override { Close(); }
+  // The window goes before the game starts; should the start fail, the stop opens one again.
+  void BeforeRunInPlace() override { CloseWindow(); }
 
   // Events.
   void PumpEvents() {
@@ -167,6 +174,19 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       default:
         break;
     }
+  }
+
+  // The error stop in the window, in whatever mode it came: the text screen with the message and
+  // the prompt. A stop before the graphics (a damaged logo.gfx, say) opens the window for it.
+  bool ShowStop(std::string_view text) {
+    std::string why;
+    if (!sdl_started) sdl_started = StartVideo(why);
+    if (!sdl_started || !presenter.Open(why)) return false;
+    machine.Text().Write(text);
+    const std::vector<uint8_t> picture = emu::DrawTextScreen(machine.Text());
+    presenter.PresentText(picture.data(), {emu::kTextPictureWidth, emu::kTextPictureHeight});
+    WaitAnyKey();
+    return true;
   }
 
   // The error stop's "Hit any key": pending keys are dropped, then one fresh key press, a close

@@ -53,11 +53,12 @@ constexpr Rect LetterboxRect(Size output) {
 
 // The nearest-neighbour step goes to whole multiples of the picture on each axis, at or above the
 // shown size, so every source pixel becomes an equal block; the linear step then only shrinks.
-constexpr Size ScaleTargetSize(Size shown) {
-  if (shown.w <= 0 || shown.h <= 0) return {};
-  int kx = (shown.w + kPictureWidth - 1) / kPictureWidth;
-  int ky = (shown.h + kPictureHeight - 1) / kPictureHeight;
-  return {kx * kPictureWidth, ky * kPictureHeight};
+// The picture is the 320 x 200 screen, or the text screen's 640 x 200.
+constexpr Size ScaleTargetSize(Size shown, Size picture = {kPictureWidth, kPictureHeight}) {
+  if (shown.w <= 0 || shown.h <= 0 || picture.w <= 0 || picture.h <= 0) return {};
+  int kx = (shown.w + picture.w - 1) / picture.w;
+  int ky = (shown.h + picture.h - 1) / picture.h;
+  return {kx * picture.w, ky * picture.h};
 }
 
 }  // namespace sdlhost

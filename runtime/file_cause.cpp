@@ -1,0 +1,58 @@
+// The live file cause, and the note a stop makes of it.
+#include "runtime/file_cause.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace runtime {
+namespace {
+
+std::string_view& Current() {
+  static std::string_view current;
+  return current;
+}
+
+}  // namespace
+
+FileCause::FileCause(std::string_view file_name) : previous_(Current()) {
+  Current() = file_name;
+}
+
+FileCause::~FileCause() {
+  Current() = previous_;
+}
+
+std::string_view CurrentFileCause() {
+  return Current();
+}
+
+std::string FileNote(std::string_view file_name, std::string_view what) {
+  char folder[PATH_MAX];
+  std::string note(file_name);
+  note += " in ";
+  note += getcwd(folder, sizeof folder) != nullptr ? folder : "the current folder";
+  note += ": ";
+  note += what;
+  return note;
+}
+
+std::string_view WhatHappenedToFile(RunError error) {
+  switch (error) {
+    case RunError::FileNotFound:
+      return "no such file";
+    case RunError::PathNotFound:
+      return "cannot be reached";
+    case RunError::PermissionDenied:
+      return "not allowed";
+    case RunError::DiskFull:
+      return "no room to save it";
+    case RunError::OutOfMemory:
+      return "too large";
+    default:
+      // The rest come from what the file holds.
+      return "damaged";
+  }
+}
+
+}  // namespace runtime
