@@ -3,7 +3,7 @@
 # Clang build, each with its whole suite.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh all
 for preset in release debug-san clang; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null

@@ -1,12 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, through sudo when not root; skips what is there.
+#   setup.sh run   what building and running the programs needs (./run.sh)
+#   setup.sh all   that, and what the tests, benchmarks, fuzzers and packaging need (./test.sh)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev clang-format python3 time
-  libsdl2-dev libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libgif-dev
-  libx11-dev xvfb xdotool x11-apps x11-utils imagemagick
+run_packages=(
+  build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev
 )
+test_packages=(
+  clang libclang-rt-14-dev clang-format python3 time
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libx11-dev xvfb xdotool x11-apps x11-utils imagemagick
+  desktop-file-utils appstream man-db
+)
+
+case "${1:-all}" in
+  run) packages=("${run_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: setup.sh [run|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

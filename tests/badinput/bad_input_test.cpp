@@ -59,6 +59,9 @@ struct BadInput {
   std::string contents;  // kMissing: no such file; kFolder: a folder of that name
   const char* error;     // nullptr: a normal run to the frame limit
   const char* module;
+  // Whether the stop comes while the file is read, and so names it: a value that only fails when
+  // a frame uses it does not.
+  bool names_file = true;
 };
 
 void PrintTo(const BadInput& c, std::ostream* os) {
@@ -90,7 +93,10 @@ TEST_P(BadInputRun, EndsAsExpectedAndTouchesNoFile) {
     EXPECT_EQ(run.err, "");
   } else {
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(c.error, c.module))))
+    const std::string what = c.contents == kMissing ? "no such file" : "[a-z ]+";
+    const std::string note =
+        c.names_file ? recorder_child::NotePattern(c.file, fs::current_path().string(), what) : "";
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(c.error, c.module) + note)))
         << "stderr: " << run.err;
   }
   EXPECT_EQ(run.out, "");
@@ -111,7 +117,8 @@ const BadInput kCases[] = {
      nullptr, nullptr},
     {"SettingsMenuStars2400", kSettingsFile, Settings5(" 2400"), nullptr, nullptr},
     // Past the star table: the first frame's starfield stops.
-    {"SettingsMenuStars2401", kSettingsFile, Settings5(" 2401"), "Subscript out of range", "RUNVQ"},
+    {"SettingsMenuStars2401", kSettingsFile, Settings5(" 2401"), "Subscript out of range", "RUNVQ",
+     false},
     {"SettingsMenuStarsMinus1", kSettingsFile, Settings5("-1"), nullptr, nullptr},
     {"SettingsMenuStarsMinus32768", kSettingsFile, Settings5("-32768"), nullptr, nullptr},
     {"SettingsOneLineCommas", kSettingsFile, "100,60,50,2400,960", nullptr, nullptr},
@@ -144,7 +151,7 @@ const BadInput kCases[] = {
     {"SheetOddFileSize", kSheetFile, kGoodSheet + '\x55', nullptr, nullptr},
     // Loads and indexes, but the first frame asks for sprite 2.
     {"SheetOneSprite", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8}), "Subscript out of range",
-     "RUNVQ"},
+     "RUNVQ", false},
     {"SheetThousandSprites", kSheetFile, Sheet(OnePixelSprites(1000)), nullptr, nullptr},
     {"SheetThousandAndOneSprites", kSheetFile, Sheet(OnePixelSprites(1001)),
      "Subscript out of range", "RUNVQ"},

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -234,12 +235,36 @@ TEST_F(MenuEndToEnd, NewPlayerRunsTheGameInPlace) {
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](uint8_t v) { return v <= 3; }));
 }
 
-TEST_F(MenuEndToEnd, NewPlayerWithoutTheGameIsAnErrorStop) {
-  auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
-  EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find("File not found in module RUNVQ    at address "), std::string::npos)
-      << r.err;
-  EXPECT_EQ(r.out, "");
+// Missing, or there but a DOS program (an MZ header, executable bit set): each its own stop,
+// and a note naming the file and the folder.
+TEST_F(MenuEndToEnd, NewPlayerWithoutARunnableGameIsAnErrorStop) {
+  struct Case {
+    const char* game;  // nullptr: no vq.EXE
+    const char* stop;
+    const char* note;
+  };
+  const Case cases[] = {
+      {nullptr, "File not found", "no such file"},
+      {"MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", "Bad file mode",
+       "the game cannot run on this system (not a program for it)"},
+  };
+  const std::string folder = std::filesystem::canonical(dir_.path()).string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop);
+    std::filesystem::remove(dir_.path() / "vq.EXE");
+    if (c.game != nullptr) {
+      WriteFile(dir_.path() / "vq.EXE", std::string(c.game, 16));
+      chmod((dir_.path() / "vq.EXE").c_str(), 0755);
+    }
+    auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err.find(std::string("\n") + c.stop + " in module RUNVQ    at address "), 0u)
+        << r.err;
+    EXPECT_NE(r.err.find("\nrunvq-record: vq.EXE in " + folder + ": " + c.note + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

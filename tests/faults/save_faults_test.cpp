@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using recorder_child::NotePattern;
 using recorder_child::RunRecorder;
 using recorder_child::Snapshot;
 using recorder_child::StopPattern;
@@ -166,7 +167,8 @@ TEST_P(SaveFault, KeepsTheOldFileAndLeavesNothingBehind) {
     expected["vq.cfg"] = kSavedSettings;
   } else {
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(f.error, "RUNVQ", kSaver))))
+    EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(f.error, "RUNVQ", kSaver) +
+                                                     NotePattern("vq.cfg", dir.path().string()))))
         << "stderr: " << run.err;
   }
   EXPECT_EQ(after, expected);
@@ -227,7 +229,9 @@ TEST(SaveFaultFolderGone, IsPathNotFound) {
   ASSERT_FALSE(run.timed_out);
   ASSERT_EQ(run.signal, 0) << run.err;
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern("Path not found", "RUNVQ", kSaver))))
+  // The folder is gone, so the note cannot name it.
+  EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern("Path not found", "RUNVQ", kSaver) +
+                                                   NotePattern("vq.cfg", "the current folder"))))
       << "stderr: " << run.err;
   EXPECT_FALSE(fs::exists(dir.path()));
 }

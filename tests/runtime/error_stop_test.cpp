@@ -15,6 +15,7 @@
 #include "runtime/source_place.h"
 
 #include "runtime/error_stop.h"
+#include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 #include "tests/support/test_support.h"
 
@@ -142,6 +143,65 @@ TEST(FinishErrorStop, WithoutTerminalPrintsOnlyTheMessageAndReturnsOne) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "\nFile not found in module RUNVQ    at address 0ABC:0042\n");
   EXPECT_EQ(result.out, "");
+}
+
+// The stop's note names the innermost live cause and the current folder; none outside a cause.
+TEST(FileCause, NamesTheInnermostFileAndTheCurrentFolder) {
+  testing_support::ScratchDir dir;
+  const std::string folder = std::filesystem::current_path().string();
+  auto note_of = [](RunError error) {
+    try {
+      runtime::ErrorStop(error, Module::RUNVQ);
+    } catch (const ErrorStopped& stop) {
+      return stop.note;
+    }
+    return std::string("no stop");
+  };
+  EXPECT_EQ(note_of(RunError::FileNotFound), "");
+  {
+    runtime::FileCause outer("vq.cfg");
+    {
+      runtime::FileCause inner("logo.gfx");
+      EXPECT_EQ(note_of(RunError::FileNotFound), "logo.gfx in " + folder + ": no such file");
+    }
+    EXPECT_EQ(note_of(RunError::Overflow), "vq.cfg in " + folder + ": damaged");
+    EXPECT_EQ(note_of(RunError::DiskFull), "vq.cfg in " + folder + ": no room to save it");
+  }
+  EXPECT_EQ(note_of(RunError::Overflow), "");
+}
+
+TEST(FinishErrorStop, PrintsTheNoteAfterTheMessage) {
+  const ErrorStopped stop{RunError::FileNotFound, Module::RUNVQ, 0x0ABC, 0x0042,
+                          "vq.cfg in /home/u/.local/share/runvq: no such file"};
+  ChildResult result = RunRedirected([&] { return runtime::FinishErrorStop(stop); });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "\nFile not found in module RUNVQ    at address 0ABC:0042\n"
+            "test_runtime: vq.cfg in /home/u/.local/share/runvq: no such file\n");
+}
+
+// A window shows the prompt and waits even without a terminal; stderr keeps only the message.
+TEST(FinishErrorStop, LetsTheWindowShowThePromptWithoutATerminal) {
+  const ErrorStopped stop{RunError::BadFileMode, Module::RUNVQ, 0x0001, 0x0002};
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "window showed it" : "window could not show it");
+    ChildResult result = RunRedirected([&] {
+      std::string seen;
+      runtime::SetKeyWaiter([&](std::string_view text) {
+        seen = text;
+        return shown;
+      });
+      int status = runtime::FinishErrorStop(stop);
+      runtime::SetKeyWaiter(nullptr);
+      std::fputs(seen.c_str(), stdout);
+      return status;
+    });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "\nBad file mode in module RUNVQ    at address 0001:0002\n");
+    EXPECT_EQ(result.out,
+              "\nBad file mode in module RUNVQ    at address 0001:0002\n"
+              "\nHit any key to return to system");
+  }
 }
 
 TEST(FinishErrorStop, DropsThePendingReplacementOfAFileBeingWritten) {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,16 @@ inline int CountDumps(const std::filesystem::path& dir) {
     if (entry.path().extension() == ".bin") ++n;
   }
   return n;
+}
+
+// The line after the stop that names the start-up file at fault and its folder; what happened to
+// it is a regular expression.
+inline std::string NotePattern(const std::string& file, const std::string& folder,
+                               const std::string& what = "[a-z ]+") {
+  auto escape = [](const std::string& s) {
+    return std::regex_replace(s, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+  };
+  return "runvq-record: " + escape(file) + " in " + escape(folder) + ": " + what + "\n";
 }
 
 }  // namespace recorder_child
