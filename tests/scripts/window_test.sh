@@ -2,7 +2,8 @@
 # runvq in a real window on a private X server: the window opens at 960 x 720 and shows, pixel for
 # pixel, what the recorder captures; it letterboxes when resized; keys reach the menu (Options
 # saves vq.cfg, Esc then "y" quits); Alt+Enter and F11 stay with the window; closing the window
-# and SIGTERM end the program as its normal end does.
+# and SIGTERM end the program as its normal end does; an error stop (a damaged logo.gfx) shows the
+# text screen in the window and waits there for a key or the window's close, then exits 1.
 #
 #   window_test.sh RUNVQ RUN_DIR   (runvq-record and send_wm_delete are taken from beside RUNVQ)
 set -euo pipefail
@@ -22,6 +23,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A run from a folder without start-up files makes the per-user folder: never the real one.
+export HOME=$work/home
+unset XDG_DATA_HOME
 
 # Under the sanitizers: D-Bus, which SDL starts, keeps an allocation past its shut-down.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
@@ -220,5 +224,63 @@ start_runvq
 sleep 0.5
 kill -TERM "$app_pid"
 expect_normal_end "SIGTERM"
+
+# --- Run 4: an error stop shows in the window -----------------------------------------------------
+step "run 4: a damaged logo.gfx shows the error stop in the window"
+printf '\xfd\0\0' >"$game/logo.gfx"
+game_dir=$(cd "$game" && pwd -P)
+expected_err=$(printf '\nSubscript out of range in module RUNVQ    at address XXXX:XXXX\nrunvq: logo.gfx in %s: damaged' "$game_dir")
+band() {  # $1 first row, $2 last row: the brightest level in that band of the shot
+  convert "$work/stop.png" -crop "${WIDTH}x$(($2 - $1 + 1))+0+$1" +repage \
+    -format '%[fx:int(255*maxima)]' info:
+}
+# Wait until the window shows more than black: the stop presents once it has opened it.
+wait_for_text() {
+  for _ in $(seq 50); do
+    screenshot "$work/stop.png"
+    [ "$(max_level "$work/stop.png")" -gt 0 ] && return 0
+    sleep 0.1
+  done
+  fail "$1: the window stayed black"
+}
+ends_with_stop() {  # $1: what ended the wait
+  local status=0
+  for _ in $(seq 50); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$1: runvq is still running"
+  wait "$app_pid" || status=$?
+  app_pid=""
+  [ "$status" -eq 1 ] || fail "$1: exit status $status, not 1"
+  [ "$(sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address XXXX:XXXX/' "$work/err.txt")" = "$expected_err" ] ||
+    fail "$1: stderr is not the stop's line and the note"
+  [ -s "$work/out.txt" ] && fail "$1: the stop wrote to stdout"
+  return 0
+}
+start_runvq
+wait_for_text "damaged logo.gfx"
+geometry
+[ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "the stop's window is ${WIDTH}x${HEIGHT}"
+# 25 rows of 28.8 pixels: the message on row 1, a blank row, the prompt on row 3, the rest black.
+[ "$(band 0 25)" -eq 0 ] || fail "row 0 of the text screen is not blank"
+[ "$(band 31 55)" -gt 100 ] || fail "no message on row 1 of the text screen"
+[ "$(band 60 84)" -eq 0 ] || fail "row 2 of the text screen is not blank"
+[ "$(band 89 113)" -gt 100 ] || fail "no prompt on row 3 of the text screen"
+[ "$(band 118 719)" -eq 0 ] || fail "rows 4 to 24 of the text screen are not blank"
+# Text mode's light grey on black: every pixel grey, none brighter than AAh.
+convert "$work/stop.png" -colorspace HSL -channel G -separate +channel "$work/sat.png"
+[ "$(max_level "$work/sat.png")" -le 2 ] || fail "the text screen is not grey on black"
+[ "$(max_level "$work/stop.png")" -le 170 ] || fail "the text is brighter than light grey"
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "the stop did not wait for a key"
+xdotool key space
+ends_with_stop "a key at the stop"
+
+step "run 5: closing the window ends the stop's wait"
+start_runvq
+wait_for_text "damaged logo.gfx, closed"
+"$close_window" "$window" || fail "could not ask the stop's window to close"
+ends_with_stop "the stop's window closed"
 
 step "passed"
