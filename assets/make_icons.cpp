@@ -19,8 +19,8 @@ struct Rgba {
 
 // The emblem as the screen shows it (pixels 1.2 times as high as wide), fitted to a square
 // with a margin and box-filtered from 8 x 8 samples per icon pixel.
-std::vector<uint8_t> DrawIcon(const SpriteImage& sprite, const std::array<uint8_t, 768>& dac,
-                              int size) {
+std::vector<uint8_t> DrawIcon(const imageio::SpriteImage& sprite,
+                              const std::array<uint8_t, gfx::kDacBytes>& dac, int size) {
   constexpr double kPixelAspect = 1.2;
   constexpr int kSamples = 8;
   const double shown_w = sprite.width;
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_icons DIR\n", stderr);
     return 2;
   }
-  const std::vector<SpriteImage> sprites = DesignLogoSprites();
-  const std::array<uint8_t, 768> dac = DesignPalette();
+  const std::vector<imageio::SpriteImage> sprites = DesignLogoSprites();
+  const std::array<uint8_t, gfx::kDacBytes> dac = DesignPalette();
   for (int size : {48, 128, 256}) {
     const std::string side = std::to_string(size);
     const std::filesystem::path folder =
