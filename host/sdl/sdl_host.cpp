@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -177,8 +178,10 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   // The error stop in the window, in whatever mode it came: the text screen with the message and
-  // the prompt. A stop before the graphics (a damaged logo.gfx, say) opens the window for it.
+  // the prompt. A stop before the graphics (a damaged logo.gfx, say) opens the window for it when
+  // the program was started from a desktop; in a terminal the terminal shows it, as it always did.
   bool ShowStop(std::string_view text) {
+    if (!presenter.IsOpen() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return false;
     std::string why;
     if (!sdl_started) sdl_started = StartVideo(why);
     if (!sdl_started || !presenter.Open(why)) return false;
