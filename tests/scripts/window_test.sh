@@ -30,6 +30,13 @@ unset XDG_DATA_HOME
 # Under the sanitizers: D-Bus, which SDL starts, keeps an allocation past its shut-down.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
 export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# The sanitizer build asks for no leak check of runvq in a window: the window-system libraries SDL
+# loads and unloads again leak by their versions, out of reach of symbols and suppressions.
+# Memory errors and undefined behaviour are still checked; dummy_video_test checks the leaks.
+runvq_env=()
+if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
+  runvq_env=(env "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
+fi
 
 fail() {
   echo "window_test: FAIL: $*" >&2
@@ -55,7 +62,7 @@ status=0
 [ "$status" -eq 2 ] || fail "an unknown argument exits with $status, not 2"
 grep -q '^usage: runvq' "$work/err.txt" || fail "no usage on stderr for an unknown argument"
 status=0
-(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$runvq") \
+(cd "$work" && "${runvq_env[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$runvq") \
   >/dev/null 2>"$work/err.txt" || status=$?
 [ "$status" -eq 1 ] || fail "without a display runvq exits with $status, not 1"
 grep -q '^runvq: cannot open a window: .' "$work/err.txt" || fail "no reason given without a display"
@@ -91,7 +98,7 @@ export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 start_runvq() {
-  (cd "$game" && exec "$runvq") >"$work/out.txt" 2>"$work/err.txt" &
+  (cd "$game" && exec "${runvq_env[@]}" "$runvq") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
     fail "no window named runvq appeared"

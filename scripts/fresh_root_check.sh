@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Tries the README's two commands as a new user would, in a fresh minimal Debian 12 root: makes
+# the root with debootstrap (unless it is there), clones the repository into it, then runs
+# ./run.sh (which cannot open a window there and must say so) and ./test.sh (which must pass).
+# Needs root, debootstrap and the network; takes as long as ./test.sh plus the package installs.
+#
+#   scripts/fresh_root_check.sh [--root DIR] [--branch NAME] [--mirror URL] [--keep]
+#
+# --root: where the Debian root lives (default /work/fresh-root); --branch: what to clone (default
+# the checked-out branch); --mirror: the Debian mirror (default the first one apt uses here);
+# --keep: reuse an existing root as it stands instead of starting from a new one.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+root=/work/fresh-root
+branch=$(git -C "$repo" rev-parse --abbrev-ref HEAD)
+mirror=""
+keep=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --root) root=$2; shift 2 ;;
+    --branch) branch=$2; shift 2 ;;
+    --mirror) mirror=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "usage: $0 [--root DIR] [--branch NAME] [--mirror URL] [--keep]" >&2; exit 2 ;;
+  esac
+done
+[ "$(id -u)" -eq 0 ] || { echo "fresh_root_check: must run as root" >&2; exit 1; }
+command -v debootstrap >/dev/null || { echo "fresh_root_check: needs debootstrap" >&2; exit 1; }
+
+if [ -z "$mirror" ]; then
+  mirror=$(grep -hs -m1 -E '^(URIs:|deb )' /etc/apt/sources.list.d/*.sources /etc/apt/sources.list |
+    grep -o 'https\?://[^ ]*debian/\?' | head -n 1 || true)
+  mirror=${mirror:-http://deb.debian.org/debian}
+fi
+
+mounted=()
+cleanup() {
+  local i
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+bind() {  # $1 source, $2 mount point inside the root
+  mkdir -p "$root$2"
+  mount --bind "$1" "$root$2"
+  mounted+=("$root$2")
+}
+
+if [ "$keep" -eq 0 ] || [ ! -x "$root/bin/bash" ]; then
+  rm -rf --one-file-system "$root"
+  echo "== debootstrap --variant=minbase bookworm $root $mirror"
+  debootstrap --variant=minbase bookworm "$root" "$mirror"
+fi
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+mkdir -p "$root/proc" "$root/sys"
+mount -t proc proc "$root/proc" && mounted+=("$root/proc")
+mount -t sysfs sysfs "$root/sys" && mounted+=("$root/sys")
+bind /dev /dev
+bind /dev/pts /dev/pts
+bind /dev/shm /dev/shm
+
+# A clean clone of the branch, as a new user gets it (the root has no git yet).
+rm -rf "$root/root/runvq"
+git clone -q --branch "$branch" "$repo" "$root/root/runvq"
+echo "== cloned $branch at $(git -C "$root/root/runvq" log -1 --format='%h %s')"
+
+in_root() {
+  chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-4}" \
+    bash -c "cd /root/runvq && $1" </dev/null
+}
+
+echo "== ./run.sh (no display there: it must build, then say it cannot open a window)"
+set +e
+in_root './run.sh' 2>&1 | tee "$root/root/run.log"
+status=${PIPESTATUS[0]}
+set -e
+if [ "$status" -ne 1 ] || ! grep -q '^runvq: cannot open a window: ' "$root/root/run.log"; then
+  echo "fresh_root_check: FAIL: ./run.sh exited with $status without the window message" >&2
+  exit 1
+fi
+
+echo "== ./test.sh"
+start=$(date +%s)
+if ! in_root './test.sh'; then
+  echo "fresh_root_check: FAIL: ./test.sh failed after $(($(date +%s) - start)) s" >&2
+  exit 1
+fi
+echo "fresh_root_check: passed (./test.sh took $(($(date +%s) - start)) s)"
