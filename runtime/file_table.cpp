@@ -2,6 +2,7 @@
 #include "runtime/file_table.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "runtime/system_errors.h"
+
 namespace runtime {
 namespace {
 
@@ -19,7 +22,8 @@ struct Slot {
   FileMode mode = FileMode::ReadText;
   int fd = -1;
   std::string name;           // the name the program opened
-  std::string temp_name;      // WriteText: the file being written beside it
+  std::string target;         // WriteText: the file replaced, the final target when name is a link
+  std::string temp_name;      // WriteText: the file being written beside the target
   std::vector<uint8_t> text;  // ReadText: the whole file, read at open
   size_t text_pos = 0;
 };
@@ -53,34 +57,39 @@ bool DirectoryExists(const std::string& dir) {
   return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_nlink > 0;
 }
 
-// The system's refusal, in the runtime's words.
-RunError OpenFailure(int err, const std::string& name) {
-  switch (err) {
-    case ENOENT:
-      return DirectoryExists(DirectoryOf(name)) ? RunError::FileNotFound : RunError::PathNotFound;
-    case ENOTDIR:
-      return RunError::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-      return RunError::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return RunError::DiskFull;
-    case ENOMEM:
-      return RunError::OutOfMemory;
-    case EMFILE:
-    case ENFILE:
-      return RunError::IllegalFunctionCall;
-    default:
-      return RunError::PathNotFound;
-  }
+// The system's refusal of an operation on name, in the runtime's words.
+RunError Refusal(int err, const std::string& name) {
+  if (err == ENOENT && !DirectoryExists(DirectoryOf(name))) return RunError::PathNotFound;
+  return ErrorForErrno(err);
 }
 
+// A file size limit raises SIGXFSZ, whose default action ends the process mid-save. While a
+// file is written the signal is ignored, so that the write fails with EFBIG and the save can stop
+// with "Disk full" and remove its temporary file; the inherited disposition is put back after,
+// so that a program run in this one's place inherits it unchanged.
+class FileSizeSignalIgnored {
+ public:
+  FileSizeSignalIgnored() { Ignore(&saved_); }
+  ~FileSizeSignalIgnored() {
+    // Ignoring it once more drops a SIGXFSZ held pending by an inherited mask that blocks it.
+    Ignore(nullptr);
+    sigaction(SIGXFSZ, &saved_, nullptr);
+  }
+  FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+  FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+
+ private:
+  static void Ignore(struct sigaction* old) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGXFSZ, &ignore, old);
+  }
+  struct sigaction saved_ {};
+};
+
 bool WriteAll(int fd, const uint8_t* data, size_t size, int64_t offset, bool positioned) {
+  FileSizeSignalIgnored no_kill;
   while (size > 0) {
     ssize_t n = positioned ? pwrite(fd, data, size, offset) : write(fd, data, size);
     if (n < 0) {
@@ -98,38 +107,56 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int64_t offset, bool pos
   return true;
 }
 
-RunError WriteFailure(int err) {
-  return (err == ENOSPC || err == EFBIG || err == EDQUOT) ? RunError::DiskFull
-                                                          : RunError::PermissionDenied;
-}
-
 void DropSlot(Slot& s) {
   if (s.fd >= 0) close(s.fd);
   if (!s.temp_name.empty()) unlink(s.temp_name.c_str());
   s = Slot{};
 }
 
+[[noreturn]] void FailOpen(Slot& s, RunError e, Module module, runtime::SourcePlace where) {
+  DropSlot(s);
+  ErrorStop(e, module, where);
+}
+
+// The file a replacement goes to: the name itself, or, when it is a symbolic link (as dotfile
+// managers make), the link's final target, so that the link stays and the settings go where it
+// points. A dangling link or a loop is refused: there is no file to replace.
+bool ReplacementTarget(const std::string& name, std::string& target, int& err) {
+  struct stat link {};
+  if (lstat(name.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) {
+    target = name;
+    return true;
+  }
+  char* resolved = realpath(name.c_str(), nullptr);
+  if (resolved == nullptr) {
+    err = errno == ENOENT ? ENOTDIR
+                          : errno;  // the link leads nowhere: a path, not a file, is missing
+    return false;
+  }
+  target = resolved;
+  std::free(resolved);
+  return true;
+}
+
 void OpenWriteText(Slot& s, Module module, runtime::SourcePlace where) {
+  int err = 0;
+  if (!ReplacementTarget(s.name, s.target, err)) FailOpen(s, Refusal(err, s.name), module, where);
   // A read-only file stays protected although the rename alone would replace it; a file with no
   // write bit at all is read-only also for root, as a read-only file was for every program.
   struct stat old {};
-  bool exists = stat(s.name.c_str(), &old) == 0;
-  if (exists && (access(s.name.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
-    RunError e =
-        (old.st_mode & 0222) == 0 ? RunError::PermissionDenied : OpenFailure(errno, s.name);
-    s = Slot{};
-    ErrorStop(e, module, where);
+  bool exists = stat(s.target.c_str(), &old) == 0;
+  if (exists && (access(s.target.c_str(), W_OK) != 0 || (old.st_mode & 0222) == 0)) {
+    RunError e = (old.st_mode & 0222) == 0 ? RunError::PermissionDenied : Refusal(errno, s.target);
+    FailOpen(s, e, module, where);
   }
-  std::string temp = s.name + ".XXXXXX";
+  std::string temp = s.target + ".XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
   // Close-on-exec, so that the game run in place of this program inherits no file.
   int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) {
-    RunError e = OpenFailure(errno, s.name);
-    s = Slot{};
-    ErrorStop(e, module, where);
-  }
+  if (fd < 0) FailOpen(s, Refusal(errno, s.target), module, where);
+  s.fd = fd;
+  s.temp_name = pattern.data();
   mode_t mode = 0;
   if (exists) {
     mode = old.st_mode & 07777;
@@ -138,9 +165,9 @@ void OpenWriteText(Slot& s, Module module, runtime::SourcePlace where) {
     umask(mask);
     mode = 0666 & ~mask;
   }
-  fchmod(fd, mode);
-  s.fd = fd;
-  s.temp_name = pattern.data();
+  // The new file must not quietly change the old one's mode (a file system without modes
+  // refuses): the save stops instead, the old file as it was.
+  if (fchmod(fd, mode) != 0) FailOpen(s, Refusal(errno, s.target), module, where);
 }
 
 }  // namespace
@@ -174,11 +201,7 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
         fd = -1;
         errno = EISDIR;
       }
-      if (fd < 0) {
-        RunError e = OpenFailure(errno, s.name);
-        s = Slot{};
-        ErrorStop(e, module, where);
-      }
+      if (fd < 0) FailOpen(s, Refusal(errno, s.name), module, where);
       std::array<uint8_t, 4096> chunk{};
       for (;;) {
         ssize_t n = read(fd, chunk.data(), chunk.size());
@@ -199,11 +222,7 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
       if (fd < 0 && (errno == EACCES || errno == EROFS) && if_missing == IfMissing::Fail) {
         fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
       }
-      if (fd < 0) {
-        RunError e = OpenFailure(errno, s.name);
-        s = Slot{};
-        ErrorStop(e, module, where);
-      }
+      if (fd < 0) FailOpen(s, Refusal(errno, s.name), module, where);
       s.fd = fd;
       break;
     }
@@ -224,10 +243,10 @@ void CloseFile(int16_t slot, Module module, runtime::SourcePlace where) {
     s.fd = -1;
     if (!ok) {
       DropSlot(s);
-      ErrorStop(WriteFailure(err), module, where);
+      ErrorStop(ErrorForErrno(err), module, where);
     }
-    if (rename(s.temp_name.c_str(), s.name.c_str()) != 0) {
-      RunError e = OpenFailure(errno, s.name);
+    if (rename(s.temp_name.c_str(), s.target.c_str()) != 0) {
+      RunError e = Refusal(errno, s.target);
       DropSlot(s);
       ErrorStop(e, module, where);
     }
@@ -263,7 +282,7 @@ int PeekChar(int16_t slot, Module module, runtime::SourcePlace where) {
 void WriteText(int16_t slot, std::string_view text, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::WriteText, module, where);
   if (!WriteAll(s.fd, reinterpret_cast<const uint8_t*>(text.data()), text.size(), 0, false)) {
-    RunError e = WriteFailure(errno);
+    RunError e = ErrorForErrno(errno);
     DropSlot(s);
     ErrorStop(e, module, where);
   }
@@ -293,7 +312,7 @@ void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Mo
                 runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   if (!WriteAll(s.fd, bytes.data(), bytes.size(), offset, true)) {
-    RunError e = WriteFailure(errno);
+    RunError e = ErrorForErrno(errno);
     ErrorStop(e, module, where);
   }
 }

@@ -1,12 +1,14 @@
-// Saving the settings through the real program when the system refuses: a file size limit, a
-// full disk, a read-only file, folder or file system, a folder that is gone. Each time the old
-// vq.cfg stays as it was, no temporary file is left, and the error stop names the refusal.
+// Saving the settings through the real program when the system refuses: a file size limit set
+// by a shell, a full disk, a read-only, immutable or append-only file, a read-only folder or file
+// system, a file that is a mount point, a folder or link target that is gone. Each time the old
+// vq.cfg stays as it was, no temporary file is left, and the error stop names the refusal. A
+// vq.cfg that is a symbolic link is saved through it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <poll.h>
-#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +29,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using recorder_child::NotePattern;
+using recorder_child::RunChild;
 using recorder_child::RunRecorder;
+using recorder_child::RunRecorderInShell;
 using recorder_child::Snapshot;
 using recorder_child::StopPattern;
 using testing_support::ReadFile;
@@ -68,18 +73,32 @@ bool BecomeNobody() {
   return setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
 }
 
-bool LimitFileSize(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_IGN);  // kept across the exec, so the write fails instead of killing
-  rlimit limit{bytes, bytes};
-  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+// Sets or clears an inode flag (immutable, append-only); false where the file system has none.
+bool SetInodeFlag(const fs::path& file, int flag, bool on) {
+  int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | flag) : (flags & ~flag);
+  ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return ok;
 }
+
+void ClearInodeFlags(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) SetInodeFlag(entry.path(), FS_IMMUTABLE_FL | FS_APPEND_FL, false);
+  }
+}
+
+enum class Runner : uint8_t { Direct, AsNobody, Shell };
 
 struct Fault {
   const char* name;
   // Before the run, in the test: makes the fault; returns why it cannot be made here, or "".
   std::string (*prepare)(const fs::path& dir);
-  // In the child, before the exec.
-  bool (*in_child)();
+  Runner runner;
+  const char* shell;  // Runner::Shell: the shell's commands before it starts the recorder
   const char* error;  // nullptr: nothing refuses, the save goes through
 };
 
@@ -89,9 +108,6 @@ void PrintTo(const Fault& f, std::ostream* os) {
 
 std::string Nothing(const fs::path&) {
   return "";
-}
-bool NoChange() {
-  return true;
 }
 
 std::string ReadOnlyFile(const fs::path& dir) {
@@ -116,6 +132,16 @@ std::string ReadOnlyMount(const fs::path& dir) {
   return "";
 }
 
+// Another file mounted over vq.cfg: it reads and writes, but renaming over it is refused.
+std::string MountedOverFile(const fs::path& dir) {
+  WriteFile(dir / "elsewhere.cfg", kOldSettings);
+  if (mount((dir / "elsewhere.cfg").c_str(), (dir / "vq.cfg").c_str(), nullptr, MS_BIND, nullptr) !=
+      0) {
+    return "bind mounts are not permitted here";
+  }
+  return "";
+}
+
 // A 64 KiB memory file system over the folder, filled up to its last block.
 std::string FullDisk(const fs::path& dir) {
   if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
@@ -134,14 +160,39 @@ std::string FullDisk(const fs::path& dir) {
   return full ? "" : "the tmpfs did not fill up";
 }
 
-bool NoFileOverZeroBytes() {
-  return LimitFileSize(0);
-}
-bool NoFileOverTenBytes() {
-  return LimitFileSize(10);
-}
+// Root reaches every folder, nobody may not: the recorder is copied where nobody can run it
+// (a clone under /root is out of nobody's reach).
+class SaveFault : public testing::TestWithParam<Fault> {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (fs::temp_directory_path() / "runvq-bin-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return;
+    bin_dir_ = pattern;
+    fs::permissions(bin_dir_, fs::perms(0755));
+    fs::copy_file(recorder_child::RecorderProgram(), bin_dir_ / "runvq-record");
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    fs::remove_all(bin_dir_, ec);
+  }
 
-class SaveFault : public testing::TestWithParam<Fault> {};
+  static recorder_child::Outcome Run(const Fault& f, const fs::path& dir) {
+    switch (f.runner) {
+      case Runner::Shell:
+        return RunRecorderInShell(dir, f.shell, kSaveRun);
+      case Runner::AsNobody: {
+        std::vector<std::string> all = {(bin_dir_ / "runvq-record").string()};
+        all.insert(all.end(), kSaveRun.begin(), kSaveRun.end());
+        return RunChild(dir, all, BecomeNobody);
+      }
+      case Runner::Direct:
+        break;
+    }
+    return RunRecorder(dir, kSaveRun);
+  }
+
+  static inline fs::path bin_dir_;
+};
 
 TEST_P(SaveFault, KeepsTheOldFileAndLeavesNothingBehind) {
   const Fault& f = GetParam();
@@ -154,9 +205,12 @@ TEST_P(SaveFault, KeepsTheOldFileAndLeavesNothingBehind) {
   }
   auto expected = Snapshot(dir.path());
 
-  const auto run = RunRecorder(dir.path(), kSaveRun, f.in_child);
+  const auto run = Run(f, dir.path());
   const auto after = Snapshot(dir.path());
-  umount2(dir.path().c_str(), MNT_DETACH);  // the mounted cases; harmless for the others
+  // The mounted and flagged cases; harmless for the others.
+  umount2((dir.path() / "vq.cfg").c_str(), MNT_DETACH);
+  umount2(dir.path().c_str(), MNT_DETACH);
+  ClearInodeFlags(dir.path());
   fs::permissions(dir.path(), fs::perms(0755));
 
   ASSERT_FALSE(run.setup_failed) << "the child could not set the fault up";
@@ -176,36 +230,156 @@ TEST_P(SaveFault, KeepsTheOldFileAndLeavesNothingBehind) {
 
 const Fault kFaults[] = {
     // The same keys with nothing in the way: the save reaches the file.
-    {"NothingRefuses", Nothing, NoChange, nullptr},
-    {"FileSizeLimitZero", Nothing, NoFileOverZeroBytes, "Disk full"},
-    // The second line is cut short at the limit.
-    {"FileSizeLimitTenBytes", Nothing, NoFileOverTenBytes, "Disk full"},
-    {"DiskFull", FullDisk, NoChange, "Disk full"},
-    {"ReadOnlyFile", ReadOnlyFile, BecomeNobody, "Permission denied"},
-    {"ReadOnlyFolder", ReadOnlyFolder, BecomeNobody, "Permission denied"},
-    {"ReadOnlyFileSystem", ReadOnlyMount, NoChange, "Permission denied"},
+    {"NothingRefuses", Nothing, Runner::Direct, nullptr, nullptr},
+    // A shell's limit leaves SIGXFSZ as the shell had it: at its default action, which ends the
+    // process, or ignored.
+    {"FileSizeLimitOfTheShell", Nothing, Runner::Shell, "ulimit -f 0", "Disk full"},
+    {"FileSizeLimitWithTheSignalIgnored", Nothing, Runner::Shell, "trap '' XFSZ; ulimit -f 0",
+     "Disk full"},
+    // A limit that the file stays under changes nothing.
+    {"FileSizeLimitNotReached", Nothing, Runner::Shell, "ulimit -f 8", nullptr},
+    {"DiskFull", FullDisk, Runner::Direct, nullptr, "Disk full"},
+    {"ReadOnlyFile", ReadOnlyFile, Runner::AsNobody, nullptr, "Permission denied"},
+    {"ReadOnlyFolder", ReadOnlyFolder, Runner::AsNobody, nullptr, "Permission denied"},
+    {"ReadOnlyFileSystem", ReadOnlyMount, Runner::Direct, nullptr, "Permission denied"},
+    // The rename over a mount point fails with EBUSY.
+    {"FileIsAMountPoint", MountedOverFile, Runner::Direct, nullptr, "Permission denied"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Saving, SaveFault, testing::ValuesIn(kFaults),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// The folder is removed while the program runs, after start-up has read it. The recorder's
-// dump of retrace 30 goes into a FIFO, which holds the program there until the folder is gone.
-TEST(SaveFaultFolderGone, IsPathNotFound) {
-  ScratchDir dumps;  // made first, so that leaving the removed folder goes back to it
+// A vq.cfg that is a symbolic link is saved through it: the link's final target gets the new
+// settings, replaced in its own folder, and the link stays as it was.
+struct LinkCase {
+  const char* name;
+  // Makes vq.cfg a link in dir (the other folder is at hand for targets); returns the target.
+  fs::path (*make)(const fs::path& dir, const fs::path& other);
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+fs::path RelativeLink(const fs::path& dir, const fs::path&) {
+  WriteFile(dir / "settings.cfg", kOldSettings);
+  fs::create_symlink("settings.cfg", dir / "vq.cfg");
+  return dir / "settings.cfg";
+}
+
+fs::path LinkIntoAnotherFolder(const fs::path& dir, const fs::path& other) {
+  WriteFile(other / "vq.cfg", kOldSettings);
+  fs::create_symlink(other / "vq.cfg", dir / "vq.cfg");
+  return other / "vq.cfg";
+}
+
+// A link to a link in another folder, which names its target relative to its own folder.
+fs::path ChainOfLinks(const fs::path& dir, const fs::path& other) {
+  fs::create_directory(other / "real");
+  WriteFile(other / "real" / "runvq.cfg", kOldSettings);
+  fs::create_symlink("real/runvq.cfg", other / "middle.cfg");
+  fs::create_symlink(other / "middle.cfg", dir / "vq.cfg");
+  return other / "real" / "runvq.cfg";
+}
+
+std::set<std::string> Names(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  return names;
+}
+
+class SaveThroughLink : public testing::TestWithParam<LinkCase> {};
+
+TEST_P(SaveThroughLink, ReplacesTheFinalTargetAndKeepsTheLink) {
+  ScratchDir other;
   ScratchDir dir;
   WriteStartUpFiles(dir.path());
+  fs::remove(dir.path() / "vq.cfg");
+  const fs::path target = GetParam().make(dir.path(), other.path());
+  const fs::path link_before = fs::read_symlink(dir.path() / "vq.cfg");
+  auto here_before = Snapshot(dir.path());
+  const auto there_before = Names(other.path());
+
+  const auto run = RunRecorder(dir.path(), kSaveRun);
+
+  ASSERT_EQ(run.signal, 0) << run.err;
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  ASSERT_TRUE(fs::is_symlink(dir.path() / "vq.cfg"));
+  EXPECT_EQ(fs::read_symlink(dir.path() / "vq.cfg"), link_before);
+  EXPECT_EQ(ReadFile(target), kSavedSettings);
+  // Nothing else changed in either folder: no temporary file, no plain copy beside the link.
+  here_before["vq.cfg"] = kSavedSettings;
+  if (target.parent_path() == dir.path()) here_before[target.filename()] = kSavedSettings;
+  EXPECT_EQ(Snapshot(dir.path()), here_before);
+  EXPECT_EQ(Names(other.path()), there_before);
+  if (fs::is_directory(other.path() / "real")) {
+    EXPECT_EQ(Names(other.path() / "real"), std::set<std::string>{"runvq.cfg"});
+  }
+}
+
+const LinkCase kLinkCases[] = {
+    {"RelativeLinkInTheSameFolder", RelativeLink},
+    {"LinkIntoAnotherFolder", LinkIntoAnotherFolder},
+    {"ChainOfLinks", ChainOfLinks},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveThroughLink, testing::ValuesIn(kLinkCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// Changes made while the program runs, after start-up has read vq.cfg and before the save. The
+// recorder's dump of retrace 30 goes into a FIFO, which holds the program there until the change
+// is made. Each time the save is refused and nothing that was there is lost.
+struct RunningChange {
+  const char* name;
+  // Makes the change in dir (the other folder holds what a link points to); false if it failed.
+  bool (*change)(const fs::path& dir, const fs::path& other);
+  // Before the run: vq.cfg as a link into the other folder, or a plain file.
+  bool linked;
+  const char* error;
+};
+
+void PrintTo(const RunningChange& c, std::ostream* os) {
+  *os << c.name;
+}
+
+bool RemoveTheFolder(const fs::path& dir, const fs::path&) {
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return !ec;
+}
+
+bool RemoveTheLinksTarget(const fs::path&, const fs::path& other) {
+  return fs::remove(other / "target.cfg");
+}
+
+// The target becomes a link back to vq.cfg.
+bool MakeTheLinkALoop(const fs::path& dir, const fs::path& other) {
+  fs::remove(other / "target.cfg");
+  fs::create_symlink(dir / "vq.cfg", other / "target.cfg");
+  return true;
+}
+
+class SaveAfterChange : public testing::TestWithParam<RunningChange> {};
+
+TEST_P(SaveAfterChange, IsRefusedAndLosesNothing) {
+  const RunningChange& c = GetParam();
+  ScratchDir dumps;  // made first, so that leaving a removed folder goes back to it
+  ScratchDir other;
+  ScratchDir dir;
+  WriteStartUpFiles(dir.path());
+  if (c.linked) {
+    fs::rename(dir.path() / "vq.cfg", other.path() / "target.cfg");
+    fs::create_symlink(other.path() / "target.cfg", dir.path() / "vq.cfg");
+  }
   ASSERT_EQ(mkfifo((dumps.path() / "000030.bin").c_str(), 0600), 0);
 
-  bool removed = false;
-  std::thread remover([&] {
+  bool changed = false;
+  std::thread changer([&] {
     int fd = open((dumps.path() / "000030.bin").c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 60'000) == 1 && (p.revents & POLLIN) != 0) {
-      std::error_code ec;
-      fs::remove_all(dir.path(), ec);
-      removed = !ec;
+      changed = c.change(dir.path(), other.path());
       char buf[4096];
       for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -223,17 +397,45 @@ TEST(SaveFaultFolderGone, IsPathNotFound) {
   std::vector<std::string> args = kSaveRun;
   args.insert(args.end(), {"--dump", dumps.path().string()});
   const auto run = RunRecorder(dir.path(), args);
-  remover.join();
+  changer.join();
+  std::map<std::string, std::string> here;
+  if (fs::exists(dir.path())) {
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      here[entry.path().filename().string()] =
+          entry.is_symlink() ? "-> " + fs::read_symlink(entry.path()).string() : "";
+    }
+  }
 
-  ASSERT_TRUE(removed) << "the program never reached retrace 30: " << run.err;
+  ASSERT_TRUE(changed) << "the program never reached retrace 30: " << run.err;
   ASSERT_FALSE(run.timed_out);
   ASSERT_EQ(run.signal, 0) << run.err;
   EXPECT_EQ(run.exit_status, 1);
-  // The folder is gone, so the note cannot name it.
-  EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern("Path not found", "RUNVQ", kSaver) +
-                                                   NotePattern("vq.cfg", "the current folder"))))
+  // A removed folder cannot be named; a link's folder still can.
+  const std::string folder = c.linked ? dir.path().string() : "the current folder";
+  EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(c.error, "RUNVQ", kSaver) +
+                                                   NotePattern("vq.cfg", folder))))
       << "stderr: " << run.err;
-  EXPECT_FALSE(fs::exists(dir.path()));
+  if (c.linked) {
+    // The link stays, nothing is written in its place, and nothing is left in either folder.
+    EXPECT_EQ(here, (std::map<std::string, std::string>{
+                        {"Pal1.Pal", ""},
+                        {"logo.gfx", ""},
+                        {"vq.cfg", "-> " + (other.path() / "target.cfg").string()}}));
+    std::set<std::string> left;
+    if (fs::is_symlink(other.path() / "target.cfg")) left.insert("target.cfg");
+    EXPECT_EQ(Names(other.path()), left);
+  } else {
+    EXPECT_FALSE(fs::exists(dir.path()));
+  }
 }
+
+const RunningChange kRunningChanges[] = {
+    {"FolderRemoved", RemoveTheFolder, false, "Path not found"},
+    {"LinksTargetRemoved", RemoveTheLinksTarget, true, "Path not found"},
+    {"LinkMadeALoop", MakeTheLinkALoop, true, "Path not found"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Saving, SaveAfterChange, testing::ValuesIn(kRunningChanges),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

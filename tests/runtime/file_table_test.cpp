@@ -193,8 +193,9 @@ TEST_F(FileTable, RunningOutOfFileSizeIsDiskFullAndKeepsTheOldFile) {
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
-    // The limit is the process's own, so it is set in a child.
-    signal(SIGXFSZ, SIG_IGN);
+    // The limit is the process's own, so it is set in a child; SIGXFSZ at its default action,
+    // which would end the process, cuts the write short at byte 100.
+    signal(SIGXFSZ, SIG_DFL);
     rlimit limit{100, 100};
     setrlimit(RLIMIT_FSIZE, &limit);
     runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ);

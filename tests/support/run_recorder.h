@@ -16,6 +16,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/machine.h"
@@ -36,13 +37,16 @@ struct Outcome {
 
 inline constexpr int kSetupFailed = 125;
 
-// setup runs in the child before the exec (limits, another user); false gives up the run.
-// Pipes, not files, take the output: a file size limit on the child must not reach them.
-inline Outcome RunRecorder(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                           const std::function<bool()>& setup = {}, int timeout_s = 60) {
-  std::string program = std::string(RUNVQ_BIN_DIR) + "/runvq-record";
-  std::vector<std::string> all = {program};
-  all.insert(all.end(), args.begin(), args.end());
+inline std::string RecorderProgram() {
+  return std::string(RUNVQ_BIN_DIR) + "/runvq-record";
+}
+
+// Runs the program all[0] with the arguments all in dir. setup runs in the child before the
+// exec (another user); false gives up the run. Pipes, not files, take the output: a file size
+// limit on the child must not reach them.
+inline Outcome RunChild(const std::filesystem::path& dir, std::vector<std::string> all,
+                        const std::function<bool()>& setup = {}, int timeout_s = 60) {
+  const std::string program = all.at(0);
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -108,6 +112,23 @@ inline Outcome RunRecorder(const std::filesystem::path& dir, const std::vector<s
     outcome.signal = WTERMSIG(wstatus);
   }
   return outcome;
+}
+
+inline Outcome RunRecorder(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                           const std::function<bool()>& setup = {}, int timeout_s = 60) {
+  std::vector<std::string> all = {RecorderProgram()};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunChild(dir, std::move(all), setup, timeout_s);
+}
+
+// The recorder started by a shell after the shell's own commands, as a user's shell starts it:
+// a limit set by `ulimit`, a disposition by `trap`, are the shell's, not this test's.
+inline Outcome RunRecorderInShell(const std::filesystem::path& dir, const std::string& commands,
+                                  const std::vector<std::string>& args, int timeout_s = 60) {
+  std::vector<std::string> all = {"/bin/sh", "-c", commands + "; exec \"$0\" \"$@\"",
+                                  RecorderProgram()};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunChild(dir, std::move(all), {}, timeout_s);
 }
 
 // Every entry of a folder with its contents ("<folder>" for a folder): what a run may not change.

@@ -1,0 +1,11 @@
+// The system's refusals (errno values) in the runtime's words: one table for every file operation.
+#pragma once
+
+#include "runtime/error_stop.h"
+
+namespace runtime {
+
+// ENOENT gives "File not found"; the file table tells a folder that is gone apart itself.
+RunError ErrorForErrno(int err);
+
+}  // namespace runtime
