@@ -51,11 +51,14 @@ std::string ReadItem() {
   return item;
 }
 
-// An optional sign, then digits; LFs are passed over. An empty item, or one that does not begin
-// with a number, reads as 0, and whatever follows the digits is ignored.
+// An optional sign, then digits; LFs are passed over, and whatever follows the digits is
+// ignored. An empty item, or one that does not begin with a number, is refused ("Bad file mode"):
+// it is what a file whose line ends lost their CR, or that starts with a byte-order mark, reads
+// as, and reading it as 0 would silently store wrong settings at the next save.
 int16_t ItemValue(const std::string& item) {
   bool negative = false;
   bool sign_allowed = true;
+  bool any_digit = false;
   int32_t magnitude = 0;
   for (char c : item) {
     if (c == kLf) continue;
@@ -66,9 +69,11 @@ int16_t ItemValue(const std::string& item) {
     }
     if (c < '0' || c > '9') break;
     sign_allowed = false;
+    any_digit = true;
     magnitude = magnitude * 10 + (c - '0');
     if (magnitude > 32768) runtime::ErrorStop(runtime::RunError::Overflow, kModule);
   }
+  if (!any_digit) runtime::ErrorStop(runtime::RunError::BadFileMode, kModule);
   int32_t value = negative ? -magnitude : magnitude;
   if (value > 32767) runtime::ErrorStop(runtime::RunError::Overflow, kModule);
   return static_cast<int16_t>(value);

@@ -1,4 +1,4 @@
-// vq.cfg of any bytes: the reader ends normally or stops with its two errors, and whatever it
+// vq.cfg of any bytes: the reader ends normally or stops with its four errors, and whatever it
 // accepted is written back in the line format and read back unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::Setup();
   fuzz_support::WriteInput("vq.cfg", data, size);
   auto stop = fuzz_support::RunReader(frontend::ReadSettings, Module::RUNVQ,
-                                      {RunError::InputPastEndOfFile, RunError::Overflow});
+                                      {RunError::InputPastEndOfFile, RunError::Overflow,
+                                       RunError::BadFileMode, RunError::OutOfMemory});
   if (!stop) {
     const frontend::SettingsRecord read = frontend::state.Settings;
     fuzz_support::RunReader(frontend::WriteSettings, Module::RUNVQ, {});

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sys/sysmacros.h>
+
 #include "runtime/system_errors.h"
 
 namespace runtime {
@@ -24,8 +26,10 @@ struct Slot {
   std::string name;           // the name the program opened
   std::string target;         // WriteText: the file replaced, the final target when name is a link
   std::string temp_name;      // WriteText: the file being written beside the target
-  std::vector<uint8_t> text;  // ReadText: the whole file, read at open
-  size_t text_pos = 0;
+  std::vector<uint8_t> text;  // ReadText: the chunk read last
+  size_t text_pos = 0;        // ReadText: the next byte's place in text
+  int64_t text_read = 0;      // ReadText: bytes of the file read so far
+  bool text_ended = false;    // ReadText: the file's end (or a failed read) was met
 };
 
 std::array<Slot, kMaxFileSlots + 1>& Slots() {
@@ -113,6 +117,32 @@ void DropSlot(Slot& s) {
   s = Slot{};
 }
 
+// Opens a file for reading only, so that an immutable or append-only file reads like any other.
+// Only a regular file (or a link to one) is read; a FIFO would block the open until a writer
+// came, a device could give bytes without end, so both are refused without waiting: the open
+// does not block and the type is checked on the descriptor. /dev/null reads as an empty file.
+// Returns the descriptor, or -1 with the error stop's reason in error.
+int OpenForReading(const std::string& name, RunError& error) {
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = Refusal(errno, name);
+    return -1;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    error = Refusal(errno, name);
+  } else if (S_ISDIR(st.st_mode)) {
+    error = ErrorForErrno(EISDIR);  // opens for reading on POSIX, but is no file
+  } else if (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && st.st_rdev == makedev(1, 3))) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+  } else {
+    error = RunError::BadFileMode;
+  }
+  close(fd);
+  return -1;
+}
+
 [[noreturn]] void FailOpen(Slot& s, RunError e, Module module, runtime::SourcePlace where) {
   DropSlot(s);
   ErrorStop(e, module, where);
@@ -193,35 +223,22 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
   s = std::move(fresh);
   switch (mode) {
     case FileMode::ReadText: {
-      int fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
-      // A folder opens for reading on POSIX but is no text file.
-      struct stat st {};
-      if (fd >= 0 && fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        fd = -1;
-        errno = EISDIR;
-      }
-      if (fd < 0) FailOpen(s, Refusal(errno, s.name), module, where);
-      std::array<uint8_t, 4096> chunk{};
-      for (;;) {
-        ssize_t n = read(fd, chunk.data(), chunk.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        s.text.insert(s.text.end(), chunk.begin(), chunk.begin() + n);
-      }
-      close(fd);
+      RunError e{};
+      s.fd = OpenForReading(s.name, e);
+      if (s.fd < 0) FailOpen(s, e, module, where);
       break;
     }
     case FileMode::WriteText:
       OpenWriteText(s, module, where);
       break;
     case FileMode::Binary: {
-      int flags = O_RDWR | O_CLOEXEC | (if_missing == IfMissing::Create ? O_CREAT : 0);
-      int fd = open(s.name.c_str(), flags, 0666);
-      // Reading a read-only file, or one on a read-only file system, is fine.
-      if (fd < 0 && (errno == EACCES || errno == EROFS) && if_missing == IfMissing::Fail) {
-        fd = open(s.name.c_str(), O_RDONLY | O_CLOEXEC);
+      if (if_missing == IfMissing::Fail) {
+        RunError e{};
+        s.fd = OpenForReading(s.name, e);
+        if (s.fd < 0) FailOpen(s, e, module, where);
+        break;
       }
+      int fd = open(s.name.c_str(), O_RDWR | O_CLOEXEC | O_CREAT, 0666);
       if (fd < 0) FailOpen(s, Refusal(errno, s.name), module, where);
       s.fd = fd;
       break;
@@ -267,15 +284,39 @@ void AbandonAllFiles() {
   }
 }
 
+namespace {
+
+// Text is read a chunk at a time, as the reader asks for it, and never past kMaxTextBytes: a
+// reader needs little of a file, and a huge or sparse one must not be read whole.
+constexpr size_t kTextChunkBytes = 4096;
+
+bool HasTextByte(Slot& s, Module module, runtime::SourcePlace where) {
+  if (s.text_pos < s.text.size()) return true;
+  if (s.text_ended) return false;
+  if (s.text_read >= kMaxTextBytes) ErrorStop(RunError::OutOfMemory, module, where);
+  s.text.resize(kTextChunkBytes);
+  s.text_pos = 0;
+  ssize_t n = 0;
+  do {
+    n = read(s.fd, s.text.data(), s.text.size());
+  } while (n < 0 && errno == EINTR);
+  s.text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  s.text_ended = n <= 0;
+  s.text_read += n > 0 ? n : 0;
+  return n > 0;
+}
+
+}  // namespace
+
 int ReadChar(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
-  if (s.text_pos >= s.text.size()) return -1;
+  if (!HasTextByte(s, module, where)) return -1;
   return s.text[s.text_pos++];
 }
 
 int PeekChar(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
-  if (s.text_pos >= s.text.size()) return -1;
+  if (!HasTextByte(s, module, where)) return -1;
   return s.text[s.text_pos];
 }
 

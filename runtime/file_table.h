@@ -13,14 +13,19 @@
 namespace runtime {
 
 enum class FileMode : uint8_t {
-  ReadText,   // missing file: "File not found"
+  ReadText,   // missing file: "File not found"; only a regular file (or /dev/null) is read
   WriteText,  // replaces the file when the slot is closed: written beside it, then renamed over it
   Binary,     // reading and writing bytes; bytes past the end read as 0
 };
 
 // What a binary open does with a missing file: the language runtime created it empty; the
 // loaders of this program ask for it to exist instead, so that reading never leaves a file behind.
+// Such a file is only read: it is opened for reading only, and like a text file it must be a
+// regular file (or /dev/null), else "Bad file mode".
 enum class IfMissing : uint8_t { Create, Fail };
+
+// A text read goes no further into a file than this; past it, "Out of memory".
+inline constexpr int64_t kMaxTextBytes = 64 * 1024;
 
 inline constexpr int16_t kMaxFileSlots = 255;
 
@@ -40,7 +45,7 @@ void CloseAllFiles(Module module, runtime::SourcePlace where = runtime::SourcePl
 // Closes every open file without committing any replacement: the error stop's way.
 void AbandonAllFiles();
 
-// ReadText: the next byte of the file, or -1 at its end.
+// ReadText: the next byte of the file, or -1 at its end. The file is read as far as asked.
 int ReadChar(int16_t slot, Module module,
              runtime::SourcePlace where = runtime::SourcePlace::current());
 int PeekChar(int16_t slot, Module module,

@@ -2,6 +2,8 @@
 // and module and exit status 1, or a normal run to the frame limit; never a signal or a hang,
 // and no file created or changed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +54,11 @@ constexpr const char* kSheetFile = "logo.gfx";
 constexpr const char* kPaletteFile = "Pal1.Pal";
 const std::string kMissing = "<missing>";
 const std::string kFolder = "<folder>";
+const std::string kFifo = "<fifo>";
+const std::string kLink = "<link>";  // followed by the link's target
+// A 1 TiB file of zeros that takes no space, after the given bytes.
+const std::string kSparse = "<sparse>";
+constexpr off_t kTebibyte = off_t{1} << 40;
 
 struct BadInput {
   const char* name;
@@ -76,9 +83,19 @@ TEST_P(BadInputRun, EndsAsExpectedAndTouchesNoFile) {
   WriteFile(kSettingsFile, kGoodSettings);
   WriteFile(kSheetFile, kGoodSheet);
   WriteFile(kPaletteFile, GoodPalette());
+  // What the links of some cases lead to.
+  ASSERT_EQ(mkfifo("a.fifo", 0644), 0);
+  WriteFile("settings.txt", kGoodSettings);
   fs::remove(c.file);
   if (c.contents == kFolder) {
     fs::create_directory(c.file);
+  } else if (c.contents == kFifo) {
+    ASSERT_EQ(mkfifo(c.file, 0644), 0);
+  } else if (c.contents.starts_with(kLink)) {
+    fs::create_symlink(c.contents.substr(kLink.size()), c.file);
+  } else if (c.contents.starts_with(kSparse)) {
+    WriteFile(c.file, c.contents.substr(kSparse.size()));
+    if (truncate(c.file, kTebibyte) != 0) GTEST_SKIP() << "no 1 TiB sparse file here";
   } else if (c.contents != kMissing) {
     WriteFile(c.file, c.contents);
   }
@@ -125,14 +142,35 @@ const BadInput kCases[] = {
     {"SettingsSevenLines", kSettingsFile, kGoodSettings + " 1 \r\n 2 \r\n", nullptr, nullptr},
     // Without CRs or spaces the lines run together into one number.
     {"SettingsLfOnly", kSettingsFile, "100\n60\n50\n2400\n960\n", "Overflow", "RUNVQ"},
-    {"SettingsEmptyItems", kSettingsFile, ",,,,\r\n", nullptr, nullptr},
-    {"SettingsNotNumbers", kSettingsFile, "a b c d e\r\n", nullptr, nullptr},
-    // No separator anywhere: one item, then the end of the file.
+    // An empty item, or one that does not begin with a number, is refused, never read as 0.
+    {"SettingsEmptyItems", kSettingsFile, ",,,,\r\n", "Bad file mode", "RUNVQ"},
+    {"SettingsNotNumbers", kSettingsFile, "a b c d e\r\n", "Bad file mode", "RUNVQ"},
     {"SettingsBinaryGarbage", kSettingsFile, std::string("\x01\xFF\x00\x7F\x80garbage", 12),
-     "Input past end of file", "RUNVQ"},
+     "Bad file mode", "RUNVQ"},
+    // The writer's own file after its CRs were taken out: the spaces leave empty items.
+    {"SettingsLfLineEnds", kSettingsFile, " 100 \n 60 \n 50 \n 2400 \n 960 \n", "Bad file mode",
+     "RUNVQ"},
+    {"SettingsByteOrderMark", kSettingsFile, "\xEF\xBB\xBF" + kGoodSettings, "Bad file mode",
+     "RUNVQ"},
+    // Only what the five values need is read.
     {"SettingsMegabyteFile", kSettingsFile, kGoodSettings + std::string(1 << 20, '7'), nullptr,
      nullptr},
+    {"SettingsThenSparseTebibyte", kSettingsFile, kSparse + kGoodSettings, nullptr, nullptr},
+    // Zeros are no separator: the first item would be the whole file, and its read stops at
+    // the bound.
+    {"SettingsSparseTebibyte", kSettingsFile, kSparse, "Out of memory", "RUNVQ"},
+    // The five values must lie within the first 64 KiB.
+    {"SettingsAfter64KiBOfSpaces", kSettingsFile, std::string(65536, ' ') + kGoodSettings,
+     "Out of memory", "RUNVQ"},
     {"SettingsIsAFolder", kSettingsFile, kFolder, "Permission denied", "RUNVQ"},
+    // Neither regular files nor links to them: refused at once, never waited on.
+    {"SettingsIsAFifo", kSettingsFile, kFifo, "Bad file mode", "RUNVQ"},
+    {"SettingsLinkToDevZero", kSettingsFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ"},
+    {"SettingsLinkToAFifo", kSettingsFile, kLink + "a.fifo", "Bad file mode", "RUNVQ"},
+    // /dev/null reads as an empty file.
+    {"SettingsLinkToDevNull", kSettingsFile, kLink + "/dev/null", "Input past end of file",
+     "RUNVQ"},
+    {"SettingsLinkToARegularFile", kSettingsFile, kLink + "settings.txt", nullptr, nullptr},
     // logo.gfx
     {"SheetMissing", kSheetFile, kMissing, "File not found", "RUNVQ"},
     {"SheetEmpty", kSheetFile, "", "Subscript out of range", "RUNVQ"},
@@ -167,6 +205,10 @@ const BadInput kCases[] = {
      nullptr, nullptr},
     {"SheetZeroSizedSprites", kSheetFile, Sheet({0, 0, 0, 5, 8, 0}), nullptr, nullptr},
     {"SheetIsAFolder", kSheetFile, kFolder, "Permission denied", "RUNVQ"},
+    {"SheetIsAFifo", kSheetFile, kFifo, "Bad file mode", "RUNVQ"},
+    {"SheetLinkToDevZero", kSheetFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ"},
+    {"SheetLinkToDevNull", kSheetFile, kLink + "/dev/null", "Subscript out of range", "RUNVQ"},
+    {"SheetSparseTebibyte", kSheetFile, kSparse + kGoodSheet, "Overflow", "RUNVQ"},
     // Pal1.Pal
     {"PaletteMissing", kPaletteFile, kMissing, "File not found", "ZUBPAL"},
     {"PaletteEmpty", kPaletteFile, "", nullptr, nullptr},
@@ -174,6 +216,11 @@ const BadInput kCases[] = {
     {"PaletteLong", kPaletteFile, GoodPalette() + std::string(232, '\x3F'), nullptr, nullptr},
     {"PaletteComponentsAbove63", kPaletteFile, std::string(768, '\xFF'), nullptr, nullptr},
     {"PaletteIsAFolder", kPaletteFile, kFolder, "Permission denied", "ZUBPAL"},
+    {"PaletteIsAFifo", kPaletteFile, kFifo, "Bad file mode", "ZUBPAL"},
+    {"PaletteLinkToDevZero", kPaletteFile, kLink + "/dev/zero", "Bad file mode", "ZUBPAL"},
+    {"PaletteLinkToDevNull", kPaletteFile, kLink + "/dev/null", nullptr, nullptr},
+    // 768 bytes are read of it.
+    {"PaletteSparseTebibyte", kPaletteFile, kSparse + GoodPalette(), nullptr, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(StartUpFiles, BadInputRun, testing::ValuesIn(kCases),

@@ -132,6 +132,21 @@ std::string ReadOnlyMount(const fs::path& dir) {
   return "";
 }
 
+// The start-up files are read although none of them may be opened for writing.
+std::string AllImmutable(const fs::path& dir) {
+  for (const char* f : {"vq.cfg", "logo.gfx", "Pal1.Pal"}) {
+    if (!SetInodeFlag(dir / f, FS_IMMUTABLE_FL, true)) return "no immutable files here";
+  }
+  return "";
+}
+
+std::string AllAppendOnly(const fs::path& dir) {
+  for (const char* f : {"vq.cfg", "logo.gfx", "Pal1.Pal"}) {
+    if (!SetInodeFlag(dir / f, FS_APPEND_FL, true)) return "no append-only files here";
+  }
+  return "";
+}
+
 // Another file mounted over vq.cfg: it reads and writes, but renaming over it is refused.
 std::string MountedOverFile(const fs::path& dir) {
   WriteFile(dir / "elsewhere.cfg", kOldSettings);
@@ -242,6 +257,8 @@ const Fault kFaults[] = {
     {"ReadOnlyFile", ReadOnlyFile, Runner::AsNobody, nullptr, "Permission denied"},
     {"ReadOnlyFolder", ReadOnlyFolder, Runner::AsNobody, nullptr, "Permission denied"},
     {"ReadOnlyFileSystem", ReadOnlyMount, Runner::Direct, nullptr, "Permission denied"},
+    {"ImmutableFiles", AllImmutable, Runner::Direct, nullptr, "Permission denied"},
+    {"AppendOnlyFiles", AllAppendOnly, Runner::Direct, nullptr, "Permission denied"},
     // The rename over a mount point fails with EBUSY.
     {"FileIsAMountPoint", MountedOverFile, Runner::Direct, nullptr, "Permission denied"},
 };
@@ -308,7 +325,6 @@ TEST_P(SaveThroughLink, ReplacesTheFinalTargetAndKeepsTheLink) {
   EXPECT_EQ(fs::read_symlink(dir.path() / "vq.cfg"), link_before);
   EXPECT_EQ(ReadFile(target), kSavedSettings);
   // Nothing else changed in either folder: no temporary file, no plain copy beside the link.
-  here_before["vq.cfg"] = kSavedSettings;
   if (target.parent_path() == dir.path()) here_before[target.filename()] = kSavedSettings;
   EXPECT_EQ(Snapshot(dir.path()), here_before);
   EXPECT_EQ(Names(other.path()), there_before);

@@ -94,15 +94,11 @@ TEST_F(SettingsFile, ReaderItemRules) {
       {"one line, commas", "100,60,50,2400,960", kOld},
       {"one line, spaces", "100 60  50   2400 960", kOld},
       {"mixed separators", "  100 ,60\r\n50   2400 \r\n 960", kOld},
-      {"comma before CR LF leaves an empty item", "1,\r\n2,3,4,5", {1, 0, 2, 3, 4}},
-      {"comma after CR LF starts an empty item", "1\r\n,3,4,5,6", {1, 0, 3, 4, 5}},
       {"lone CR ends an item", "1\r2\r3\r4\r5", {1, 2, 3, 4, 5}},
       {"rest after the fifth value ignored", "1,2,3,4,5,x,\r\n99999", {1, 2, 3, 4, 5}},
       {"lone LFs run the numbers together", "1\n2\n3\n4\n5,6,7,8,9", {12345, 6, 7, 8, 9}},
       {"LF at the start of an item", "1\r\n\n2,3,4,5", {1, 2, 3, 4, 5}},
-      {"empty items read as 0", "1,,3, ,5,6", {1, 0, 3, 0, 5}},
-      {"blank line reads as 0", "1\r\n\r\n3\r\n4\r\n5", {1, 0, 3, 4, 5}},
-      {"non-numeric reads as 0", "abc,12abc,-x,+,5", {0, 12, 0, 0, 5}},
+      {"what follows the digits is ignored", "12abc,3-4,5\n,6,7", {12, 3, 5, 6, 7}},
       {"signs and leading zeros", "+7,-7,-32768,32767,007", {7, -7, -32768, 32767, 7}},
       {"tab is part of an item", "1\t2,3,4,5,6", {1, 3, 4, 5, 6}},
   };
@@ -131,6 +127,18 @@ TEST_F(SettingsFile, ReaderErrorStops) {
       {"one past the bottom", "1,2,3,4,-32769", RunError::Overflow},
       {"many digits", "1,2,99999999999999999999999,3,4", RunError::Overflow},
       {"LF-only lines run into one number", "20\n12\n10\n0\n240\n", RunError::Overflow},
+      // An empty item, or one that does not begin with a number.
+      {"comma before CR LF leaves an empty item", "1,\r\n2,3,4,5", RunError::BadFileMode},
+      {"comma after CR LF starts an empty item", "1\r\n,3,4,5,6", RunError::BadFileMode},
+      {"two commas", "1,,3,4,5,6", RunError::BadFileMode},
+      {"blank line", "1\r\n\r\n3\r\n4\r\n5", RunError::BadFileMode},
+      {"LF line ends with spaces", " 100 \n 60 \n 50 \n 2400 \n 960 \n", RunError::BadFileMode},
+      {"letters", "abc,2,3,4,5", RunError::BadFileMode},
+      {"sign without digits", "1,-x,3,4,5", RunError::BadFileMode},
+      {"lone plus", "1,2,+,4,5", RunError::BadFileMode},
+      {"byte-order mark", "\xEF\xBB\xBF 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n",
+       RunError::BadFileMode},
+      {"non-number in the fifth item", "1,2,3,4,x", RunError::BadFileMode},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -213,8 +221,9 @@ ChildOutcome WriteSettingsInChild(Setup setup) {
   return outcome;
 }
 
+// SIGXFSZ left at its default action, as a shell's limit leaves it: the save must not die of it.
 bool LimitFileSize(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_IGN);
+  signal(SIGXFSZ, SIG_DFL);
   rlimit limit{bytes, bytes};
   return setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }

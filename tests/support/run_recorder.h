@@ -131,12 +131,24 @@ inline Outcome RunRecorderInShell(const std::filesystem::path& dir, const std::s
   return RunChild(dir, std::move(all), {}, timeout_s);
 }
 
-// Every entry of a folder with its contents ("<folder>" for a folder): what a run may not change.
+// Every entry of a folder with its contents: what a run may not change. A link is its target's
+// name (it may lead to a device that reads without end), a folder or FIFO its kind, a file too
+// large to compare (a sparse one) its size.
 inline std::map<std::string, std::string> Snapshot(const std::filesystem::path& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] =
-        entry.is_directory() ? "<folder>" : testing_support::ReadFile(entry.path());
+    std::string& seen = files[entry.path().filename().string()];
+    if (entry.is_symlink()) {
+      seen = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_directory()) {
+      seen = "<folder>";
+    } else if (entry.is_fifo()) {
+      seen = "<fifo>";
+    } else if (entry.file_size() > (uintmax_t{16} << 20)) {
+      seen = "<" + std::to_string(entry.file_size()) + " bytes>";
+    } else {
+      seen = testing_support::ReadFile(entry.path());
+    }
   }
   return files;
 }
