@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,8 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <sys/sysmacros.h>
 
 #include "runtime/system_errors.h"
 
@@ -159,8 +158,8 @@ bool ReplacementTarget(const std::string& name, std::string& target, int& err) {
   }
   char* resolved = realpath(name.c_str(), nullptr);
   if (resolved == nullptr) {
-    err = errno == ENOENT ? ENOTDIR
-                          : errno;  // the link leads nowhere: a path, not a file, is missing
+    // A link that leads nowhere: a path, not a file, is missing.
+    err = errno == ENOENT ? ENOTDIR : errno;
     return false;
   }
   target = resolved;
