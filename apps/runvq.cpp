@@ -6,6 +6,7 @@
 #include "apps/files_folder.h"
 #include "frontend/program.h"
 #include "host/sdl/sdl_host.h"
+#include "runtime/process_setup.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
 }  // namespace
 
 int main(int argc, char** argv) {
+  runtime::PrepareStandardStreams();
   std::optional<std::string> dir;
   bool help = false, version = false;
   for (int i = 1; i < argc; ++i) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "host/emulated/rom_font.h"
+#include "runtime/process_setup.h"
 
 namespace emu {
 
@@ -82,8 +83,12 @@ uint8_t EmulatedMachine::RomFontByte(uint8_t code, int row) {
 void EmulatedMachine::ConsoleWrite(std::string_view text) {
   text_screen_.Write(text);
   if (echo_console_) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    // A closed pipe or a full device on standard output loses the echo, nothing else: the
+    // text screen has the text, and the next write tries again.
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+        std::fflush(stdout) != 0) {
+      std::clearerr(stdout);
+    }
   }
   if (events_ != nullptr) events_->OnConsoleWrite(text);
 }
@@ -92,9 +97,12 @@ int EmulatedMachine::RunInPlace(const std::string& path) {
   if (access(path.c_str(), F_OK) != 0) return errno;
   if (events_ != nullptr) events_->BeforeRunInPlace();
   std::fflush(nullptr);
+  runtime::RestoreInheritedSignals();
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   execv(path.c_str(), argv);
-  return errno;
+  const int failure = errno;
+  runtime::PrepareStandardStreams();  // still this program: a closed pipe stays harmless
+  return failure;
 }
 
 }  // namespace emu

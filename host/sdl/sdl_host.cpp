@@ -5,33 +5,16 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include "host/emulated/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
 #include "host/sdl/presenter.h"
 #include "runtime/error_stop.h"
+#include "runtime/process_setup.h"
 
 namespace sdlhost {
 namespace {
-
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-void OnStopSignal(int) {
-  g_stop_signal = 1;
-}
-
-// The first SIGINT or SIGTERM asks for the normal end; SA_RESETHAND lets a second one kill a
-// program that does not reach a wait. No SA_RESTART, so a sleep is cut short.
-void InstallStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
 
 constexpr int64_t kMsNs = 1'000'000;
 
@@ -39,9 +22,9 @@ constexpr int64_t kMsNs = 1'000'000;
 
 struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   Impl() {
-    // Our own handlers decide what SIGINT and SIGTERM do.
+    // Our own handlers decide what SIGINT, SIGTERM and SIGHUP do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    InstallStopSignals();
+    runtime::InstallStopSignals();
     sdl_started = StartVideo(error);
     if (sdl_started) {
       runtime::SetKeyWaiter([this](std::string_view text) { return ShowStop(text); });
@@ -141,7 +124,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   void ThrowIfQuit() {
-    if (quit || g_stop_signal != 0)
+    if (quit || runtime::StopSignalled())
       throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
   }
 
@@ -198,7 +181,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     machine.Keyboard().Clear();
-    while (g_stop_signal == 0 && !quit) {
+    while (!runtime::StopSignalled() && !quit) {
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, 100) != 1) continue;
       switch (event.type) {

@@ -1,0 +1,57 @@
+// Standard descriptors, SIGPIPE and the stop signals, set up once at the start of each program.
+#include "runtime/process_setup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <initializer_list>
+
+namespace runtime {
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int) {
+  g_stop_signal = 1;
+}
+
+struct sigaction g_inherited_pipe {};
+bool g_pipe_saved = false;
+
+}  // namespace
+
+void PrepareStandardStreams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1) continue;
+    // open returns the lowest free descriptor, which is this one while the lower ones are open.
+    int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  g_pipe_saved = sigaction(SIGPIPE, &ignore, &g_inherited_pipe) == 0;
+}
+
+void InstallStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+bool StopSignalled() {
+  return g_stop_signal != 0;
+}
+
+void RestoreInheritedSignals() {
+  // Caught signals go back to their default by themselves at the exec; an ignored one would not.
+  if (g_pipe_saved) sigaction(SIGPIPE, &g_inherited_pipe, nullptr);
+}
+
+}  // namespace runtime
