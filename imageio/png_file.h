@@ -1,4 +1,4 @@
-// Indexed PNG files: written by the recorder and the tools, read by gfxtool.
+// PNG files: indexed ones written by the recorder and the tools; any kind read by gfxtool.
 #pragma once
 
 #include <array>
@@ -18,6 +18,21 @@ struct IndexedImage {
   int height = 0;
   std::vector<uint8_t> pixels;  // row-major palette indices
   std::vector<Rgb> palette;     // at most 256 entries
+  std::vector<uint8_t> alpha;   // tRNS: the alpha of the first entries; opaque past its end
+};
+
+// A PNG as it was stored: palette images as their indices (IndexedImage), every other kind as
+// eight-bit red, green, blue, alpha per pixel.
+struct PngImage {
+  bool indexed = false;
+  IndexedImage image;  // when not indexed: pixels hold four bytes per pixel, no palette
+};
+
+// Refused from the header, before any pixel memory is taken.
+struct PngLimits {
+  uint32_t max_width = 16384;
+  uint32_t max_height = 16384;
+  uint64_t max_pixels = uint64_t{1} << 26;
 };
 
 // The six-bit DAC value as an eight-bit colour: v * 255 + 31 over 63.
@@ -27,9 +42,13 @@ constexpr uint8_t ExpandDac(uint8_t v) {
 // 768 six-bit DAC components as 256 eight-bit colours.
 std::vector<Rgb> ExpandDacPalette(const uint8_t* components);
 
-// Returns an error text, empty on success.
+// Returns an error text, empty on success. A file that could not be written whole is removed
+// when it is a regular file, so that no half-written picture is left.
 std::string WriteIndexedPng(const std::string& path, const IndexedImage& image);
+// Returns an error text, empty on success.
+std::string ReadPng(const std::string& path, PngImage& png, const PngLimits& limits = {});
 // Fails with a text for files that are not 8-bit (or smaller) palette PNGs.
-std::string ReadIndexedPng(const std::string& path, IndexedImage& image);
+std::string ReadIndexedPng(const std::string& path, IndexedImage& image,
+                           const PngLimits& limits = {});
 
 }  // namespace imageio
