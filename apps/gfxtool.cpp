@@ -5,21 +5,40 @@
 #include <string>
 #include <vector>
 
+#include "apps/palette_match.h"
+#include "apps/tool_files.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
+#include "gfx/machine.h"
 #include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
 #include "runtime/error_stop.h"
+#include "runtime/process_setup.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gfxtool pack OUT.gfx IN.png...        build a sheet; palette index 0 is transparent\n"
-    "       gfxtool list FILE.gfx                  number, position, width, height per sprite\n"
+    "usage: gfxtool pack OUT.gfx IN.png... [--palette PAL [--exact]]\n"
+    "       gfxtool list FILE.gfx\n"
     "       gfxtool unpack FILE.gfx DIR [--palette PAL]\n"
-    "                                              one indexed PNG per sprite, coloured by the\n"
-    "                                              768-byte palette PAL (grey levels without)\n";
+    "       gfxtool --help | --version\n"
+    "  pack       builds a sheet, one sprite per PNG in the order given. Without --palette the\n"
+    "             PNGs must be indexed and their indices are kept (index 0 is transparent).\n"
+    "  --palette  PAL is a 768-byte palette (as Pal1.Pal). pack maps each pixel of any PNG\n"
+    "             (indexed, grey, truecolour, with alpha) to the entry of the same colour;\n"
+    "             alpha 0 becomes index 0; a colour in no entry takes the nearest one, with a\n"
+    "             warning. unpack colours its PNGs with PAL (grey levels without).\n"
+    "  --exact    a colour in no entry is an error, naming the first such pixel\n"
+    "  list       number, position, width, height per sprite\n"
+    "  unpack     DIR/spriteNNNN.png per sprite, index 0 transparent\n"
+    "exit status: 0 done, 2 bad usage, a bad input or an output not written\n";
+
+constexpr const char* kVersion = "gfxtool " RUNVQ_VERSION;
+
+// Four digits: the sheet holds at most 1,000 sprites, so the shell's order is sprite order.
+constexpr int kNameDigits = 4;
+static_assert(gfx::kMaxSheetSprites <= 9999);
 
 int Fail(const std::string& problem) {
   std::fprintf(stderr, "gfxtool: %s\n", problem.c_str());
@@ -31,12 +50,137 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-int Pack(const std::string& out, const std::vector<std::string>& inputs) {
+// A 768-byte palette file as 256 eight-bit colours.
+bool ReadGamePalette(const std::string& path, std::vector<imageio::Rgb>& colours,
+                     std::string& problem) {
+  std::vector<uint8_t> dac;
+  problem = tools::ReadSmallFile(path, gfx::kDacBytes, dac);
+  if (problem.empty() && dac.size() != gfx::kDacBytes) {
+    problem = path + ": " + std::to_string(dac.size()) + " bytes, not a palette of 768";
+  }
+  if (!problem.empty()) return false;
+  colours = imageio::ExpandDacPalette(dac.data());
+  return true;
+}
+
+// What unpack writes without --palette: entry k is grey level k.
+bool IsGreyRamp(const std::vector<imageio::Rgb>& palette) {
+  for (size_t k = 0; k < palette.size(); ++k) {
+    const auto v = static_cast<uint8_t>(k);
+    if (!(palette[k] == imageio::Rgb{v, v, v})) return false;
+  }
+  return true;
+}
+
+std::string Hex(imageio::Rgb c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+struct PackOptions {
+  std::vector<imageio::Rgb> palette;  // empty: keep the PNGs' indices
+  bool exact = false;
+};
+
+// A picture's pixels as indices of the game's palette. Returns false with the problem when
+// --exact refuses a colour.
+bool MapToPalette(const std::string& in, const imageio::PngImage& png, const PackOptions& options,
+                  std::vector<uint8_t>& indices, std::string& problem) {
+  const tools::PaletteMatcher matcher(options.palette);
+  const imageio::IndexedImage& image = png.image;
+  const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+  indices.assign(count, 0);
+  size_t off_palette = 0, shared = 0, partly_transparent = 0;
+  std::string first_off;
+  for (size_t p = 0; p < count; ++p) {
+    imageio::Rgb colour{0, 0, 0};
+    uint8_t alpha = 255;
+    int hint = -1;
+    if (png.indexed) {
+      const uint8_t k = image.pixels[p];
+      if (k < image.palette.size()) colour = image.palette[k];
+      if (k < image.alpha.size()) alpha = image.alpha[k];
+      hint = k;
+    } else {
+      const uint8_t* rgba = &image.pixels[4 * p];
+      colour = {rgba[0], rgba[1], rgba[2]};
+      alpha = rgba[3];
+    }
+    if (alpha == 0) continue;  // transparent: index 0
+    if (alpha != 255) ++partly_transparent;
+    // An indexed pixel whose index holds its colour in the game's palette too keeps it, index 0
+    // (transparent in a sprite) included.
+    if (hint >= 0 && options.palette[static_cast<size_t>(hint)] == colour) {
+      indices[p] = static_cast<uint8_t>(hint);
+      continue;
+    }
+    const tools::Match match = matcher.Find(colour, hint);
+    indices[p] = match.index;
+    if (match.shared) ++shared;
+    if (match.exact) continue;
+    const std::string where = "pixel (" + std::to_string(p % static_cast<size_t>(image.width)) +
+                              ", " + std::to_string(p / static_cast<size_t>(image.width)) +
+                              ") has colour " + Hex(colour);
+    if (options.exact) {
+      problem = in + ": " + where + ", which is in no entry of the palette";
+      return false;
+    }
+    if (off_palette++ == 0) first_off = where;
+  }
+  if (off_palette > 0) {
+    std::fprintf(stderr,
+                 "gfxtool: warning: %s: %zu pixels have colours in no entry of the palette and "
+                 "took the nearest (first: %s)\n",
+                 in.c_str(), off_palette, first_off.c_str());
+  }
+  if (shared > 0) {
+    std::fprintf(stderr,
+                 "gfxtool: warning: %s: %zu pixels have colours that several entries hold and "
+                 "took the lowest of them\n",
+                 in.c_str(), shared);
+  }
+  if (partly_transparent > 0) {
+    std::fprintf(stderr,
+                 "gfxtool: warning: %s: %zu partly transparent pixels were taken as opaque\n",
+                 in.c_str(), partly_transparent);
+  }
+  return true;
+}
+
+int Pack(const std::string& out, const std::vector<std::string>& inputs,
+         const PackOptions& options) {
+  // A sprite's size limits, checked from the PNG's header before its pixels are read.
+  imageio::PngLimits limits;
+  limits.max_width = gfx::kMaxSpriteWidth;
+  limits.max_height = gfx::kMaxRecordBytes - gfx::kRecordHeaderBytes;
+  limits.max_pixels = gfx::kMaxRecordBytes - gfx::kRecordHeaderBytes;
   std::vector<imageio::SpriteImage> sprites;
   for (const std::string& in : inputs) {
-    imageio::IndexedImage image;
-    if (std::string e = imageio::ReadIndexedPng(in, image); !e.empty()) return Fail(e);
-    sprites.push_back({image.width, image.height, std::move(image.pixels)});
+    imageio::PngImage png;
+    if (std::string e = imageio::ReadPng(in, png, limits); !e.empty()) {
+      if (e.find(" pixels, more than ") != std::string::npos) {
+        e += ": a sprite's record holds at most 32,767 bytes and 4,095 pixels across";
+      }
+      return Fail(e);
+    }
+    imageio::SpriteImage sprite{png.image.width, png.image.height, {}};
+    if (!options.palette.empty()) {
+      std::string problem;
+      if (!MapToPalette(in, png, options, sprite.pixels, problem)) return Fail(problem);
+    } else if (!png.indexed) {
+      return Fail(in + " is not an indexed (palette) PNG; give --palette PAL to map its colours");
+    } else {
+      if (!IsGreyRamp(png.image.palette)) {
+        std::fprintf(stderr,
+                     "gfxtool: warning: %s: its palette is not the grey levels that unpack "
+                     "writes, so its colours may not be the game's; the indices are kept as "
+                     "they are (--palette PAL maps the colours instead)\n",
+                     in.c_str());
+      }
+      sprite.pixels = std::move(png.image.pixels);
+    }
+    sprites.push_back(std::move(sprite));
   }
   std::vector<uint8_t> file;
   if (std::string e = imageio::EncodeSpriteSheet(sprites, file); !e.empty()) return Fail(e);
@@ -105,12 +249,8 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
       const auto v = static_cast<uint8_t>(i);
       colours.push_back({v, v, v});
     }
-  } else {
-    std::ifstream in(palette_path, std::ios::binary);
-    std::vector<uint8_t> dac(gfx::kDacBytes, 0);
-    in.read(reinterpret_cast<char*>(dac.data()), gfx::kDacBytes);
-    if (!in) return Fail(palette_path + ": not a palette of 768 bytes");
-    colours = imageio::ExpandDacPalette(dac.data());
+  } else if (!ReadGamePalette(palette_path, colours, problem)) {
+    return Fail(problem);
   }
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
@@ -125,12 +265,13 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
     image.width = s.width;
     image.height = s.height;
     image.palette = colours;
+    image.alpha = {0};  // index 0 is transparent in a sprite, and so in every editor
     // Pixels that a record claims past the end of the sheet are not there: transparent.
     image.pixels.assign(static_cast<size_t>(s.width) * static_cast<size_t>(s.height), 0);
     const size_t available = std::min(image.pixels.size(), s.record.size() - 4);
     std::copy_n(s.record.begin() + 4, available, image.pixels.begin());
     char name[32];
-    std::snprintf(name, sizeof name, "sprite%03d.png", k);
+    std::snprintf(name, sizeof name, "sprite%0*d.png", kNameDigits, k);
     const std::string out = (std::filesystem::path(dir) / name).string();
     if (std::string e = imageio::WriteIndexedPng(out, image); !e.empty()) return Fail(e);
   }
@@ -140,32 +281,52 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
 }  // namespace
 
 int main(int argc, char** argv) {
+  runtime::PrepareStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage("no command");
-  const std::string& command = args[0];
-  if (command == "--help" || command == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("%s\n", kVersion);
+      return 0;
+    }
   }
+  const std::string& command = args[0];
+  std::string palette;
+  bool exact = false;
+  std::vector<std::string> rest;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--palette") {
+      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--palette needs a file");
+      palette = args[++i];
+    } else if (args[i] == "--exact") {
+      exact = true;
+    } else if (args[i].size() > 1 && args[i][0] == '-') {
+      return Usage("unknown option '" + args[i] + "'");
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  if (command != "pack" && exact) return Usage("--exact belongs to pack");
   if (command == "pack") {
-    if (args.size() < 3) return Usage("pack needs OUT.gfx and at least one PNG");
-    return Pack(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
+    if (rest.size() < 2) return Usage("pack needs OUT.gfx and at least one PNG");
+    if (exact && palette.empty()) return Usage("--exact needs --palette");
+    PackOptions options;
+    options.exact = exact;
+    if (!palette.empty()) {
+      std::string problem;
+      if (!ReadGamePalette(palette, options.palette, problem)) return Fail(problem);
+    }
+    return Pack(rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), options);
   }
   if (command == "list") {
-    if (args.size() != 2) return Usage("list needs one FILE.gfx");
-    return List(args[1]);
+    if (rest.size() != 1 || !palette.empty()) return Usage("list needs one FILE.gfx");
+    return List(rest[0]);
   }
   if (command == "unpack") {
-    std::string palette;
-    std::vector<std::string> rest;
-    for (size_t i = 1; i < args.size(); ++i) {
-      if (args[i] == "--palette") {
-        if (i + 1 >= args.size()) return Usage("--palette needs a file");
-        palette = args[++i];
-      } else {
-        rest.push_back(args[i]);
-      }
-    }
     if (rest.size() != 2) return Usage("unpack needs FILE.gfx and DIR");
     return Unpack(rest[0], rest[1], palette);
   }

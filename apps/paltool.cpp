@@ -3,28 +3,33 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "apps/tool_files.h"
 #include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
+#include "runtime/process_setup.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: paltool convert IN OUT --from rgb|pal --to rgb|pal\n"
+    "usage: paltool convert IN OUT --to rgb|pal [--from rgb|pal]\n"
     "       paltool swatch PAL OUT.png [--from rgb|pal]\n"
     "       paltool show PAL [--from rgb|pal]\n"
+    "       paltool --help | --version\n"
     "  rgb  768 bytes: red, green, blue of entries 0 to 255 (the .RGB layout, also Pal1.Pal)\n"
     "  pal  1,024 bytes: one little-endian 32-bit record per entry, red + 256 x green +\n"
     "       65,536 x blue (the record layout of .Pal files)\n"
+    "  --from  the input's layout; without it, found from the size (768 rgb, 1,024 pal)\n"
+    "  --to    the output's layout (convert)\n"
     "  swatch draws the 256 colours as a 16 x 16 grid of 16 x 16-pixel cells, entry 0 at the\n"
     "  top left, row by row; show prints each entry's red, green and blue.\n"
-    "  --from defaults to rgb for swatch and show.\n"
     "exit status: 0 done, 1 the output could not be written, 2 bad usage or a bad input file\n";
+
+constexpr const char* kVersion = "paltool " RUNVQ_VERSION;
 
 constexpr size_t kRgbBytes = gfx::kDacBytes;
 constexpr size_t kPalBytes = 1024;
@@ -65,18 +70,25 @@ void UnpackRecord(const uint8_t* record, uint8_t* rgb) {
   rgb[2] = static_cast<uint8_t>(c.blue);
 }
 
-// The 768 components of a file in either layout.
-std::optional<Failure> ReadPalette(const std::string& path, Layout layout,
-                                            std::vector<uint8_t>& components) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Failure{2, path + ": cannot open"};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-  if (in.bad()) return Failure{2, path + ": cannot read"};
+// The 768 components of a file in either layout; without a layout, the size decides.
+std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout> layout,
+                                   std::vector<uint8_t>& components) {
+  std::vector<uint8_t> bytes;
+  if (std::string e = tools::ReadSmallFile(path, kPalBytes, bytes); !e.empty()) {
+    return Failure{2, e};
+  }
+  if (!layout) {
+    if (bytes.size() == kRgbBytes) layout = Layout::Rgb;
+    if (bytes.size() == kPalBytes) layout = Layout::Pal;
+    if (!layout) {
+      return Failure{2, path + ": " + std::to_string(bytes.size()) +
+                            " bytes, neither the rgb layout (768) nor pal (1,024)"};
+    }
+  }
   const size_t expected = layout == Layout::Rgb ? kRgbBytes : kPalBytes;
   if (bytes.size() != expected) {
     return Failure{2, path + ": " + std::to_string(bytes.size()) + " bytes, but the " +
-                          LayoutName(layout) + " layout has " + std::to_string(expected)};
+                          LayoutName(*layout) + " layout has " + std::to_string(expected)};
   }
   if (layout == Layout::Rgb) {
     components = std::move(bytes);
@@ -96,8 +108,8 @@ std::optional<Failure> WriteBytes(const std::string& path, const std::vector<uin
   return std::nullopt;
 }
 
-std::optional<Failure> Convert(const std::string& in, const std::string& out, Layout from,
-                               Layout to) {
+std::optional<Failure> Convert(const std::string& in, const std::string& out,
+                               std::optional<Layout> from, Layout to) {
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   if (to == Layout::Rgb) return WriteBytes(out, components);
@@ -108,7 +120,8 @@ std::optional<Failure> Convert(const std::string& in, const std::string& out, La
   return WriteBytes(out, records);
 }
 
-std::optional<Failure> Swatch(const std::string& in, const std::string& out, Layout from) {
+std::optional<Failure> Swatch(const std::string& in, const std::string& out,
+                              std::optional<Layout> from) {
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   constexpr int kCell = 16;
@@ -128,7 +141,7 @@ std::optional<Failure> Swatch(const std::string& in, const std::string& out, Lay
   return std::nullopt;
 }
 
-std::optional<Failure> Show(const std::string& in, Layout from) {
+std::optional<Failure> Show(const std::string& in, std::optional<Layout> from) {
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   std::printf("entry red green blue\n");
@@ -159,17 +172,17 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
   const std::string& command = args[0];
   if (command == "convert") {
     if (positional.size() != 2) return Usage("convert needs IN and OUT");
-    if (!from || !to) return Usage("convert needs --from and --to");
-    return Convert(positional[0], positional[1], *from, *to);
+    if (!to) return Usage("convert needs --to");
+    return Convert(positional[0], positional[1], from, *to);
   }
   if (to) return Usage("--to belongs to convert");
   if (command == "swatch") {
     if (positional.size() != 2) return Usage("swatch needs PAL and OUT.png");
-    return Swatch(positional[0], positional[1], from.value_or(Layout::Rgb));
+    return Swatch(positional[0], positional[1], from);
   }
   if (command == "show") {
     if (positional.size() != 1) return Usage("show needs PAL");
-    return Show(positional[0], from.value_or(Layout::Rgb));
+    return Show(positional[0], from);
   }
   return Usage("unknown command '" + command + "'");
 }
@@ -177,11 +190,16 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  runtime::PrepareStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Report(Usage("no command"));
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("%s\n", kVersion);
       return 0;
     }
   }

@@ -1,0 +1,16 @@
+// Small input files of the tools, read whole but never more than their largest valid size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// Reads path into bytes. Fails with a text for a folder, for a file that cannot be opened or
+// read, and for one of more than max_bytes (found by reading one byte more, so that a device
+// like /dev/zero or a huge file costs no more than that).
+std::string ReadSmallFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
+}  // namespace tools
