@@ -8,12 +8,15 @@
 #include "apps/files_folder.h"
 #include "frontend/program.h"
 #include "host/headless/headless_host.h"
+#include "runtime/process_setup.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: runvq-record [--frames N] [--key R:NAME]... [--dump DIR] [--png DIR] [--gif FILE]\n"
     "                    [--realtime] [--dir DIR]\n"
+    "       runvq-record --help | --version\n"
+    "  Runs the menu on a headless machine, with the files runvq reads.\n"
     "  --frames N    stop after retrace N if the program has not ended (default 700)\n"
     "  --key R:NAME  key pending from retrace R on; NAME is up, down, left, right, enter, esc\n"
     "                or one printable character\n"
@@ -22,7 +25,14 @@ constexpr const char* kUsage =
     "  --gif FILE    an animated GIF of every second retrace\n"
     "  --realtime    pace by the real clock and report frame intervals and CPU time\n"
     "  --dir DIR     the files' folder (default: the current folder if it holds logo.gfx,\n"
-    "                Pal1.Pal or vq.cfg, else $XDG_DATA_HOME/runvq, ~/.local/share/runvq)\n";
+    "                Pal1.Pal or vq.cfg, else $XDG_DATA_HOME/runvq, ~/.local/share/runvq)\n"
+    "  --help        this text\n"
+    "  --version     the version\n"
+    "  SIGINT, SIGTERM or SIGHUP end the program as Quit does, with the outputs complete.\n"
+    "exit status: the program's (0 at its end or at --frames, 1 after an error stop); 1 when\n"
+    "an output cannot be written; 2 bad usage\n";
+
+constexpr const char* kVersion = "runvq-record " RUNVQ_VERSION;
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr, "runvq-record: %s\n%s", problem.c_str(), kUsage);
@@ -41,21 +51,26 @@ bool ParsePositive(const std::string& text, int64_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  runtime::PrepareStandardStreams();
   headless::RecorderOptions options;
   std::optional<std::string> dir;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
+    // An option's value; an empty one is as good as none.
     auto value = [&](std::string& out) {
       if (i + 1 >= argc) return false;
       out = argv[++i];
-      return true;
+      return !out.empty();
     };
     std::string v;
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
+    } else if (arg == "--version") {
+      std::printf("%s\n", kVersion);
+      return 0;
     } else if (arg == "--dir") {
-      if (!value(v) || v.empty()) return Usage("--dir needs a folder");
+      if (!value(v)) return Usage("--dir needs a folder");
       dir = v;
     } else if (arg == "--realtime") {
       options.realtime = true;
@@ -94,7 +109,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", host.Error().c_str());
     return 1;
   }
-  const int status = frontend::RunVqOn(host.Machine());
-  host.Finish();
+  int status = frontend::RunVqOn(host.Machine());
+  // A failure of the GIF's end; one already reported as the stop is not repeated.
+  if (std::string e = host.Finish(); !e.empty()) {
+    std::fprintf(stderr, "%s\n", e.c_str());
+    status = 1;
+  }
   return status;
 }

@@ -96,6 +96,11 @@ int RunVq() {
         runtime::AbandonAllFiles();
         std::fprintf(stderr, "runvq: cannot open a window: %s\n", stop.detail.c_str());
         return 1;
+      case gfx::MachineStop::Reason::OutputFailed:
+        // Stopped where it stands, as at the end of a recording, but the recording is not whole.
+        runtime::AbandonAllFiles();
+        std::fprintf(stderr, "%s\n", stop.detail.c_str());
+        return 1;
     }
     return 1;
   } catch (const runtime::ErrorStopped& stop) {

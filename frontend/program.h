@@ -11,7 +11,8 @@ int RunVqOn(gfx::Machine& machine);
 
 // Runs the whole program on the installed machine and returns its exit status. Every way out
 // ends here: the normal end and a quit (0, after the shut-down), the end of a recording (0, where
-// the program stands), no display (1, with the reason on standard error) and the error stop (1).
+// the program stands), no display or an output that cannot be written (1, with the reason on
+// standard error) and the error stop (1).
 int RunVq();
 
 void StartUp();

@@ -39,6 +39,7 @@ struct MachineStop {
     QuitRequested,   // the window was closed, or the process was asked to end
     EndOfRecording,  // a recording host reached its last frame: stop where the program stands
     NoDisplay,       // the picture cannot be shown; detail says why
+    OutputFailed,    // a recording host cannot write its output; detail is the whole message
   };
   Reason reason;
   std::string detail;

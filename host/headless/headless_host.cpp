@@ -1,16 +1,20 @@
 // Capture of each retrace as dump, PNG and GIF frame; key injection; real-time statistics.
 #include "host/headless/headless_host.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "imageio/png_file.h"
+#include "runtime/process_setup.h"
 
 namespace headless {
 namespace {
@@ -34,6 +38,18 @@ bool MakeDirectory(const std::string& dir, std::string& error) {
 // Hundredths of a second from the display's time zero to the start of a retrace.
 int64_t RetraceCentiseconds(int64_t retrace) {
   return (emu::RetraceStartNs(retrace) + 5'000'000) / 10'000'000;
+}
+
+// Writes all of the bytes; a signal's interruption is not a failure.
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 double CpuSeconds() {
@@ -91,6 +107,7 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
       time_(options_.realtime ? std::unique_ptr<emu::TimeSource>(new emu::RealTime)
                               : std::unique_ptr<emu::TimeSource>(new emu::VirtualTime)),
       machine_(*time_, this) {
+  runtime::InstallStopSignals();
   std::stable_sort(
       options_.keys.begin(), options_.keys.end(),
       [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
@@ -114,6 +131,7 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
     machine_.Keyboard().Push(options_.keys[next_key_].key);
     ++next_key_;
   }
+  if (runtime::StopSignalled()) throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
   Capture(retrace);
   if (retrace >= options_.frames)
     throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
@@ -122,28 +140,44 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
 void HeadlessHost::Capture(int64_t retrace) {
   const uint8_t* screen = machine_.Screen().data();
   const auto& dac = machine_.DacState().Components();
-  if (!options_.dump_dir.empty()) {
-    std::string path = FrameName(options_.dump_dir, retrace, "bin");
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(screen, 1, gfx::kPictureBytes, f);
-      std::fwrite(dac.data(), 1, dac.size(), f);
-      std::fclose(f);
-    }
-  }
+  if (!options_.dump_dir.empty()) WriteDump(retrace);
   if (!options_.png_dir.empty()) {
-    imageio::IndexedImage image{gfx::kScreenWidth, gfx::kScreenHeight,
+    imageio::IndexedImage image{gfx::kScreenWidth,
+                                gfx::kScreenHeight,
                                 std::vector<uint8_t>(screen, screen + gfx::kPictureBytes),
-                                imageio::ExpandDacPalette(dac.data())};
-    imageio::WriteIndexedPng(FrameName(options_.png_dir, retrace, "png"), image);
+                                imageio::ExpandDacPalette(dac.data()),
+                                {}};
+    std::string e = imageio::WriteIndexedPng(FrameName(options_.png_dir, retrace, "png"), image);
+    if (!e.empty()) FailOutput("runvq-record: " + e);
   }
   if (gif_.IsOpen() && retrace % 2 == 1) WriteGifFrame(retrace);
+}
+
+void HeadlessHost::WriteDump(int64_t retrace) {
+  const std::string path = FrameName(options_.dump_dir, retrace, "bin");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) FailOutput("runvq-record: cannot write " + path + ": " + std::strerror(errno));
+  const auto& dac = machine_.DacState().Components();
+  errno = 0;
+  bool written = WriteAll(fd, machine_.Screen().data(), gfx::kPictureBytes) &&
+                 WriteAll(fd, dac.data(), dac.size());
+  const int write_errno = errno;
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (close(fd) != 0 && written) written = false;
+  if (written) return;
+  // No half-written frame is left behind.
+  const int failure = write_errno != 0 ? write_errno : errno;
+  if (regular) unlink(path.c_str());
+  FailOutput("runvq-record: cannot write " + path + ": " + std::strerror(failure));
 }
 
 void HeadlessHost::WriteGifFrame(int64_t retrace) {
   if (!gif_pending_pixels_.empty()) {
     int delay =
         static_cast<int>(RetraceCentiseconds(retrace) - RetraceCentiseconds(gif_pending_retrace_));
-    gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, delay);
+    std::string e = gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, delay);
+    if (!e.empty()) FailOutput("runvq-record: " + e);
   }
   const uint8_t* screen = machine_.Screen().data();
   gif_pending_pixels_.assign(screen, screen + gfx::kPictureBytes);
@@ -151,17 +185,26 @@ void HeadlessHost::WriteGifFrame(int64_t retrace) {
   gif_pending_retrace_ = retrace;
 }
 
-void HeadlessHost::BeforeRunInPlace() {
-  Finish();
+void HeadlessHost::FailOutput(const std::string& message) {
+  reported_ = message;
+  throw gfx::MachineStop{gfx::MachineStop::Reason::OutputFailed, message};
 }
 
-void HeadlessHost::Finish() {
-  if (finished_) return;
+void HeadlessHost::BeforeRunInPlace() {
+  // The recording must be complete before this process becomes another program.
+  if (std::string e = Finish(); !e.empty()) FailOutput(e);
+}
+
+std::string HeadlessHost::Finish() {
+  if (finished_) return {};
   finished_ = true;
+  std::string error;
   if (gif_.IsOpen()) {
     if (!gif_pending_pixels_.empty())
       gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, 3);
-    gif_.Close();
+    if (std::string e = gif_.Close(); !e.empty() && "runvq-record: " + e != reported_) {
+      error = "runvq-record: " + e;
+    }
   }
   if (options_.realtime) {
     IntervalStats s = ComputeIntervalStats(intervals_ns_);
@@ -170,6 +213,7 @@ void HeadlessHost::Finish() {
                  "cpu: %.3f s\n",
                  s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, CpuSeconds());
   }
+  return error;
 }
 
 }  // namespace headless

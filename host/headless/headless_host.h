@@ -46,10 +46,16 @@ class HeadlessHost final : public emu::MachineEvents {
   void BeforeRunInPlace() override;
 
   // Completes the outputs; in real time also reports the intervals and CPU time on stderr.
-  void Finish();
+  // Returns an error text when the GIF could not be finished (it is then removed), unless the
+  // stop has reported that failure already.
+  std::string Finish();
 
  private:
   void Capture(int64_t retrace);
+  void WriteDump(int64_t retrace);
+  // Stops the program where it stands: the frames written so far are whole, the recorder ends
+  // with the message and status 1.
+  [[noreturn]] void FailOutput(const std::string& message);
   void WriteGifFrame(int64_t retrace);
 
   RecorderOptions options_;
@@ -65,6 +71,7 @@ class HeadlessHost final : public emu::MachineEvents {
   int64_t last_retrace_ns_ = -1;
   std::vector<int64_t> intervals_ns_;
   bool finished_ = false;
+  std::string reported_;  // the failure the stop carried
 };
 
 // Parses a key name of the command line: up, down, left, right, enter, esc, or one printable
