@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
+#include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
 #include "tests/support/test_support.h"
@@ -161,8 +163,9 @@ TEST_F(Tool, PackListUnpackRoundTrip) {
   const auto expanded = imageio::ExpandDacPalette(reinterpret_cast<const uint8_t*>(palette.data()));
   for (size_t k = 0; k < sprites.size(); ++k) {
     imageio::IndexedImage image;
-    const std::string name = "out/sprite00" + std::to_string(k + 1) + ".png";
+    const std::string name = "out/sprite000" + std::to_string(k + 1) + ".png";
     ASSERT_EQ(imageio::ReadIndexedPng(name, image), "") << name;
+    EXPECT_EQ(image.alpha, std::vector<uint8_t>{0}) << "index 0 transparent";
     EXPECT_EQ(image.width, sprites[k].width);
     EXPECT_EQ(image.height, sprites[k].height);
     EXPECT_EQ(image.pixels, sprites[k].pixels);
@@ -170,8 +173,8 @@ TEST_F(Tool, PackListUnpackRoundTrip) {
     EXPECT_EQ(image.palette[200], expanded[200]);
   }
   // Unpacked PNGs pack into the same file again.
-  ASSERT_EQ(Gfxtool("pack again.gfx out/sprite001.png out/sprite002.png out/sprite003.png").status,
-            0);
+  ASSERT_EQ(
+      Gfxtool("pack again.gfx out/sprite0001.png out/sprite0002.png out/sprite0003.png").status, 0);
   EXPECT_EQ(ReadFile("again.gfx"), ReadFile("logo.gfx"));
 }
 
@@ -215,6 +218,214 @@ TEST_F(Tool, RefusalsExitWithStatusTwoAndSayWhy) {
   }
   // Five of the big ones fit.
   EXPECT_EQ(Gfxtool("pack out.gfx big.png big.png big.png big.png big.png").status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's order of the unpacked files is sprite order, at the most sprites a sheet holds.
+TEST_F(Tool, UnpackedNamesSortInSpriteOrder) {
+  std::vector<imageio::SpriteImage> sprites;
+  for (int k = 0; k < gfx::kMaxSheetSprites; ++k) {
+    sprites.push_back(imageio::SpriteImage{1, 1, {static_cast<uint8_t>(k % 255 + 1)}});
+  }
+  sprites[9].width = 2;  // sprites 10, 100 and 1,000 differ in size from their neighbours
+  sprites[9].pixels.push_back(7);
+  sprites[99].height = 2;
+  sprites[99].pixels.push_back(8);
+  sprites[999].width = 3;
+  sprites[999].pixels.assign(3, 9);
+  std::vector<uint8_t> file;
+  ASSERT_EQ(imageio::EncodeSpriteSheet(sprites, file), "");
+  WriteSheet("many.gfx", file);
+  ASSERT_EQ(Gfxtool("unpack many.gfx d").status, 0);
+  ASSERT_EQ(Gfxtool("pack again.gfx d/*.png").status, 0);
+  EXPECT_EQ(ReadFile("again.gfx"), ReadFile("many.gfx"));
+}
+
+// A PNG chunk: length, type, data, CRC.
+std::string Chunk(const std::string& type, const std::string& data) {
+  std::string out;
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((data.size() >> shift) & 0xFF);
+  const std::string body = type + data;
+  const uLong crc =
+      crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  out += body;
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((crc >> shift) & 0xFF);
+  return out;
+}
+
+std::string Be32(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+// An indexed PNG whose header claims width x height, with a palette and one byte of IDAT.
+std::string ClaimingPng(uint32_t width, uint32_t height) {
+  std::string ihdr = Be32(width) + Be32(height) + std::string("\x08\x03\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) +
+         Chunk("PLTE", std::string(3, '\0')) + Chunk("IDAT", std::string(1, '\x78')) +
+         Chunk("IEND", "");
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Sizes are refused from the header, before the pixels take memory; a damaged file gives a
+// message (and, in the sanitizer build, nothing leaked on libpng's way out).
+TEST_F(Tool, PngHeadersAndDamageAreRefusedWithStatusTwo) {
+  testing_support::WriteFile("huge.png", ClaimingPng(100000, 100000));
+  testing_support::WriteFile("wide.png", ClaimingPng(4096, 1));
+  testing_support::WriteFile("tall.png", ClaimingPng(1, 32764));
+  WritePng("good.png", Sprite(40, 40));
+  const std::string good = ReadFile("good.png");
+  testing_support::WriteFile("cut.png", good.substr(0, good.size() - 30));
+  // A byte of the compressed pixels, 8 before the IDAT chunk's CRC: libpng fails while reading
+  // the rows, the deepest point its longjmp leaves from.
+  std::string flipped = good;
+  const size_t in_pixels = good.size() - 12 - 4 - 8;
+  flipped[in_pixels] = static_cast<char>(flipped[in_pixels] ^ 0x55);
+  testing_support::WriteFile("flipped.png", flipped);
+  // A memory limit set by the shell, as a user's would be; the sanitizer's own reservations do
+  // not fit under one.
+  const std::string limit = kAddressSanitizer ? "" : "ulimit -v 400000; ";
+  struct Case {
+    const char* png;
+    const char* said;
+  };
+  for (const Case& c : {Case{"huge.png", "100000 x 100000"}, Case{"wide.png", "4096 x 1"},
+                        Case{"tall.png", "1 x 32764"}, Case{"cut.png", "damaged"},
+                        Case{"flipped.png", "damaged"}}) {
+    SCOPED_TRACE(c.png);
+    const std::string command = limit + "exec '" + std::string(RUNVQ_BIN_DIR) +
+                                "/gfxtool' pack out.gfx " + c.png + " >tool.out 2>tool.err";
+    const int raw = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 2) << raw;
+    EXPECT_NE(ReadFile("tool.err").find(c.said), std::string::npos) << ReadFile("tool.err");
+    EXPECT_FALSE(std::filesystem::exists("out.gfx"));
+  }
+}
+
+// A palette of 256 different colours, so that every colour names one entry.
+std::string DistinctPalette() {
+  std::string pal;
+  for (int k = 0; k < 256; ++k) {
+    pal += static_cast<char>(k & 63);
+    pal += static_cast<char>((k >> 6) * 21);
+    pal += static_cast<char>(63 - (k & 63));
+  }
+  return pal;
+}
+
+// Runs ImageMagick's convert on the files of the scratch folder.
+int Convert(const std::string& args) {
+  const int raw = std::system(("convert " + args + " 2>convert.err").c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+class PackWithPalette : public Tool {
+ protected:
+  void SetUp() override {
+    testing_support::WriteFile("game.pal", DistinctPalette());
+    // Index 0 (transparent) around a picture of many colours.
+    imageio::SpriteImage s{12, 9, std::vector<uint8_t>(12 * 9, 0)};
+    for (int y = 1; y < 8; ++y) {
+      for (int x = 1; x < 11; ++x)
+        s.pixels[static_cast<size_t>(y * 12 + x)] =
+            static_cast<uint8_t>(1 + (y * 37 + x * 11) % 255);
+    }
+    std::vector<uint8_t> file;
+    ASSERT_EQ(imageio::EncodeSpriteSheet({s}, file), "");
+    WriteSheet("logo.gfx", file);
+    ASSERT_EQ(Gfxtool("unpack logo.gfx u --palette game.pal").status, 0);
+  }
+};
+
+// What an editor makes of the unpacked PNG comes back as the same indices.
+TEST_F(PackWithPalette, EditorCopiesComeBackAsTheSameIndices) {
+  struct Case {
+    const char* name;
+    const char* convert;  // options and the output
+    bool indexed;
+  };
+  for (const Case& c : {Case{"RGBA", "-define png:color-type=6 edit.png", false},
+                        Case{"indexed, own palette", "PNG8:edit.png", true}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Convert(std::string("u/sprite0001.png ") + c.convert), 0) << ReadFile("convert.err");
+    imageio::PngImage png;
+    ASSERT_EQ(imageio::ReadPng("edit.png", png), "");
+    ASSERT_EQ(png.indexed, c.indexed) << "not the kind of PNG this case is about";
+    const ToolRun run = Gfxtool("pack again.gfx edit.png --palette game.pal");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile("again.gfx"), ReadFile("logo.gfx"));
+  }
+}
+
+TEST_F(PackWithPalette, AColourOffThePaletteWarnsOrFailsWithExact) {
+  ASSERT_EQ(Convert("u/sprite0001.png -define png:color-type=6 -fill '#123457' -draw "
+                    "'point 5,3' -draw 'point 6,3' edit.png"),
+            0)
+      << ReadFile("convert.err");
+  ToolRun run = Gfxtool("pack near.gfx edit.png --palette game.pal");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("warning: edit.png: 2 pixels have colours in no entry"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("pixel (5, 3) has colour #123457"), std::string::npos) << run.err;
+  // The pixel took the entry nearest its colour.
+  const uint8_t got = LoadBack("near")[0].pixels[3 * 12 + 5];
+  const auto colours =
+      imageio::ExpandDacPalette(reinterpret_cast<const uint8_t*>(DistinctPalette().data()));
+  const imageio::Rgb target{0x12, 0x34, 0x57};
+  int best = 1;
+  auto distance = [](imageio::Rgb a, imageio::Rgb b) {
+    return (a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b);
+  };
+  for (int k = 1; k < 256; ++k) {
+    if (distance(colours[static_cast<size_t>(k)], target) <
+        distance(colours[static_cast<size_t>(best)], target)) {
+      best = k;
+    }
+  }
+  EXPECT_EQ(got, best);
+
+  run = Gfxtool("pack exact.gfx edit.png --palette game.pal --exact");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("edit.png: pixel (5, 3) has colour #123457, which is in no entry"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists("exact.gfx"));
+}
+
+// Without --palette the indices are kept; a palette other than the grey levels unpack writes
+// gets a warning, since its colours may not be the game's.
+TEST_F(Tool, WithoutPaletteWarnsOfAPaletteThatIsNotTheGreyLevels) {
+  testing_support::WriteFile("game.pal", DistinctPalette());
+  std::vector<uint8_t> file;
+  ASSERT_EQ(imageio::EncodeSpriteSheet({Sprite(4, 3, 1)}, file), "");
+  WriteSheet("logo.gfx", file);
+  ASSERT_EQ(Gfxtool("unpack logo.gfx grey").status, 0);
+  ASSERT_EQ(Gfxtool("unpack logo.gfx coloured --palette game.pal").status, 0);
+  ToolRun run = Gfxtool("pack a.gfx grey/sprite0001.png");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  run = Gfxtool("pack b.gfx coloured/sprite0001.png");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("warning: coloured/sprite0001.png: its palette is not the grey levels"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadFile("a.gfx"), ReadFile("logo.gfx"));
+  EXPECT_EQ(ReadFile("b.gfx"), ReadFile("logo.gfx"));
 }
 
 }  // namespace

@@ -23,9 +23,24 @@ struct ToolRun {
   std::string err;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// Under a memory limit set by the shell, as a user's would be, so that reading without bound
+// ends the run (the sanitizer build reserves more address space than any such limit allows).
 ToolRun RunPaltool(const std::string& args) {
   const std::string tool = std::string(RUNVQ_BIN_DIR) + "/paltool";
-  std::string command = "'" + tool + "' " + args + " >tool.out 2>tool.err";
+  std::string command = std::string(kAddressSanitizer ? "" : "ulimit -v 300000; ") + "exec '" +
+                        tool + "' " + args + " >tool.out 2>tool.err";
   int raw = std::system(command.c_str());
   ToolRun run;
   run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -142,8 +157,15 @@ TEST_F(PaltoolTest, BadUsageAndBadFilesExitWith2) {
       "show good.rgb good.pal",
       "show good.rgb --to pal",
       "swatch good.rgb",
-      "swatch good.pal grid.png",
+      "swatch good.pal grid.png --from rgb",
       "show good.rgb --size 3",
+      "show short.rgb",  // neither layout's size
+      "show .",          // a folder
+      "show good.rgb --from ''",
+      // Devices that never end: only one byte past the largest layout is read.
+      "show /dev/zero",
+      "convert /dev/zero out.pal --to pal",
+      "swatch /dev/urandom grid.png",
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
@@ -154,6 +176,19 @@ TEST_F(PaltoolTest, BadUsageAndBadFilesExitWith2) {
     EXPECT_FALSE(std::filesystem::exists("out.pal") || std::filesystem::exists("out.rgb") ||
                  std::filesystem::exists("grid.png"));
   }
+}
+
+// Without --from the size tells the layout.
+TEST_F(PaltoolTest, LayoutFromTheSize) {
+  const std::string rgb = Counting(768, 5);
+  WriteFile("in.rgb", rgb);
+  ASSERT_EQ(RunPaltool("convert in.rgb out.pal --to pal").status, 0);
+  ASSERT_EQ(RunPaltool("convert out.pal back.rgb --to rgb").status, 0);
+  EXPECT_EQ(ReadFile("back.rgb"), rgb);
+  EXPECT_EQ(RunPaltool("show out.pal").out, RunPaltool("show in.rgb --from rgb").out);
+  ASSERT_EQ(RunPaltool("swatch out.pal a.png").status, 0);
+  ASSERT_EQ(RunPaltool("swatch in.rgb b.png").status, 0);
+  EXPECT_EQ(ReadFile("a.png"), ReadFile("b.png"));
 }
 
 TEST_F(PaltoolTest, HelpAndOutputFailures) {

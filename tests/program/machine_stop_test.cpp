@@ -26,7 +26,7 @@ class StoppingHost final : public emu::MachineEvents {
     if (at_mode_switch_ && mode == gfx::kGraphicsMode) throw gfx::MachineStop{reason_, "no X"};
   }
   void OnRetraceStart(int64_t retrace) override {
-    if (!at_mode_switch_ && retrace == 5) throw gfx::MachineStop{reason_, {}};
+    if (!at_mode_switch_ && retrace == 5) throw gfx::MachineStop{reason_, "cannot write 5.bin"};
   }
   emu::EmulatedMachine& Machine() { return machine_; }
 
@@ -66,6 +66,9 @@ TEST_F(MachineStopTest, EachReasonEndsAsItMeans) {
       {"end of recording", Reason::EndOfRecording, false, 0, gfx::kGraphicsMode, "", ""},
       {"no display", Reason::NoDisplay, true, 1, gfx::kGraphicsMode, "",
        "runvq: cannot open a window: no X\n"},
+      // Where the program stands, but the recording is not whole: the host's message.
+      {"output failed", Reason::OutputFailed, false, 1, gfx::kGraphicsMode, "",
+       "cannot write 5.bin\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

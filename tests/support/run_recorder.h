@@ -1,6 +1,6 @@
-// Runs runvq-record as a child in a folder, with its output through pipes and a time limit, takes
-// stock of a folder and reads back the recorder's dumps, so that a test sees a crash, a hang, a
-// file left behind or the pictures shown.
+// Runs runvq-record (or any program, or a shell script) as a child in a folder, with its output
+// through pipes and a time limit, takes stock of a folder and reads back the recorder's dumps, so
+// that a test sees a crash, a hang, a file left behind or the pictures shown.
 #pragma once
 
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -42,10 +43,12 @@ inline std::string RecorderProgram() {
 }
 
 // Runs the program all[0] with the arguments all in dir. setup runs in the child before the
-// exec (another user); false gives up the run. Pipes, not files, take the output: a file size
-// limit on the child must not reach them.
+// exec (another user); false gives up the run. while_running runs beside the child (in a thread
+// of the test) with its process id, to send it signals. Pipes, not files, take the output: a file
+// size limit on the child must not reach them.
 inline Outcome RunChild(const std::filesystem::path& dir, std::vector<std::string> all,
-                        const std::function<bool()>& setup = {}, int timeout_s = 60) {
+                        const std::function<bool()>& setup = {}, int timeout_s = 60,
+                        const std::function<void(pid_t)>& while_running = {}) {
   const std::string program = all.at(0);
   std::vector<char*> argv;
   for (std::string& a : all) argv.push_back(a.data());
@@ -74,6 +77,8 @@ inline Outcome RunChild(const std::filesystem::path& dir, std::vector<std::strin
     return outcome;
   }
 
+  std::thread beside;
+  if (while_running) beside = std::thread(while_running, pid);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_s);
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&outcome.out, &outcome.err};
@@ -105,6 +110,7 @@ inline Outcome RunChild(const std::filesystem::path& dir, std::vector<std::strin
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
+  if (beside.joinable()) beside.join();
   if (WIFEXITED(wstatus)) {
     outcome.exit_status = WEXITSTATUS(wstatus);
     outcome.setup_failed = outcome.exit_status == kSetupFailed;
@@ -115,10 +121,11 @@ inline Outcome RunChild(const std::filesystem::path& dir, std::vector<std::strin
 }
 
 inline Outcome RunRecorder(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                           const std::function<bool()>& setup = {}, int timeout_s = 60) {
+                           const std::function<bool()>& setup = {}, int timeout_s = 60,
+                           const std::function<void(pid_t)>& while_running = {}) {
   std::vector<std::string> all = {RecorderProgram()};
   all.insert(all.end(), args.begin(), args.end());
-  return RunChild(dir, std::move(all), setup, timeout_s);
+  return RunChild(dir, std::move(all), setup, timeout_s, while_running);
 }
 
 // The recorder started by a shell after the shell's own commands, as a user's shell starts it:
@@ -129,6 +136,24 @@ inline Outcome RunRecorderInShell(const std::filesystem::path& dir, const std::s
                                   RecorderProgram()};
   all.insert(all.end(), args.begin(), args.end());
   return RunChild(dir, std::move(all), {}, timeout_s);
+}
+
+// Any program of the build (or of the system) with its arguments.
+inline Outcome RunProgram(const std::filesystem::path& dir, const std::string& program,
+                          const std::vector<std::string>& args,
+                          const std::function<bool()>& setup = {}, int timeout_s = 60,
+                          const std::function<void(pid_t)>& while_running = {}) {
+  std::vector<std::string> all = {program};
+  all.insert(all.end(), args.begin(), args.end());
+  return RunChild(dir, std::move(all), setup, timeout_s, while_running);
+}
+
+// A script of the shell, which sets up the descriptors, limits and pipes as a user would.
+// Programs of the build are in $BIN.
+inline Outcome RunShell(const std::filesystem::path& dir, const std::string& script,
+                        int timeout_s = 60, const std::function<void(pid_t)>& while_running = {}) {
+  return RunProgram(dir, "/bin/sh", {"-c", "BIN='" + std::string(RUNVQ_BIN_DIR) + "'; " + script},
+                    {}, timeout_s, while_running);
 }
 
 // Every entry of a folder with its contents: what a run may not change. A link is its target's

@@ -1,0 +1,60 @@
+// Every program answers --version and --help, lists its options, and names a wrong one.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_recorder.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using recorder_child::Outcome;
+using recorder_child::RunProgram;
+
+struct Program {
+  const char* name;
+  std::vector<std::string> options;  // each must be in --help
+};
+
+const std::vector<Program> kPrograms = {
+    {"runvq", {}},
+    {"runvq-record",
+     {"--frames", "--key", "--dump", "--png", "--gif", "--realtime", "--help", "--version"}},
+    {"gfxtool", {"pack", "list", "unpack", "--palette", "--exact", "--help", "--version"}},
+    {"paltool", {"convert", "swatch", "show", "--from", "--to", "--help", "--version"}},
+};
+
+TEST(ProgramOptions, VersionAndHelp) {
+  testing_support::ScratchDir dir;
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    const std::string path = std::string(RUNVQ_BIN_DIR) + "/" + p.name;
+    if (!std::filesystem::exists(path)) continue;  // runvq without SDL
+    const Outcome version = RunProgram(dir.path(), path, {"--version"});
+    EXPECT_EQ(version.exit_status, 0);
+    EXPECT_EQ(version.out.rfind(std::string(p.name) + " " + RUNVQ_VERSION, 0), 0u) << version.out;
+    const Outcome help = RunProgram(dir.path(), path, {"--help"});
+    EXPECT_EQ(help.exit_status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("usage: ") + p.name, 0), 0u) << help.out;
+    for (const std::string& option : p.options) {
+      EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const Outcome wrong = RunProgram(dir.path(), path, {"--frobnicate", "5"});
+    EXPECT_EQ(wrong.exit_status, 2);
+    EXPECT_NE(wrong.err.find("--frobnicate"), std::string::npos) << wrong.err;
+  }
+}
+
+// An option of the recorder given to the window program is named, not its value.
+TEST(ProgramOptions, RunvqNamesTheOptionItDoesNotKnow) {
+  const std::string path = std::string(RUNVQ_BIN_DIR) + "/runvq";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "built without SDL";
+  testing_support::ScratchDir dir;
+  const Outcome run = RunProgram(dir.path(), path, {"--frames", "5"});
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_NE(run.err.find("'--frames'"), std::string::npos) << run.err;
+}
+
+}  // namespace
