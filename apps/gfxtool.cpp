@@ -1,7 +1,6 @@
 // gfxtool: sprite sheets from indexed PNGs, their listing, and back to indexed PNGs.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -184,11 +183,7 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs,
   }
   std::vector<uint8_t> file;
   if (std::string e = imageio::EncodeSpriteSheet(sprites, file); !e.empty()) return Fail(e);
-  std::ofstream stream(out, std::ios::binary | std::ios::trunc);
-  stream.write(reinterpret_cast<const char*>(file.data()),
-               static_cast<std::streamsize>(file.size()));
-  stream.close();
-  if (!stream) return Fail("cannot write " + out);
+  if (std::string e = tools::WriteWholeFile(out, file); !e.empty()) return Fail(e);
   return 0;
 }
 

@@ -2,7 +2,6 @@
 // PNG swatch or as text.
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,11 +99,7 @@ std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout
 }
 
 std::optional<Failure> WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) return Failure{1, path + ": cannot write"};
+  if (std::string e = tools::WriteWholeFile(path, bytes); !e.empty()) return Failure{1, e};
   return std::nullopt;
 }
 

@@ -39,4 +39,24 @@ std::string ReadSmallFile(const std::string& path, size_t max_bytes, std::vector
   return {};
 }
 
+std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return path + ": cannot write: " + std::strerror(errno);
+  struct stat st {};
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int failure = 0;
+  for (size_t done = 0; done < bytes.size() && failure == 0;) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      failure = errno;
+    }
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure == 0) return {};
+  if (regular) unlink(path.c_str());
+  return path + ": cannot write: " + std::strerror(failure);
+}
+
 }  // namespace tools

@@ -13,4 +13,8 @@ namespace tools {
 // like /dev/zero or a huge file costs no more than that).
 std::string ReadSmallFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
 
+// Writes bytes as the whole of path (0666 less the umask). Fails with a text naming the reason;
+// a regular file that could not be written whole is removed, so no half-written file is left.
+std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
 }  // namespace tools

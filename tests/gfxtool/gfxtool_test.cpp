@@ -1,11 +1,13 @@
 // gfxtool and the sheet writer behind it: sheets that load back exactly, and the refusals.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -426,6 +428,36 @@ TEST_F(Tool, WithoutPaletteWarnsOfAPaletteThatIsNotTheGreyLevels) {
       << run.err;
   EXPECT_EQ(ReadFile("a.gfx"), ReadFile("logo.gfx"));
   EXPECT_EQ(ReadFile("b.gfx"), ReadFile("logo.gfx"));
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet that cannot be written says why, exits 2 and leaves no half-written file: /dev/full,
+// and a memory file system filled up to its last byte.
+TEST_F(Tool, ASheetThatCannotBeWrittenLeavesNothing) {
+  WritePng("dot.png", Sprite(1, 1));
+  ToolRun run = Gfxtool("pack /dev/full dot.png");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("/dev/full: cannot write: No space left on device"), std::string::npos)
+      << run.err;
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+
+  std::filesystem::create_directory("full");
+  if (mount("tmpfs", "full", "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "no tmpfs here";
+  {
+    std::ofstream filler("full/filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+    }
+  }
+  run = Gfxtool("pack full/out.gfx dot.png");
+  const bool left = std::filesystem::exists("full/out.gfx");
+  umount2("full", MNT_DETACH);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+  EXPECT_FALSE(left);
 }
 
 }  // namespace

@@ -197,7 +197,9 @@ TEST_F(PaltoolTest, HelpAndOutputFailures) {
   EXPECT_EQ(help.out.rfind("usage: paltool convert", 0), 0u);
 
   WriteFile("good.rgb", std::string(768, '\x01'));
-  ToolRun run = RunPaltool("convert good.rgb nodir/out.pal --from rgb --to pal");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("nodir/out.pal"), std::string::npos);
+  for (const char* out : {"nodir/out.pal", "/dev/full"}) {
+    ToolRun run = RunPaltool(std::string("convert good.rgb ") + out + " --from rgb --to pal");
+    EXPECT_EQ(run.status, 1) << out;
+    EXPECT_NE(run.err.find(std::string(out) + ": cannot write: "), std::string::npos) << run.err;
+  }
 }
