@@ -283,6 +283,10 @@ TEST(FinishErrorStop, OnATerminalPromptsAndWaitsForAFreshKey) {
   ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
   // Typed before the stop: must be discarded, not taken as the answer to the prompt.
   ASSERT_EQ(write(master, "x", 1), 1);
+  // The terminal echoes it a moment later: take the echo first, so that it cannot land inside
+  // the child's text on a busy machine.
+  std::string echo;
+  ASSERT_TRUE(ReadUntil(master, echo, "x", 10'000));
   std::fflush(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
