@@ -388,11 +388,15 @@ TEST_P(SaveAfterChange, IsRefusedAndLosesNothing) {
     fs::create_symlink(other.path() / "target.cfg", dir.path() / "vq.cfg");
   }
   ASSERT_EQ(mkfifo((dumps.path() / "000030.bin").c_str(), 0600), 0);
+  // The reading end is opened before the program starts, and its buffer made smaller than one
+  // dump, so that the program's write of retrace 30 really waits until the change is made: a
+  // whole dump fits in a FIFO's default buffer.
+  int fd = open((dumps.path() / "000030.bin").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_GT(fcntl(fd, F_SETPIPE_SZ, 4096), 0);
 
   bool changed = false;
   std::thread changer([&] {
-    int fd = open((dumps.path() / "000030.bin").c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return;
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 60'000) == 1 && (p.revents & POLLIN) != 0) {
       changed = c.change(dir.path(), other.path());
@@ -428,8 +432,8 @@ TEST_P(SaveAfterChange, IsRefusedAndLosesNothing) {
   EXPECT_EQ(run.exit_status, 1);
   // A removed folder cannot be named; a link's folder still can.
   const std::string folder = c.linked ? dir.path().string() : "the current folder";
-  EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(c.error, "RUNVQ", kSaver) +
-                                                   NotePattern("vq.cfg", folder))))
+  EXPECT_TRUE(std::regex_match(
+      run.err, std::regex(StopPattern(c.error, "RUNVQ", kSaver) + NotePattern("vq.cfg", folder))))
       << "stderr: " << run.err;
   if (c.linked) {
     // The link stays, nothing is written in its place, and nothing is left in either folder.
