@@ -1,0 +1,63 @@
+// The picture at any output size in one pass: nearest neighbour to the whole multiple at or above
+// the output on each axis, then linear down to it, straight from indices and DAC to 32-bit pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace scale {
+
+inline constexpr int kSourceWidth = 320;
+inline constexpr int kSourceHeight = 200;
+
+// How a 32-bit output pixel holds its channels, as a native-endian word. Both keep 255 in the top
+// byte. kXrgb is SDL's ARGB8888 / RGB888 (bytes B, G, R, A in memory on little-endian machines);
+// kXbgr is SDL's ABGR8888 (bytes R, G, B, A: a browser's RGBA image data).
+enum class ChannelOrder { kXrgb, kXbgr };
+
+// One output column or row: the source pixels it blends and the weight of the second, in 256ths.
+// weight 0 means a plain copy of `first`.
+struct Tap {
+  uint16_t first = 0;
+  uint16_t second = 0;
+  uint16_t weight = 0;
+};
+
+// The taps of one axis: `source` pixels shown as `output` pixels, both at least 1. The linear step
+// samples the whole multiple at the output pixels' centres, as a GPU's bilinear filter does.
+std::vector<Tap> AxisTaps(int source, int output);
+
+class SharpScaler {
+ public:
+  // Output size, at least 1 x 1 each; recomputes the weights only when it changes.
+  void SetOutputSize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // screen: 320 x 200 indices; dac: 768 six-bit components (v shows as (v * 255 + 31) / 63).
+  // out: Height() rows of Width() pixels, row r at out + r * pitch_bytes.
+  void Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder order, void* out,
+             int pitch_bytes);
+
+ private:
+  // A source row scaled across: the final pixels, and for blending with another row, each channel
+  // times 256 before rounding (only where columns blend, so two roundings never add up).
+  struct Line {
+    int row = -1;
+    std::vector<uint32_t> pixels;
+    std::vector<uint16_t> wide;
+  };
+  const Line& LineFor(int row);
+
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+  bool columns_blend_ = false;
+  const uint8_t* screen_ = nullptr;
+  uint32_t colours_[256] = {};
+  Line lines_[2];
+  int next_line_ = 0;
+};
+
+}  // namespace scale
