@@ -5,8 +5,15 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace scale {
 namespace {
+
+// Frames above this size are written past the caches (see StreamPixels).
+constexpr size_t kStreamBytes = size_t{8} << 20;
 
 constexpr uint32_t ExpandDac(uint8_t v) {
   return (static_cast<uint32_t>(v & 0x3F) * 255u + 31u) / 63u;
@@ -15,9 +22,97 @@ constexpr uint32_t ExpandDac(uint8_t v) {
 }  // namespace
 
 // Outside the unnamed namespace: GCC warns that internal functions with clones are unused.
+// Each is a plain loop that the compiler vectorises, twice as wide where AVX2 is there.
 
-// Rows of bytes in 256ths, rounded: a byte-wide multiply-add that the compiler vectorises, twice as
-// wide where AVX2 is there. At most 255 * 256 + 128, so 16 bits suffice.
+// One colour per output column: with AVX2 a gather of eight at a time.
+__attribute__((target_clones("avx2", "default"))) void GatherColumns(uint32_t* out,
+                                                                     const uint32_t* colours,
+                                                                     const int32_t* columns,
+                                                                     size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = colours[columns[i]];
+}
+
+// Each colour k times over: with k fixed at compile time the compiler turns this into shuffles.
+template <int K>
+[[gnu::always_inline]] inline void RepeatEach(uint32_t* __restrict out,
+                                              const uint32_t* __restrict colours, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    for (int j = 0; j < K; ++j) out[i * K + j] = colours[i];
+  }
+}
+
+// A line across at a whole multiple of the source width (the window's usual case).
+__attribute__((target_clones("avx2", "default"))) void RepeatColumns(uint32_t* out,
+                                                                     const uint32_t* colours,
+                                                                     size_t count, int k) {
+  switch (k) {
+    case 1:
+      return RepeatEach<1>(out, colours, count);
+    case 2:
+      return RepeatEach<2>(out, colours, count);
+    case 3:
+      return RepeatEach<3>(out, colours, count);
+    case 4:
+      return RepeatEach<4>(out, colours, count);
+    case 5:
+      return RepeatEach<5>(out, colours, count);
+    case 6:
+      return RepeatEach<6>(out, colours, count);
+    case 7:
+      return RepeatEach<7>(out, colours, count);
+    case 8:
+      return RepeatEach<8>(out, colours, count);
+    case 9:
+      return RepeatEach<9>(out, colours, count);
+    case 10:
+      return RepeatEach<10>(out, colours, count);
+    case 11:
+      return RepeatEach<11>(out, colours, count);
+    case 12:
+      return RepeatEach<12>(out, colours, count);
+    default:
+      for (size_t i = 0; i < count; ++i) {
+        for (int j = 0; j < k; ++j) out[i * static_cast<size_t>(k) + j] = colours[i];
+      }
+  }
+}
+
+// Two lines of bytes mixed by a weight per byte, kept in 256ths and also rounded to bytes.
+__attribute__((target_clones("avx2", "default"))) void MixColumns(uint16_t* wide, uint8_t* out,
+                                                                  const uint8_t* a,
+                                                                  const uint8_t* b,
+                                                                  const uint16_t* weights,
+                                                                  size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto mixed = static_cast<uint16_t>(a[i] * (256 - weights[i]) + b[i] * weights[i]);
+    wide[i] = mixed;
+    out[i] = static_cast<uint8_t>((mixed + 128) >> 8);
+  }
+}
+
+// A plain vector loop, kept from being turned back into memcpy: for rows of a few kilobytes from a
+// line in cache, memcpy's string-move path measured at a third of memset's speed.
+__attribute__((target_clones("avx2", "default"), optimize("no-tree-loop-distribute-patterns"))) void
+CopyPixels(uint32_t* __restrict out, const uint32_t* __restrict in, size_t count) {
+  for (size_t i = 0; i < count; ++i) out[i] = in[i];
+}
+
+// A frame larger than the caches goes to memory whatever we do; stores that bypass the caches
+// save reading each line in first, which measured twice as fast at 2880 x 2160 (and slower for
+// frames that fit, so only above kStreamBytes).
+void StreamPixels(uint32_t* out, const uint32_t* in, size_t count) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  for (; i < count && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0; ++i) out[i] = in[i];
+  for (; i + 4 <= count; i += 4) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+  }
+#endif
+  for (; i < count; ++i) out[i] = in[i];
+}
+
+// Rows of bytes in 256ths, rounded. At most 255 * 256 + 128, so 16 bits suffice.
 __attribute__((target_clones("avx2", "default"))) void BlendBytes(uint8_t* out, const uint8_t* a,
                                                                   const uint8_t* b, size_t count,
                                                                   unsigned weight) {
@@ -75,14 +170,25 @@ void SharpScaler::SetOutputSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  columns_ = AxisTaps(kSourceWidth, width);
   rows_ = AxisTaps(kSourceHeight, height);
+  const std::vector<Tap> columns = AxisTaps(kSourceWidth, width);
+  const auto count = static_cast<size_t>(width);
+  column_first_.resize(count);
+  column_second_.resize(count);
+  column_weight_bytes_.resize(count * 4);
   columns_blend_ = false;
-  for (const Tap& t : columns_) columns_blend_ = columns_blend_ || t.weight != 0;
+  for (size_t x = 0; x < count; ++x) {
+    column_first_[x] = columns[x].first;
+    column_second_[x] = columns[x].second;
+    for (size_t c = 0; c < 4; ++c) column_weight_bytes_[4 * x + c] = columns[x].weight;
+    columns_blend_ = columns_blend_ || columns[x].weight != 0;
+  }
+  whole_multiple_ = width % kSourceWidth == 0 ? width / kSourceWidth : 0;
+  second_pixels_.assign(columns_blend_ ? count : 0, 0);
   for (Line& line : lines_) {
     line.row = -1;
-    line.pixels.assign(static_cast<size_t>(width), 0);
-    line.wide.assign(columns_blend_ ? static_cast<size_t>(width) * 4 : 0, 0);
+    line.pixels.assign(count, 0);
+    line.wide.assign(columns_blend_ ? count * 4 : 0, 0);
   }
 }
 
@@ -92,23 +198,20 @@ const SharpScaler::Line& SharpScaler::LineFor(int row) {
   if (line.row == row) return line;
   line.row = row;
   const uint8_t* in = screen_ + static_cast<size_t>(row) * kSourceWidth;
-  for (size_t x = 0; x < columns_.size(); ++x) {
-    const Tap& t = columns_[x];
-    const uint32_t a = colours_[in[t.first]];
-    if (!columns_blend_) {
-      line.pixels[x] = a;
-      continue;
-    }
-    uint8_t pa[4], pb[4], mixed[4];
-    std::memcpy(pa, &a, 4);
-    const uint32_t b = colours_[in[t.second]];
-    std::memcpy(pb, &b, 4);
-    uint16_t* wide = &line.wide[4 * x];
-    for (int c = 0; c < 4; ++c) {
-      wide[c] = static_cast<uint16_t>(pa[c] * (256 - t.weight) + pb[c] * t.weight);
-      mixed[c] = static_cast<uint8_t>((wide[c] + 128) >> 8);
-    }
-    std::memcpy(&line.pixels[x], mixed, 4);
+  uint32_t* __restrict row_colours = line.colours;
+  const uint32_t* __restrict colours = colours_;
+  for (size_t x = 0; x < kSourceWidth; ++x) row_colours[x] = colours[in[x]];
+  const size_t count = line.pixels.size();
+  if (whole_multiple_ > 0) {
+    RepeatColumns(line.pixels.data(), row_colours, kSourceWidth, whole_multiple_);
+    return line;
+  }
+  GatherColumns(line.pixels.data(), row_colours, column_first_.data(), count);
+  if (columns_blend_) {
+    GatherColumns(second_pixels_.data(), row_colours, column_second_.data(), count);
+    auto* bytes = reinterpret_cast<uint8_t*>(line.pixels.data());
+    MixColumns(line.wide.data(), bytes, bytes, reinterpret_cast<uint8_t*>(second_pixels_.data()),
+               column_weight_bytes_.data(), count * 4);
   }
   return line;
 }
@@ -126,16 +229,28 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
   screen_ = screen;
   for (Line& line : lines_) line.row = -1;
   const size_t bytes = static_cast<size_t>(width_) * 4;
+  const bool stream = bytes * static_cast<size_t>(height_) > kStreamBytes;
   for (size_t y = 0; y < rows_.size(); ++y) {
     auto* dst = static_cast<uint8_t*>(out) + static_cast<std::ptrdiff_t>(y) * pitch_bytes;
     const Tap& t = rows_[y];
     const Line& a = LineFor(t.first);
     if (t.weight == 0) {
-      std::memcpy(dst, a.pixels.data(), bytes);
+      if (stream) {
+        StreamPixels(reinterpret_cast<uint32_t*>(dst), a.pixels.data(), a.pixels.size());
+      } else {
+        CopyPixels(reinterpret_cast<uint32_t*>(dst), a.pixels.data(), a.pixels.size());
+      }
       continue;
     }
     const Line& b = LineFor(t.second);
-    if (columns_blend_) {
+    if (whole_multiple_ > 0) {
+      // Whole columns: blending the two rows at the source width and then widening gives the
+      // same bytes for a k-th of the arithmetic.
+      BlendBytes(reinterpret_cast<uint8_t*>(row_colours_),
+                 reinterpret_cast<const uint8_t*>(a.colours),
+                 reinterpret_cast<const uint8_t*>(b.colours), sizeof row_colours_, t.weight);
+      RepeatColumns(reinterpret_cast<uint32_t*>(dst), row_colours_, kSourceWidth, whole_multiple_);
+    } else if (columns_blend_) {
       BlendWide(dst, a.wide.data(), b.wide.data(), bytes, t.weight);
     } else {
       BlendBytes(dst, reinterpret_cast<const uint8_t*>(a.pixels.data()),
@@ -143,6 +258,9 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
     }
   }
   screen_ = nullptr;
+#if defined(__SSE2__)
+  if (stream) _mm_sfence();  // the streamed stores are seen before whoever shows the frame reads it
+#endif
 }
 
 }  // namespace scale

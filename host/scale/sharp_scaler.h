@@ -44,6 +44,7 @@ class SharpScaler {
   // times 256 before rounding (only where columns blend, so two roundings never add up).
   struct Line {
     int row = -1;
+    uint32_t colours[kSourceWidth] = {};  // the row's own pixels, before scaling
     std::vector<uint32_t> pixels;
     std::vector<uint16_t> wide;
   };
@@ -51,9 +52,15 @@ class SharpScaler {
 
   int width_ = 0;
   int height_ = 0;
-  std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  // The columns as flat arrays, so that building a line is gathers and byte-wide arithmetic.
+  std::vector<int32_t> column_first_;
+  std::vector<int32_t> column_second_;
+  std::vector<uint16_t> column_weight_bytes_;  // each column's weight, once per channel byte
   bool columns_blend_ = false;
+  int whole_multiple_ = 0;                   // the width over 320 when that is whole, else 0
+  uint32_t row_colours_[kSourceWidth] = {};  // a blend of two rows before widening
+  std::vector<uint32_t> second_pixels_;
   const uint8_t* screen_ = nullptr;
   uint32_t colours_[256] = {};
   Line lines_[2];

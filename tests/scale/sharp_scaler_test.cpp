@@ -101,16 +101,14 @@ TEST_P(SharpScalerTest, MatchesTheTwoStepsWithinOneLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SharpScalerTest,
-                         testing::Values(Case{320, 200}, Case{960, 800}, Case{640, 1000},
-                                         Case{960, 720}, Case{933, 700}, Case{1440, 1080},
-                                         Case{2880, 2160}, Case{1001, 333}, Case{321, 199},
-                                         Case{319, 201}, Case{1, 1}, Case{7, 3}, Case{4000, 9},
-                                         Case{6, 3000}),
-                         [](const testing::TestParamInfo<Case>& param) {
-                           return std::to_string(param.param.width) + "x" +
-                                  std::to_string(param.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SharpScalerTest,
+    testing::Values(Case{320, 200}, Case{960, 800}, Case{640, 1000}, Case{960, 720}, Case{933, 700},
+                    Case{1440, 1080}, Case{2880, 2160}, Case{1001, 333}, Case{321, 199},
+                    Case{319, 201}, Case{1, 1}, Case{7, 3}, Case{4000, 9}, Case{6, 3000}),
+    [](const testing::TestParamInfo<Case>& param) {
+      return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+    });
 
 // Where the nearest step is exact on an axis, no output pixel of that axis blends.
 TEST(AxisTaps, WholeMultiplesAndBlockInteriorsNeverBlend) {
