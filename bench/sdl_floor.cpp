@@ -1,5 +1,7 @@
-// The least a window costs: one fixed 320 x 200 picture presented at every retrace of the
-// emulated clock through the same two-step scaling as runvq, with nothing else to do.
+// The floor of a window's CPU cost on a machine without a GPU, as a bare SDL program does it: one
+// fixed 320 x 200 picture presented at every retrace of the emulated clock through SDL's software
+// renderer, drawing straight into the window system with the two steps (nearest neighbour into a
+// texture at the whole multiple, then SDL's linear stretch to the letterbox).
 #include <SDL.h>
 #include <time.h>
 
@@ -10,7 +12,82 @@
 #include <string>
 
 #include "host/emulated/retrace_timing.h"
-#include "host/sdl/presenter.h"
+#include "host/sdl/window_geometry.h"
+
+namespace {
+
+using sdlhost::kPictureHeight;
+using sdlhost::kPictureWidth;
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* source = nullptr;
+  SDL_Texture* target = nullptr;
+  sdlhost::Size target_size{};
+
+  bool Open() {
+    sdlhost::Size size = sdlhost::kPreferredWindow;
+    window = SDL_CreateWindow("runvq", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                              size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) return false;
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) return false;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    source = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kPictureWidth, kPictureHeight);
+    return source != nullptr;
+  }
+
+  void Close() {
+    if (target != nullptr) SDL_DestroyTexture(target);
+    if (source != nullptr) SDL_DestroyTexture(source);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+  }
+
+  void Present(const uint8_t* screen, const uint8_t* dac) {
+    std::array<uint32_t, 256> argb;
+    auto expand = [](uint8_t v) { return static_cast<uint32_t>((v & 0x3F) * 255 + 31) / 63; };
+    for (size_t i = 0; i < argb.size(); ++i) {
+      argb[i] = 0xFF000000u | expand(dac[3 * i]) << 16 | expand(dac[3 * i + 1]) << 8 |
+                expand(dac[3 * i + 2]);
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < kPictureHeight; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < kPictureWidth; ++x) row[x] = argb[screen[y * kPictureWidth + x]];
+    }
+    SDL_UnlockTexture(source);
+
+    sdlhost::Size output;
+    if (SDL_GetRendererOutputSize(renderer, &output.w, &output.h) != 0) return;
+    sdlhost::Rect box = sdlhost::LetterboxRect(output);
+    if (box.w <= 0) return;
+    sdlhost::Size size = sdlhost::ScaleTargetSize({box.w, box.h});
+    if (target == nullptr || !(size == target_size)) {
+      if (target != nullptr) SDL_DestroyTexture(target);
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+      target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                 size.w, size.h);
+      target_size = size;
+    }
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderCopy(renderer, source, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_Rect shown{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer, target, nullptr, &shown);
+    SDL_RenderPresent(renderer);
+  }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
@@ -18,10 +95,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sdl_floor: cannot open a window: %s\n", SDL_GetError());
     return 1;
   }
-  sdlhost::Presenter presenter;
-  std::string error;
-  if (!presenter.Open(error)) {
-    std::fprintf(stderr, "sdl_floor: cannot open a window: %s\n", error.c_str());
+  Window window;
+  if (!window.Open()) {
+    std::fprintf(stderr, "sdl_floor: cannot open a window: %s\n", SDL_GetError());
+    window.Close();
     SDL_Quit();
     return 1;
   }
@@ -56,11 +133,13 @@ int main(int argc, char** argv) {
     while (SDL_PollEvent(&event) == 1) {
       if (event.type == SDL_QUIT) quit = true;
     }
-    presenter.Present(screen.data(), dac.data());
+    window.Present(screen.data(), dac.data());
     ++presented;
   }
-  std::fprintf(stderr, "sdl_floor: %lld frames presented\n", static_cast<long long>(presented));
-  presenter.Close();
+  const double ran_s = static_cast<double>(emu::MonotonicNs() - origin) / 1e9;
+  std::fprintf(stderr, "sdl_floor: %lld frames presented in %.2f s\n",
+               static_cast<long long>(presented), ran_s);
+  window.Close();
   SDL_Quit();
   return 0;
 }

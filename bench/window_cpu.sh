@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# CPU time per second of runvq in a 960 x 720 window under Xvfb, beside the floor: sdl_floor,
-# which presents one fixed picture at the same 70.086 Hz through the same scaling. Both run in
-# the same X server one after the other; the figure is the ratio of the two.
+# CPU time per second of runvq in a window under Xvfb at 960 x 720 and 2880 x 2160, beside the
+# floor at the same size: sdl_floor, a bare SDL program that presents one fixed picture at the
+# same 70.086 Hz through SDL's software renderer with the two scaling steps, straight into the
+# window system (what runvq did before it had a scaler of its own). All run in the same X server
+# one after the other; the figure is the ratio of runvq's CPU to the floor's. The X server's own
+# CPU is shown beside each, and the floor's frame count, since it cannot keep 70 per second at
+# the larger size.
 #
 #   bench/window_cpu.sh BUILD_DIR [SECONDS]    (default 10 s of measuring after 2 s of warm-up)
 set -euo pipefail
@@ -25,7 +29,7 @@ trap cleanup EXIT
 cp "$build"/run/logo.gfx "$build"/run/Pal1.Pal "$build"/run/vq.cfg "$work/" ||
   { echo "window_cpu: build the bundled files first (the run folder)" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 2944x2240x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
@@ -34,11 +38,18 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Runs a program in its window; prints "<cpu s per s of the program> <cpu s per s of the X server>".
+# Runs a program in its window at WxH ($1); prints "<cpu s per s of the program> <cpu s per s of
+# the X server>". The program's stderr goes to $work/stderr.txt.
 measure() {
-  (cd "$work" && exec "$@") >/dev/null 2>&1 &
+  local size=$1
+  shift
+  (cd "$work" && exec "$@") >/dev/null 2>"$work/stderr.txt" &
   app_pid=$!
-  timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' >/dev/null
+  local window
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1)
+  xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+  xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" 2>/dev/null ||
+    xdotool windowsize "$window" "${size%x*}" "${size#*x}"
   sleep 2
   local a x t0 b y t1
   a=$(cpu_ticks "$app_pid"); x=$(cpu_ticks "$xvfb_pid"); t0=$(date +%s.%N)
@@ -51,10 +62,19 @@ measure() {
     'BEGIN { printf "%.3f %.3f\n", (b - a) / hz / (t1 - t0), (y - x) / hz / (t1 - t0) }'
 }
 
-# Both windows are titled runvq (the floor opens its window the same way).
-read -r floor_cpu floor_x < <(measure "$floor" 100000)
-read -r runvq_cpu runvq_x < <(measure "$runvq")
-echo "window 960 x 720 under Xvfb, ${seconds} s each, CPU seconds per second:"
-printf '  sdl_floor  %s  (X server %s)\n' "$floor_cpu" "$floor_x"
-printf '  runvq      %s  (X server %s)\n' "$runvq_cpu" "$runvq_x"
-awk -v r="$runvq_cpu" -v f="$floor_cpu" 'BEGIN { printf "  ratio      %.3f  (goal: at most 1.15)\n", r / f }'
+# Both windows are titled runvq (the floor opens its window the same way). The floor's frame rate
+# is over its whole run, warm-up included.
+echo "runvq and sdl_floor under Xvfb, ${seconds} s each, CPU seconds per second:"
+for size in 960x720 2880x2160; do
+  read -r floor_cpu floor_x < <(measure "$size" "$floor" 100000)
+  floor_fps=$(awk '/frames presented in/ { printf "%.1f", $2 / $6 }' "$work/stderr.txt")
+  read -r runvq_cpu runvq_x < <(measure "$size" "$runvq")
+  goal=0.40
+  [ "$size" = 2880x2160 ] && goal=0.35
+  echo "window ${size/x/ x }:"
+  printf '  sdl_floor  %s  (X server %s; %s frames per second)\n' "$floor_cpu" "$floor_x" \
+    "${floor_fps:-?}"
+  printf '  runvq      %s  (X server %s)\n' "$runvq_cpu" "$runvq_x"
+  awk -v r="$runvq_cpu" -v f="$floor_cpu" -v g="$goal" \
+    'BEGIN { printf "  ratio      %.3f  (goal: at most %s)\n", r / f, g }'
+done

@@ -5,15 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace scale {
 namespace {
-
-// Frames above this size are written past the caches (see StreamPixels).
-constexpr size_t kStreamBytes = size_t{8} << 20;
 
 constexpr uint32_t ExpandDac(uint8_t v) {
   return (static_cast<uint32_t>(v & 0x3F) * 255u + 31u) / 63u;
@@ -24,7 +17,7 @@ constexpr uint32_t ExpandDac(uint8_t v) {
 // Outside the unnamed namespace: GCC warns that internal functions with clones are unused.
 // Each is a plain loop that the compiler vectorises, twice as wide where AVX2 is there.
 
-// One colour per output column: with AVX2 a gather of eight at a time.
+// One colour per output column, for widths that are no whole multiple.
 __attribute__((target_clones("avx2", "default"))) void GatherColumns(uint32_t* out,
                                                                      const uint32_t* colours,
                                                                      const int32_t* columns,
@@ -91,25 +84,12 @@ __attribute__((target_clones("avx2", "default"))) void MixColumns(uint16_t* wide
 }
 
 // A plain vector loop, kept from being turned back into memcpy: for rows of a few kilobytes from a
-// line in cache, memcpy's string-move path measured at a third of memset's speed.
+// line in cache, memcpy's string-move path measured at a third of memset's speed. Ordinary stores,
+// not ones past the caches: the window system reads the frame right after, and streaming stores
+// measured faster here but cost the X server more than they saved.
 __attribute__((target_clones("avx2", "default"), optimize("no-tree-loop-distribute-patterns"))) void
 CopyPixels(uint32_t* __restrict out, const uint32_t* __restrict in, size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = in[i];
-}
-
-// A frame larger than the caches goes to memory whatever we do; stores that bypass the caches
-// save reading each line in first, which measured twice as fast at 2880 x 2160 (and slower for
-// frames that fit, so only above kStreamBytes).
-void StreamPixels(uint32_t* out, const uint32_t* in, size_t count) {
-  size_t i = 0;
-#if defined(__SSE2__)
-  for (; i < count && (reinterpret_cast<uintptr_t>(out + i) & 15) != 0; ++i) out[i] = in[i];
-  for (; i + 4 <= count; i += 4) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(out + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-  }
-#endif
-  for (; i < count; ++i) out[i] = in[i];
 }
 
 // Rows of bytes in 256ths, rounded. At most 255 * 256 + 128, so 16 bits suffice.
@@ -229,17 +209,12 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
   screen_ = screen;
   for (Line& line : lines_) line.row = -1;
   const size_t bytes = static_cast<size_t>(width_) * 4;
-  const bool stream = bytes * static_cast<size_t>(height_) > kStreamBytes;
   for (size_t y = 0; y < rows_.size(); ++y) {
     auto* dst = static_cast<uint8_t*>(out) + static_cast<std::ptrdiff_t>(y) * pitch_bytes;
     const Tap& t = rows_[y];
     const Line& a = LineFor(t.first);
     if (t.weight == 0) {
-      if (stream) {
-        StreamPixels(reinterpret_cast<uint32_t*>(dst), a.pixels.data(), a.pixels.size());
-      } else {
-        CopyPixels(reinterpret_cast<uint32_t*>(dst), a.pixels.data(), a.pixels.size());
-      }
+      CopyPixels(reinterpret_cast<uint32_t*>(dst), a.pixels.data(), a.pixels.size());
       continue;
     }
     const Line& b = LineFor(t.second);
@@ -258,9 +233,6 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
     }
   }
   screen_ = nullptr;
-#if defined(__SSE2__)
-  if (stream) _mm_sfence();  // the streamed stores are seen before whoever shows the frame reads it
-#endif
 }
 
 }  // namespace scale

@@ -1,12 +1,15 @@
-// The window and its two-step scaling: nearest neighbour to a whole multiple, then linear to fit.
+// The window and how its picture is drawn: on a GPU by a renderer, on a CPU by the sharp scaler
+// into the window's surface; both scale nearest to a whole multiple, then linear to fit.
 #pragma once
 
 #include <SDL.h>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "host/sdl/picture_output.h"
 #include "host/sdl/window_geometry.h"
 
 namespace sdlhost {
@@ -25,25 +28,22 @@ class Presenter {
 
   // Shows 64,000 colour indices through the 768 six-bit DAC components.
   void Present(const uint8_t* screen, const uint8_t* dac);
-  // Shows a text screen picture (1 lit, 0 not; see text_screen_picture.h) in the text mode's
-  // light grey on black, at 4:3 like the graphics.
-  void PresentText(const uint8_t* lit, Size size);
   // Shows the last picture again (after an expose or a resize while nothing presents).
   void PresentAgain();
   void ToggleFullscreen();
   SDL_Window* Window() const { return window_; }
+  // "renderer NAME" or "surface" (the CPU's sharp scaler): which way the picture is drawn.
+  const std::string& OutputName() const { return output_name_; }
 
  private:
-  void EnsureTarget(Size size);
+  bool OpenOutput(std::string& error);
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* source_ = nullptr;  // 320 x 200, nearest
-  SDL_Texture* target_ = nullptr;  // whole multiple of 320 x 200, linear
-  Size target_size_{};
-  SDL_Texture* text_ = nullptr;  // the text screen, nearest
-  Size text_size_{};
-  bool showing_text_ = false;
+  std::unique_ptr<PictureOutput> output_;
+  std::string output_name_;
+  // The last picture, for drawing again without the machine.
+  std::array<uint8_t, kPictureWidth * kPictureHeight> screen_{};
+  std::array<uint8_t, gfx::kDacBytes> dac_{};
 };
 
 }  // namespace sdlhost

@@ -1,0 +1,32 @@
+// The GPU's way: two textures, nearest to the whole multiple, then the GPU's linear filter.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "host/sdl/picture_output.h"
+
+namespace sdlhost {
+
+class RendererOutput final : public PictureOutput {
+ public:
+  // Takes the renderer; null with SDL's reason in error when its textures cannot be made.
+  static std::unique_ptr<RendererOutput> Create(SDL_Renderer* renderer, std::string& error);
+  ~RendererOutput() override;
+
+  bool OutputSize(Size& size) override;
+  void Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) override;
+
+ private:
+  explicit RendererOutput(SDL_Renderer* renderer) : renderer_(renderer) {}
+  void EnsureTarget(Size size);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* source_ = nullptr;  // 320 x 200, nearest
+  SDL_Texture* target_ = nullptr;  // whole multiple of 320 x 200, linear
+  Size target_size_{};
+};
+
+}  // namespace sdlhost
