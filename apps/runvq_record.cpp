@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: runvq-record [--frames N] [--key R:NAME]... [--dump DIR] [--png DIR] [--gif FILE]\n"
-    "                    [--realtime] [--dir DIR]\n"
+    "                    [--realtime] [--scale N] [--dir DIR]\n"
     "       runvq-record --help | --version\n"
     "  Runs the menu on a headless machine, with the files runvq reads.\n"
     "  --frames N    stop after retrace N if the program has not ended (default 700)\n"
@@ -24,6 +24,8 @@ constexpr const char* kUsage =
     "  --png DIR     DIR/NNNNNN.png per retrace\n"
     "  --gif FILE    an animated GIF of every second retrace\n"
     "  --realtime    pace by the real clock and report frame intervals and CPU time\n"
+    "  --scale N     PNG and GIF frames at N x 320 by N x 240 (4:3, 1 to 16), scaled as\n"
+    "                the window does; without it they are the 320 x 200 indexed picture\n"
     "  --dir DIR     the files' folder (default: the current folder if it holds logo.gfx,\n"
     "                Pal1.Pal or vq.cfg, else $XDG_DATA_HOME/runvq, ~/.local/share/runvq)\n"
     "  --help        this text\n"
@@ -87,6 +89,11 @@ int main(int argc, char** argv) {
         return Usage("bad key '" + v + "'");
       }
       options.keys.push_back({retrace, key});
+    } else if (arg == "--scale") {
+      int64_t n = 0;
+      if (!value(v) || !ParsePositive(v, n) || n > headless::kMaxScale)
+        return Usage("--scale needs a number from 1 to " + std::to_string(headless::kMaxScale));
+      options.scale = static_cast<int>(n);
     } else if (arg == "--dump") {
       if (!value(options.dump_dir)) return Usage("--dump needs a folder");
     } else if (arg == "--png") {

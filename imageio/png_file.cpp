@@ -51,7 +51,8 @@ void OnPngWarning(png_structp, png_const_charp) {}
 struct WriteJob {
   FILE* file;
   png_uint_32 width, height;
-  const png_color* palette;
+  const png_color* palette;  // null: the rows are red, green, blue
+
   int palette_count;
   const png_byte* alpha;
   int alpha_count;
@@ -72,9 +73,10 @@ bool WritePng(const WriteJob& job, ErrorSink& sink) {
     return false;
   }
   png_init_io(png, job.file);
-  png_set_IHDR(png, info, job.width, job.height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, job.palette, job.palette_count);
+  png_set_IHDR(png, info, job.width, job.height, 8,
+               job.palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (job.palette != nullptr) png_set_PLTE(png, info, job.palette, job.palette_count);
   if (job.alpha_count > 0) png_set_tRNS(png, info, job.alpha, job.alpha_count, nullptr);
   png_write_info(png, info);
   png_write_image(png, job.rows);
@@ -130,28 +132,13 @@ std::vector<png_bytep> RowPointers(std::vector<uint8_t>& pixels, size_t row_byte
   return rows;
 }
 
-}  // namespace
-
-std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) {
-  std::vector<png_color> colours;
-  for (const Rgb& c : image.palette) colours.push_back({c.r, c.g, c.b});
-  if (colours.empty()) colours.push_back({0, 0, 0});
-  std::vector<uint8_t> pixels = image.pixels;
-  pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
-  std::vector<png_bytep> rows =
-      RowPointers(pixels, static_cast<size_t>(image.width), static_cast<uint32_t>(image.height));
-
+// Writes the job into a new file at path; a file that could not be written whole is removed when
+// it is a regular file, so that no half-written picture is left.
+std::string WriteFile(const std::string& path, WriteJob job) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
+  job.file = file;
   ErrorSink sink{};
-  const WriteJob job{file,
-                     static_cast<png_uint_32>(image.width),
-                     static_cast<png_uint_32>(image.height),
-                     colours.data(),
-                     static_cast<int>(colours.size()),
-                     image.alpha.data(),
-                     static_cast<int>(image.alpha.size()),
-                     rows.data()};
   errno = 0;
   bool written = WritePng(job, sink);
   // A failed write of the file (a full disk) says more than libpng's "Write Error".
@@ -169,6 +156,36 @@ std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) 
   if (written) return {};
   if (regular) unlink(path.c_str());
   return "cannot write " + path + ": " + why;
+}
+
+}  // namespace
+
+std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) {
+  std::vector<png_color> colours;
+  for (const Rgb& c : image.palette) colours.push_back({c.r, c.g, c.b});
+  if (colours.empty()) colours.push_back({0, 0, 0});
+  std::vector<uint8_t> pixels = image.pixels;
+  pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+  std::vector<png_bytep> rows =
+      RowPointers(pixels, static_cast<size_t>(image.width), static_cast<uint32_t>(image.height));
+
+  return WriteFile(
+      path, {nullptr, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
+             colours.data(), static_cast<int>(colours.size()), image.alpha.data(),
+             static_cast<int>(image.alpha.size()), rows.data()});
+}
+
+std::string WriteRgbPng(const std::string& path, int width, int height, const uint32_t* pixels) {
+  std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  for (size_t i = 0; i < rgb.size() / 3; ++i) {
+    rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
+  }
+  std::vector<png_bytep> rows =
+      RowPointers(rgb, static_cast<size_t>(width) * 3, static_cast<uint32_t>(height));
+  return WriteFile(path, {nullptr, static_cast<png_uint_32>(width),
+                          static_cast<png_uint_32>(height), nullptr, 0, nullptr, 0, rows.data()});
 }
 
 std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& limits) {

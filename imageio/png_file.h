@@ -1,4 +1,5 @@
-// PNG files: indexed ones written by the recorder and the tools; any kind read by gfxtool.
+// PNG files: indexed ones written by the recorder and the tools, truecolour ones for the
+// recorder's scaled frames; any kind read by gfxtool.
 #pragma once
 
 #include <array>
@@ -45,6 +46,9 @@ std::vector<Rgb> ExpandDacPalette(const uint8_t* components);
 // Returns an error text, empty on success. A file that could not be written whole is removed
 // when it is a regular file, so that no half-written picture is left.
 std::string WriteIndexedPng(const std::string& path, const IndexedImage& image);
+// A truecolour PNG from 0xXXRRGGBB words, row-major (the top byte is ignored); errors and a
+// half-written file as for WriteIndexedPng.
+std::string WriteRgbPng(const std::string& path, int width, int height, const uint32_t* pixels);
 // Returns an error text, empty on success.
 std::string ReadPng(const std::string& path, PngImage& png, const PngLimits& limits = {});
 // Fails with a text for files that are not 8-bit (or smaller) palette PNGs.

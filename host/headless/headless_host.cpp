@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "imageio/colour_table.h"
 #include "imageio/png_file.h"
 #include "runtime/process_setup.h"
 
@@ -113,8 +114,15 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
       [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
   if (!options_.dump_dir.empty()) MakeDirectory(options_.dump_dir, error_);
   if (error_.empty() && !options_.png_dir.empty()) MakeDirectory(options_.png_dir, error_);
+  int width = gfx::kScreenWidth;
+  int height = gfx::kScreenHeight;
+  if (options_.scale > 0) {
+    width = options_.scale * 320;
+    height = options_.scale * 240;
+    scaler_.SetOutputSize(width, height);
+  }
   if (error_.empty() && !options_.gif_file.empty()) {
-    std::string e = gif_.Open(options_.gif_file, gfx::kScreenWidth, gfx::kScreenHeight);
+    std::string e = gif_.Open(options_.gif_file, width, height);
     if (!e.empty()) error_ = "runvq-record: " + e;
   }
 }
@@ -137,11 +145,26 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
     throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
 }
 
+const std::vector<uint32_t>& HeadlessHost::Scaled() {
+  if (scaled_retrace_ != retrace_) {
+    scaled_.resize(static_cast<size_t>(scaler_.Width()) * static_cast<size_t>(scaler_.Height()));
+    scaler_.Scale(machine_.Screen().data(), machine_.DacState().Components().data(),
+                  scale::ChannelOrder::kXrgb, scaled_.data(), scaler_.Width() * 4);
+    scaled_retrace_ = retrace_;
+  }
+  return scaled_;
+}
+
 void HeadlessHost::Capture(int64_t retrace) {
+  retrace_ = retrace;
   const uint8_t* screen = machine_.Screen().data();
   const auto& dac = machine_.DacState().Components();
   if (!options_.dump_dir.empty()) WriteDump(retrace);
-  if (!options_.png_dir.empty()) {
+  if (!options_.png_dir.empty() && options_.scale > 0) {
+    std::string e = imageio::WriteRgbPng(FrameName(options_.png_dir, retrace, "png"),
+                                         scaler_.Width(), scaler_.Height(), Scaled().data());
+    if (!e.empty()) FailOutput("runvq-record: " + e);
+  } else if (!options_.png_dir.empty()) {
     imageio::IndexedImage image{gfx::kScreenWidth,
                                 gfx::kScreenHeight,
                                 std::vector<uint8_t>(screen, screen + gfx::kPictureBytes),
@@ -179,9 +202,14 @@ void HeadlessHost::WriteGifFrame(int64_t retrace) {
     std::string e = gif_.AddFrame(gif_pending_pixels_.data(), gif_pending_palette_, delay);
     if (!e.empty()) FailOutput("runvq-record: " + e);
   }
-  const uint8_t* screen = machine_.Screen().data();
-  gif_pending_pixels_.assign(screen, screen + gfx::kPictureBytes);
-  gif_pending_palette_ = imageio::ExpandDacPalette(machine_.DacState().Components().data());
+  if (options_.scale > 0) {
+    const std::vector<uint32_t>& scaled = Scaled();
+    imageio::ToColourTable(scaled.data(), scaled.size(), gif_pending_pixels_, gif_pending_palette_);
+  } else {
+    const uint8_t* screen = machine_.Screen().data();
+    gif_pending_pixels_.assign(screen, screen + gfx::kPictureBytes);
+    gif_pending_palette_ = imageio::ExpandDacPalette(machine_.DacState().Components().data());
+  }
   gif_pending_retrace_ = retrace;
 }
 

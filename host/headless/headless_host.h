@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/emulated/emulated_machine.h"
+#include "host/scale/sharp_scaler.h"
 #include "imageio/gif_file.h"
 
 namespace headless {
@@ -23,7 +24,13 @@ struct RecorderOptions {
   std::string png_dir;
   std::string gif_file;
   bool realtime = false;
+  // 0: PNG and GIF frames as the 320 x 200 indexed picture. N: truecolour PNG frames (and GIF
+  // frames through a colour table) at N x 320 by N x 240, scaled as the window does.
+  int scale = 0;
 };
+
+// The largest --scale: 5,120 x 3,840, far beyond any screen.
+inline constexpr int kMaxScale = 16;
 
 // Frame-interval figures of a real-time run, in milliseconds.
 struct IntervalStats {
@@ -57,6 +64,8 @@ class HeadlessHost final : public emu::MachineEvents {
   // with the message and status 1.
   [[noreturn]] void FailOutput(const std::string& message);
   void WriteGifFrame(int64_t retrace);
+  // The current picture scaled to the recording size (only with --scale).
+  const std::vector<uint32_t>& Scaled();
 
   RecorderOptions options_;
   std::unique_ptr<emu::TimeSource> time_;
@@ -64,6 +73,10 @@ class HeadlessHost final : public emu::MachineEvents {
   size_t next_key_ = 0;
   std::string error_;
   imageio::GifWriter gif_;
+  scale::SharpScaler scaler_;
+  std::vector<uint32_t> scaled_;
+  int64_t scaled_retrace_ = -1;
+  int64_t retrace_ = 0;
   // The GIF keeps every second retrace; the frame in hand waits for its delay to be known.
   std::vector<uint8_t> gif_pending_pixels_;
   std::vector<imageio::Rgb> gif_pending_palette_;
