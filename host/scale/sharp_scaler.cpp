@@ -5,6 +5,12 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__clang__)
+#define RUNVQ_NO_MEMCPY_IDIOM __attribute__((no_builtin("memcpy")))
+#else
+#define RUNVQ_NO_MEMCPY_IDIOM __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+
 namespace scale {
 namespace {
 
@@ -87,8 +93,10 @@ __attribute__((target_clones("avx2", "default"))) void MixColumns(uint16_t* wide
 // line in cache, memcpy's string-move path measured at a third of memset's speed. Ordinary stores,
 // not ones past the caches: the window system reads the frame right after, and streaming stores
 // measured faster here but cost the X server more than they saved.
-__attribute__((target_clones("avx2", "default"), optimize("no-tree-loop-distribute-patterns"))) void
-CopyPixels(uint32_t* __restrict out, const uint32_t* __restrict in, size_t count) {
+// No AVX2 clone: the copy is bound by the stores, and Clang takes no clones of a function
+// that also refuses the memcpy idiom.
+RUNVQ_NO_MEMCPY_IDIOM void CopyPixels(uint32_t* __restrict out, const uint32_t* __restrict in,
+                                      size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = in[i];
 }
 

@@ -64,7 +64,6 @@ class SharpScaler {
   const uint8_t* screen_ = nullptr;
   uint32_t colours_[256] = {};
   Line lines_[2];
-  int next_line_ = 0;
 };
 
 }  // namespace scale
