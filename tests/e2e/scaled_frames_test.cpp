@@ -98,8 +98,8 @@ TEST_F(ScaledFrames, PngIsTheIndexedPictureByDefaultAndTheScalersPictureWithScal
 }
 
 TEST_F(ScaledFrames, GifIsAtTheScaledSizeWithEveryUnblendedRowExact) {
-  auto r = recorder_child::RunRecorder(dir_.path(),
-                            {"--frames", "3", "--dump", "d", "--gif", "a.gif", "--scale", "2"});
+  auto r = recorder_child::RunRecorder(
+      dir_.path(), {"--frames", "3", "--dump", "d", "--gif", "a.gif", "--scale", "2"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   int error = 0;
   GifFileType* gif = DGifOpenFileName((dir_.path() / "a.gif").c_str(), &error);
@@ -113,7 +113,8 @@ TEST_F(ScaledFrames, GifIsAtTheScaledSizeWithEveryUnblendedRowExact) {
   ASSERT_EQ(frame.ImageDesc.Height, 480);
   const ColorMapObject* map = frame.ImageDesc.ColorMap;
   ASSERT_NE(map, nullptr);
-  const std::vector<uint8_t> expected = Scaled(recorder_child::LoadDump(dir_.path() / "d", 3), 640, 480);
+  const std::vector<uint8_t> expected =
+      Scaled(recorder_child::LoadDump(dir_.path() / "d", 3), 640, 480);
   const std::vector<scale::Tap> rows = scale::AxisTaps(200, 480);
   int exact_rows = 0;
   for (int y = 0; y < 480; ++y) {
