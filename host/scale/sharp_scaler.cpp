@@ -152,14 +152,22 @@ std::vector<Tap> AxisTaps(int source, int output) {
   return taps;
 }
 
-void SharpScaler::SetOutputSize(int width, int height) {
-  if (width < 1) width = 1;
-  if (height < 1) height = 1;
-  if (width == width_ && height == height_) return;
+void SharpScaler::SetSize(int source_width, int source_height, int width, int height) {
+  auto clamp = [](int v) { return v < 1 ? 1 : v > 65535 ? 65535 : v; };
+  source_width = clamp(source_width);
+  source_height = clamp(source_height);
+  width = width < 1 ? 1 : width;
+  height = height < 1 ? 1 : height;
+  if (source_width == source_width_ && source_height == source_height_ && width == width_ &&
+      height == height_) {
+    return;
+  }
+  source_width_ = source_width;
+  source_height_ = source_height;
   width_ = width;
   height_ = height;
-  rows_ = AxisTaps(kSourceHeight, height);
-  const std::vector<Tap> columns = AxisTaps(kSourceWidth, width);
+  rows_ = AxisTaps(source_height, height);
+  const std::vector<Tap> columns = AxisTaps(source_width, width);
   const auto count = static_cast<size_t>(width);
   column_first_.resize(count);
   column_second_.resize(count);
@@ -171,10 +179,12 @@ void SharpScaler::SetOutputSize(int width, int height) {
     for (size_t c = 0; c < 4; ++c) column_weight_bytes_[4 * x + c] = columns[x].weight;
     columns_blend_ = columns_blend_ || columns[x].weight != 0;
   }
-  whole_multiple_ = width % kSourceWidth == 0 ? width / kSourceWidth : 0;
+  whole_multiple_ = width % source_width == 0 ? width / source_width : 0;
   second_pixels_.assign(columns_blend_ ? count : 0, 0);
+  row_colours_.assign(static_cast<size_t>(source_width), 0);
   for (Line& line : lines_) {
     line.row = -1;
+    line.colours.assign(static_cast<size_t>(source_width), 0);
     line.pixels.assign(count, 0);
     line.wide.assign(columns_blend_ ? count * 4 : 0, 0);
   }
@@ -185,13 +195,14 @@ const SharpScaler::Line& SharpScaler::LineFor(int row) {
   Line& line = lines_[row & 1];
   if (line.row == row) return line;
   line.row = row;
-  const uint8_t* in = screen_ + static_cast<size_t>(row) * kSourceWidth;
-  uint32_t* __restrict row_colours = line.colours;
+  const size_t source_width = line.colours.size();
+  const uint8_t* in = screen_ + static_cast<size_t>(row) * source_width;
+  uint32_t* __restrict row_colours = line.colours.data();
   const uint32_t* __restrict colours = colours_;
-  for (size_t x = 0; x < kSourceWidth; ++x) row_colours[x] = colours[in[x]];
+  for (size_t x = 0; x < source_width; ++x) row_colours[x] = colours[in[x]];
   const size_t count = line.pixels.size();
   if (whole_multiple_ > 0) {
-    RepeatColumns(line.pixels.data(), row_colours, kSourceWidth, whole_multiple_);
+    RepeatColumns(line.pixels.data(), row_colours, source_width, whole_multiple_);
     return line;
   }
   GatherColumns(line.pixels.data(), row_colours, column_first_.data(), count);
@@ -229,10 +240,12 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
     if (whole_multiple_ > 0) {
       // Whole columns: blending the two rows at the source width and then widening gives the
       // same bytes for a k-th of the arithmetic.
-      BlendBytes(reinterpret_cast<uint8_t*>(row_colours_),
-                 reinterpret_cast<const uint8_t*>(a.colours),
-                 reinterpret_cast<const uint8_t*>(b.colours), sizeof row_colours_, t.weight);
-      RepeatColumns(reinterpret_cast<uint32_t*>(dst), row_colours_, kSourceWidth, whole_multiple_);
+      BlendBytes(reinterpret_cast<uint8_t*>(row_colours_.data()),
+                 reinterpret_cast<const uint8_t*>(a.colours.data()),
+                 reinterpret_cast<const uint8_t*>(b.colours.data()), row_colours_.size() * 4,
+                 t.weight);
+      RepeatColumns(reinterpret_cast<uint32_t*>(dst), row_colours_.data(), row_colours_.size(),
+                    whole_multiple_);
     } else if (columns_blend_) {
       BlendWide(dst, a.wide.data(), b.wide.data(), bytes, t.weight);
     } else {

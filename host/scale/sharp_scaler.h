@@ -7,6 +7,7 @@
 
 namespace scale {
 
+// The emulated screen, the usual picture.
 inline constexpr int kSourceWidth = 320;
 inline constexpr int kSourceHeight = 200;
 
@@ -29,13 +30,16 @@ std::vector<Tap> AxisTaps(int source, int output);
 
 class SharpScaler {
  public:
-  // Output size, at least 1 x 1 each; recomputes the weights only when it changes.
-  void SetOutputSize(int width, int height);
+  // The picture's size (at most 65,535 either way) and the output's, each at least 1 x 1;
+  // recomputes the weights only when one changes.
+  void SetSize(int source_width, int source_height, int width, int height);
+  // The 320 x 200 screen at width x height.
+  void SetOutputSize(int width, int height) { SetSize(kSourceWidth, kSourceHeight, width, height); }
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // screen: 320 x 200 indices; dac: 768 six-bit components (v shows as (v * 255 + 31) / 63).
-  // out: Height() rows of Width() pixels, row r at out + r * pitch_bytes.
+  // screen: the picture's indices, row-major; dac: 768 six-bit components (v shows as
+  // (v * 255 + 31) / 63). out: Height() rows of Width() pixels, row r at out + r * pitch_bytes.
   void Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder order, void* out,
              int pitch_bytes);
 
@@ -44,12 +48,14 @@ class SharpScaler {
   // times 256 before rounding (only where columns blend, so two roundings never add up).
   struct Line {
     int row = -1;
-    uint32_t colours[kSourceWidth] = {};  // the row's own pixels, before scaling
+    std::vector<uint32_t> colours;  // the row's own pixels, before scaling
     std::vector<uint32_t> pixels;
     std::vector<uint16_t> wide;
   };
   const Line& LineFor(int row);
 
+  int source_width_ = 0;
+  int source_height_ = 0;
   int width_ = 0;
   int height_ = 0;
   std::vector<Tap> rows_;
@@ -58,8 +64,8 @@ class SharpScaler {
   std::vector<int32_t> column_second_;
   std::vector<uint16_t> column_weight_bytes_;  // each column's weight, once per channel byte
   bool columns_blend_ = false;
-  int whole_multiple_ = 0;                   // the width over 320 when that is whole, else 0
-  uint32_t row_colours_[kSourceWidth] = {};  // a blend of two rows before widening
+  int whole_multiple_ = 0;             // the width over the picture's when that is whole, else 0
+  std::vector<uint32_t> row_colours_;  // a blend of two rows before widening
   std::vector<uint32_t> second_pixels_;
   const uint8_t* screen_ = nullptr;
   uint32_t colours_[256] = {};

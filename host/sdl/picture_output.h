@@ -8,14 +8,20 @@
 
 namespace sdlhost {
 
+// Indices into a six-bit DAC: the 320 x 200 screen, or the text screen's picture.
+struct Picture {
+  const uint8_t* indices = nullptr;  // row-major, size.w x size.h
+  Size size{};
+  const uint8_t* dac = nullptr;  // 768 components
+};
+
 class PictureOutput {
  public:
   virtual ~PictureOutput() = default;
   // The drawable size in pixels (HiDPI aware); false while there is none.
   virtual bool OutputSize(Size& size) = 0;
-  // 320 x 200 indices through the 768 six-bit DAC components, in `shown`, black elsewhere.
-  // An empty `shown` draws all black.
-  virtual void Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) = 0;
+  // The picture scaled into `shown`, black elsewhere. An empty `shown` draws all black.
+  virtual void Draw(const Picture& picture, Rect shown) = 0;
 };
 
 }  // namespace sdlhost

@@ -50,7 +50,7 @@ bool Presenter::Open(std::string& error) {
   }
   SDL_StartTextInput();
   // Black until the first retrace, rather than whatever the window system leaves there.
-  output_->Draw(screen_.data(), dac_.data(), {});
+  output_->Draw({picture_.data(), picture_size_, dac_.data()}, {});
   return true;
 }
 
@@ -86,8 +86,20 @@ void Presenter::Close() {
 }
 
 void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
-  std::memcpy(screen_.data(), screen, screen_.size());
+  picture_size_ = {kPictureWidth, kPictureHeight};
+  picture_.assign(screen, screen + kPictureWidth * kPictureHeight);
   std::memcpy(dac_.data(), dac, dac_.size());
+  PresentAgain();
+}
+
+void Presenter::PresentText(const uint8_t* lit, Size size) {
+  if (size.w <= 0 || size.h <= 0) return;
+  picture_size_ = size;
+  picture_.resize(static_cast<size_t>(size.w) * static_cast<size_t>(size.h));
+  for (size_t i = 0; i < picture_.size(); ++i) picture_[i] = lit[i] != 0 ? 1 : 0;
+  // Index 0 black, 1 the text mode's light grey (42 of 63 shows as AAh).
+  dac_.fill(0);
+  dac_[3] = dac_[4] = dac_[5] = 42;
   PresentAgain();
 }
 
@@ -95,7 +107,7 @@ void Presenter::PresentAgain() {
   if (output_ == nullptr) return;
   Size size;
   if (!output_->OutputSize(size)) return;
-  output_->Draw(screen_.data(), dac_.data(), LetterboxRect(size));
+  output_->Draw({picture_.data(), picture_size_, dac_.data()}, LetterboxRect(size));
 }
 
 void Presenter::ToggleFullscreen() {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/sdl/picture_output.h"
 #include "host/sdl/window_geometry.h"
@@ -28,6 +29,9 @@ class Presenter {
 
   // Shows 64,000 colour indices through the 768 six-bit DAC components.
   void Present(const uint8_t* screen, const uint8_t* dac);
+  // Shows a text screen picture (1 lit, 0 not; see text_screen_picture.h) in the text mode's
+  // light grey on black, at 4:3 like the graphics.
+  void PresentText(const uint8_t* lit, Size size);
   // Shows the last picture again (after an expose or a resize while nothing presents).
   void PresentAgain();
   void ToggleFullscreen();
@@ -42,7 +46,8 @@ class Presenter {
   std::unique_ptr<PictureOutput> output_;
   std::string output_name_;
   // The last picture, for drawing again without the machine.
-  std::array<uint8_t, kPictureWidth * kPictureHeight> screen_{};
+  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
+  Size picture_size_{kPictureWidth, kPictureHeight};
   std::array<uint8_t, gfx::kDacBytes> dac_{};
 };
 

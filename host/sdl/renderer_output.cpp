@@ -1,8 +1,9 @@
-// The renderer's two steps: the picture into a 320 x 200 texture, that drawn with nearest
+// The renderer's two steps: the picture into a texture of its size, that drawn with nearest
 // neighbour into a target at the whole multiple, and the target drawn with a linear filter.
 #include "host/sdl/renderer_output.h"
 
 #include <array>
+#include <cstddef>
 
 #include "imageio/png_file.h"
 
@@ -10,15 +11,22 @@ namespace sdlhost {
 
 std::unique_ptr<RendererOutput> RendererOutput::Create(SDL_Renderer* renderer, std::string& error) {
   std::unique_ptr<RendererOutput> output(new RendererOutput(renderer));
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  output->source_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
-                                      SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight);
-  if (output->source_ == nullptr) {
+  if (!output->EnsureSource({kPictureWidth, kPictureHeight})) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_SetTextureScaleMode(output->source_, SDL_ScaleModeNearest);
   return output;
+}
+
+bool RendererOutput::EnsureSource(Size size) {
+  if (source_ != nullptr && size == source_size_) return true;
+  if (source_ != nullptr) SDL_DestroyTexture(source_);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              size.w, size.h);
+  source_size_ = source_ != nullptr ? size : Size{};
+  if (source_ != nullptr) SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
+  return source_ != nullptr;
 }
 
 RendererOutput::~RendererOutput() {
@@ -42,13 +50,15 @@ void RendererOutput::EnsureTarget(Size size) {
   target_size_ = size;
 }
 
-void RendererOutput::Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) {
+void RendererOutput::Draw(const Picture& picture, Rect shown) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (shown.w <= 0 || shown.h <= 0) {
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
     return;
   }
+  if (!EnsureSource(picture.size)) return;
+  const uint8_t* dac = picture.dac;
   std::array<uint32_t, 256> argb;
   for (size_t i = 0; i < argb.size(); ++i) {
     argb[i] = 0xFF000000u | static_cast<uint32_t>(imageio::ExpandDac(dac[3 * i])) << 16 |
@@ -58,14 +68,14 @@ void RendererOutput::Draw(const uint8_t* screen, const uint8_t* dac, Rect shown)
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) return;
-  for (int y = 0; y < kPictureHeight; ++y) {
+  for (int y = 0; y < picture.size.h; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-    const uint8_t* in = screen + y * kPictureWidth;
-    for (int x = 0; x < kPictureWidth; ++x) row[x] = argb[in[x]];
+    const uint8_t* in = picture.indices + static_cast<std::ptrdiff_t>(y) * picture.size.w;
+    for (int x = 0; x < picture.size.w; ++x) row[x] = argb[in[x]];
   }
   SDL_UnlockTexture(source_);
 
-  EnsureTarget(ScaleTargetSize({shown.w, shown.h}));
+  EnsureTarget(ScaleTargetSize({shown.w, shown.h}, picture.size));
   SDL_Texture* last = source_;
   if (target_ != nullptr && SDL_SetRenderTarget(renderer_, target_) == 0) {
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);

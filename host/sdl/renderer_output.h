@@ -17,15 +17,17 @@ class RendererOutput final : public PictureOutput {
   ~RendererOutput() override;
 
   bool OutputSize(Size& size) override;
-  void Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) override;
+  void Draw(const Picture& picture, Rect shown) override;
 
  private:
   explicit RendererOutput(SDL_Renderer* renderer) : renderer_(renderer) {}
+  bool EnsureSource(Size size);
   void EnsureTarget(Size size);
 
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* source_ = nullptr;  // 320 x 200, nearest
-  SDL_Texture* target_ = nullptr;  // whole multiple of 320 x 200, linear
+  SDL_Texture* source_ = nullptr;  // the picture's size, nearest
+  Size source_size_{};
+  SDL_Texture* target_ = nullptr;  // whole multiple of the picture, linear
   Size target_size_{};
 };
 

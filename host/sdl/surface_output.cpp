@@ -1,6 +1,8 @@
 // Drawing into the window surface: the black bars, the scaled picture in place, one update.
 #include "host/sdl/surface_output.h"
 
+#include <cstddef>
+
 namespace sdlhost {
 namespace {
 
@@ -41,15 +43,15 @@ bool SurfaceOutput::OutputSize(Size& size) {
   return true;
 }
 
-void SurfaceOutput::Scale(const uint8_t* screen, const uint8_t* dac, Rect shown,
-                          scale::ChannelOrder order, void* pixels, int pitch) {
-  scaler_.SetOutputSize(shown.w, shown.h);
-  auto* at = static_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(shown.y) * pitch +
-             static_cast<ptrdiff_t>(shown.x) * 4;
-  scaler_.Scale(screen, dac, order, at, pitch);
+void SurfaceOutput::Scale(const Picture& picture, Rect shown, scale::ChannelOrder order,
+                          void* pixels, int pitch) {
+  scaler_.SetSize(picture.size.w, picture.size.h, shown.w, shown.h);
+  auto* at = static_cast<uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(shown.y) * pitch +
+             static_cast<std::ptrdiff_t>(shown.x) * 4;
+  scaler_.Scale(picture.indices, picture.dac, order, at, pitch);
 }
 
-void SurfaceOutput::Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) {
+void SurfaceOutput::Draw(const Picture& picture, Rect shown) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
@@ -71,7 +73,7 @@ void SurfaceOutput::Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) 
   scale::ChannelOrder order;
   if (DirectOrder(*surface->format, order)) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    Scale(screen, dac, shown, order, surface->pixels, surface->pitch);
+    Scale(picture, shown, order, surface->pixels, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   } else {
     if (staging_ == nullptr || staging_->w != shown.w || staging_->h != shown.h) {
@@ -80,7 +82,7 @@ void SurfaceOutput::Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) 
       if (staging_ == nullptr) return;
       SDL_SetSurfaceBlendMode(staging_, SDL_BLENDMODE_NONE);
     }
-    Scale(screen, dac, {0, 0, shown.w, shown.h}, scale::ChannelOrder::kXrgb, staging_->pixels,
+    Scale(picture, {0, 0, shown.w, shown.h}, scale::ChannelOrder::kXrgb, staging_->pixels,
           staging_->pitch);
     SDL_Rect to{shown.x, shown.y, shown.w, shown.h};
     SDL_BlitSurface(staging_, nullptr, surface, &to);

@@ -19,13 +19,13 @@ class SurfaceOutput final : public PictureOutput {
   ~SurfaceOutput() override;
 
   bool OutputSize(Size& size) override;
-  void Draw(const uint8_t* screen, const uint8_t* dac, Rect shown) override;
+  void Draw(const Picture& picture, Rect shown) override;
 
  private:
   explicit SurfaceOutput(SDL_Window* window) : window_(window) {}
   // Scales into pixels at pitch in the given channel order.
-  void Scale(const uint8_t* screen, const uint8_t* dac, Rect shown, scale::ChannelOrder order,
-             void* pixels, int pitch);
+  void Scale(const Picture& picture, Rect shown, scale::ChannelOrder order, void* pixels,
+             int pitch);
 
   SDL_Window* window_ = nullptr;
   scale::SharpScaler scaler_;

@@ -13,13 +13,18 @@
 namespace {
 
 struct Picture {
+  int width = 320;
+  int height = 200;
   std::vector<uint8_t> screen = std::vector<uint8_t>(320 * 200);
   std::vector<uint8_t> dac = std::vector<uint8_t>(768);
 };
 
 // Random indices and colours: neighbours differ by anything up to the full range.
-Picture RandomPicture(unsigned seed) {
+Picture RandomPicture(unsigned seed, int width = 320, int height = 200) {
   Picture p;
+  p.width = width;
+  p.height = height;
+  p.screen.resize(static_cast<size_t>(width) * height);
   std::mt19937 rng(seed);
   for (auto& v : p.screen) v = static_cast<uint8_t>(rng());
   for (auto& v : p.dac) v = static_cast<uint8_t>(rng() % 64);
@@ -32,7 +37,7 @@ struct Model {
   int width, height;
 
   double Level(int sx, int sy, int c) const {
-    const int v = p.dac[3 * p.screen[static_cast<size_t>(sy * 320 + sx)] + c];
+    const int v = p.dac[3 * p.screen[static_cast<size_t>(sy * p.width + sx)] + c];
     return (v * 255 + 31) / 63;
   }
   // Where output pixel i samples the whole multiple: first pixel, second, fraction.
@@ -49,8 +54,8 @@ struct Model {
   int Channel(int x, int y, int c) const {
     int x0, x1, y0, y1;
     double fx, fy;
-    Sample(320, width, x, x0, x1, fx);
-    Sample(200, height, y, y0, y1, fy);
+    Sample(p.width, width, x, x0, x1, fx);
+    Sample(p.height, height, y, y0, y1, fy);
     const double top = Level(x0, y0, c) * (1 - fx) + Level(x1, y0, c) * fx;
     const double bottom = Level(x0, y1, c) * (1 - fx) + Level(x1, y1, c) * fx;
     return static_cast<int>(std::lround(top * (1 - fy) + bottom * fy));
@@ -59,20 +64,22 @@ struct Model {
 
 struct Case {
   int width, height;
+  int source_width = 320, source_height = 200;  // the screen, or the text screen's 640 x 200
 };
 
 class SharpScalerTest : public testing::TestWithParam<Case> {};
 
 TEST_P(SharpScalerTest, MatchesTheTwoStepsWithinOneLevel) {
   const Case size = GetParam();
-  const Picture p = RandomPicture(static_cast<unsigned>(size.width * 7919 + size.height));
+  const Picture p = RandomPicture(static_cast<unsigned>(size.width * 7919 + size.height),
+                                  size.source_width, size.source_height);
   const Model model{p, size.width, size.height};
   // A pitch wider than the row, to show that nothing is written past the row's end.
   const int pitch = size.width * 4 + 12;
   for (scale::ChannelOrder order : {scale::ChannelOrder::kXrgb, scale::ChannelOrder::kXbgr}) {
     std::vector<uint8_t> out(static_cast<size_t>(pitch) * size.height, 0xAB);
     scale::SharpScaler scaler;
-    scaler.SetOutputSize(size.width, size.height);
+    scaler.SetSize(p.width, p.height, size.width, size.height);
     scaler.Scale(p.screen.data(), p.dac.data(), order, out.data(), pitch);
     int worst = 0;
     for (int y = 0; y < size.height; ++y) {
@@ -95,20 +102,24 @@ TEST_P(SharpScalerTest, MatchesTheTwoStepsWithinOneLevel) {
       }
     }
     // A whole multiple on both axes is plain nearest neighbour, exact to the level.
-    if (size.width % 320 == 0 && size.height % 200 == 0) {
+    if (size.width % p.width == 0 && size.height % p.height == 0) {
       EXPECT_EQ(worst, 0);
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, SharpScalerTest,
-    testing::Values(Case{320, 200}, Case{960, 800}, Case{640, 1000}, Case{960, 720}, Case{933, 700},
-                    Case{1440, 1080}, Case{2880, 2160}, Case{1001, 333}, Case{321, 199},
-                    Case{319, 201}, Case{1, 1}, Case{7, 3}, Case{4000, 9}, Case{6, 3000}),
-    [](const testing::TestParamInfo<Case>& param) {
-      return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
-    });
+INSTANTIATE_TEST_SUITE_P(Sizes, SharpScalerTest,
+                         testing::Values(Case{320, 200}, Case{960, 800}, Case{640, 1000},
+                                         Case{960, 720}, Case{933, 700}, Case{1440, 1080},
+                                         Case{2880, 2160}, Case{1001, 333}, Case{321, 199},
+                                         Case{319, 201}, Case{1, 1}, Case{7, 3}, Case{4000, 9},
+                                         Case{6, 3000}, Case{1280, 400, 640, 200},
+                                         Case{960, 720, 640, 200}, Case{1001, 333, 640, 200}),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           return std::to_string(param.param.source_width) + "to" +
+                                  std::to_string(param.param.width) + "x" +
+                                  std::to_string(param.param.height);
+                         });
 
 // Where the nearest step is exact on an axis, no output pixel of that axis blends.
 TEST(AxisTaps, WholeMultiplesAndBlockInteriorsNeverBlend) {
