@@ -5,12 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__clang__)
-#define RUNVQ_NO_MEMCPY_IDIOM __attribute__((no_builtin("memcpy")))
-#else
-#define RUNVQ_NO_MEMCPY_IDIOM __attribute__((optimize("no-tree-loop-distribute-patterns")))
-#endif
-
 namespace scale {
 namespace {
 
@@ -89,15 +83,32 @@ __attribute__((target_clones("avx2", "default"))) void MixColumns(uint16_t* wide
   }
 }
 
-// A plain vector loop, kept from being turned back into memcpy: for rows of a few kilobytes from a
-// line in cache, memcpy's string-move path measured at a third of memset's speed. Ordinary stores,
-// not ones past the caches: the window system reads the frame right after, and streaming stores
+// Rows copied with 32-byte stores where AVX2 is there, kept from being turned back into memcpy:
+// for rows of a few kilobytes from a line in cache, memcpy's path measured at a third of memset's
+// speed, and 16-byte stores at half of this. GCC is told so; Clang, which takes no clone of a
+// function that refuses a builtin, meets an empty asm between the blocks. Ordinary stores, not
+// ones past the caches: the window system reads the frame right after, and streaming stores
 // measured faster here but cost the X server more than they saved.
-// No AVX2 clone: the copy is bound by the stores, and Clang takes no clones of a function
-// that also refuses the memcpy idiom.
-RUNVQ_NO_MEMCPY_IDIOM void CopyPixels(uint32_t* __restrict out, const uint32_t* __restrict in,
-                                      size_t count) {
-  for (size_t i = 0; i < count; ++i) out[i] = in[i];
+#if defined(__clang__)
+#define RUNVQ_NO_MEMCPY_IDIOM
+#else
+#define RUNVQ_NO_MEMCPY_IDIOM __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#endif
+__attribute__((target_clones("avx2", "default"))) RUNVQ_NO_MEMCPY_IDIOM void CopyPixels(
+    uint32_t* out, const uint32_t* in, size_t count) {
+  size_t i = 0;
+#if defined(__clang__)
+  struct Block {
+    uint32_t words[8];
+  };
+  for (; i + 8 <= count; i += 8) {
+    Block block;
+    std::memcpy(&block, in + i, sizeof block);
+    std::memcpy(out + i, &block, sizeof block);
+    asm volatile("" ::: "memory");
+  }
+#endif
+  for (; i < count; ++i) out[i] = in[i];
 }
 
 // Rows of bytes in 256ths, rounded. At most 255 * 256 + 128, so 16 bits suffice.
