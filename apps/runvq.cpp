@@ -1,60 +1,68 @@
 // runvq: the menu program in a window.
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <string>
 
 #include "apps/files_folder.h"
+#include "apps/runvq_help.h"
 #include "frontend/program.h"
 #include "host/sdl/sdl_host.h"
+#include "host/window/user_folders.h"
+#include "host/window/window_config.h"
+#include "host/window/window_options.h"
 #include "runtime/process_setup.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: runvq [--dir DIR] [--help | --version]\n"
-    "  Runs the menu in a window; reads logo.gfx, vq.cfg and Pal1.Pal from the files' folder:\n"
-    "  --dir DIR, else the current folder if it holds any of them, else the per-user folder\n"
-    "  $XDG_DATA_HOME/runvq (~/.local/share/runvq), made from the bundled files at first start.\n"
-    "  Alt+Enter or F11 toggles full screen; closing the window ends the program.\n";
-
 constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
+
+std::string CurrentFolder() {
+  char here[4096];
+  return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
+  const sdlhost::CommandLine line = sdlhost::ParseCommandLine(argc, argv);
   std::optional<std::string> dir;
-  bool help = false, version = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      help = true;
-    } else if (arg == "--version") {
-      version = true;
-    } else if (arg == "--dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
-      dir = argv[++i];
-    } else {
-      std::fprintf(stderr, "runvq: %s '%s'\n%s",
-                   arg == "--dir" ? "--dir needs a folder" : "unexpected argument", argv[i],
-                   kUsage);
+  if (!line.dir.empty()) dir = line.dir;
+  switch (line.action) {
+    case sdlhost::CommandLine::Action::Usage:
+      std::fprintf(stderr, "runvq: %s\n%s", line.error.c_str(), runvq_app::kUsage);
       return 2;
+    case sdlhost::CommandLine::Action::Version:
+      std::printf("%s (%s)\n", kVersion, sdlhost::SdlHost::SdlVersion().c_str());
+      return 0;
+    case sdlhost::CommandLine::Action::Help: {
+      const apps::FolderChoice files =
+          apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
+      const std::string screenshots = sdlhost::ScreenshotFolder(files.path);
+      std::fputs(runvq_app::HelpText({apps::DescribeChoice(files), sdlhost::WindowConfigPath(),
+                                      screenshots.empty() ? "(the files' folder)" : screenshots})
+                     .c_str(),
+                 stdout);
+      return 0;
     }
-  }
-  if (help) {
-    std::fputs(kUsage, stdout);
-    std::printf(
-        "files' folder: %s\n",
-        apps::DescribeChoice(apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess()))
-            .c_str());
-    return 0;
-  }
-  if (version) {
-    std::printf("%s (%s)\n", kVersion, sdlhost::SdlHost::SdlVersion().c_str());
-    return 0;
+    case sdlhost::CommandLine::Action::Run:
+      break;
   }
   if (!apps::EnterFilesFolder(dir, "runvq")) return 1;
 
-  sdlhost::SdlHost host;
+  sdlhost::WindowSetup setup;
+  setup.config_path = sdlhost::WindowConfigPath();
+  sdlhost::ParsedConfig config = sdlhost::LoadWindowConfig(setup.config_path);
+  for (const std::string& problem : config.problems) {
+    std::fprintf(stderr, "runvq: %s: %s (ignored)\n", setup.config_path.c_str(), problem.c_str());
+  }
+  setup.saved = config.settings;
+  setup.overrides = line.window;
+  setup.data_folder = CurrentFolder();  // the files' folder, now entered
+
+  sdlhost::SdlHost host(std::move(setup));
   if (!host.Ready()) {
     std::fprintf(stderr, "runvq: cannot open a window: %s\n", host.Error().c_str());
     return 1;

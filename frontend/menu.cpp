@@ -243,6 +243,12 @@ void MenuStep() {
       QuitQuestionStep(key);
       break;
   }
+  // The question takes only "y" and "n": a controller's accept and back buttons answer it.
+  if (screen == MenuScreen::QuitQuestion) {
+    gfx::SetAnswerKeys(gfx::kKeyY, gfx::kKeyN);
+  } else {
+    gfx::SetAnswerKeys(gfx::kKeyEnter, gfx::kKeyEsc);
+  }
 }
 
 }  // namespace frontend

@@ -30,6 +30,7 @@ inline constexpr uint8_t kRetraceBit = 0x08;
 inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
 inline constexpr uint8_t kScanHome = 71, kScanEnd = 79, kScanPgUp = 73, kScanPgDn = 81;
 inline constexpr uint8_t kScanIns = 82, kScanDel = 83, kScanF1 = 59;
+inline constexpr uint16_t kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyY = 0x1579, kKeyN = 0x316E;
 
 // The one way a machine call ends the program instead of returning: any Machine call, and so
 // any routine of the libraries above, may throw it. RunVq() settles what each reason means;
@@ -68,6 +69,9 @@ class Machine {
   // DOS exec in place of this program. Returns only when the program cannot be started, with
   // the errno of the failure.
   virtual int RunInPlace(const std::string& path) = 0;
+  // The keys a game controller's accept and back buttons type: Enter and Esc, until the program
+  // asks a question that only other keys answer. The machine knows nothing of the question.
+  virtual void SetAnswerKeys(uint16_t /*accept*/, uint16_t /*back*/) {}
 };
 
 // The machine the procedures below reach; a host installs itself before the program starts.
@@ -103,6 +107,9 @@ inline void ConsoleClear() {
 }
 inline int RunInPlace(const std::string& path) {
   return TheMachine().RunInPlace(path);
+}
+inline void SetAnswerKeys(uint16_t accept, uint16_t back) {
+  TheMachine().SetAnswerKeys(accept, back);
 }
 
 }  // namespace gfx

@@ -50,6 +50,10 @@ class EmulatedMachine final : public gfx::Machine {
   void ConsoleWrite(std::string_view text) override;
   void ConsoleClear() override { text_screen_.Clear(); }
   int RunInPlace(const std::string& path) override;
+  void SetAnswerKeys(uint16_t accept, uint16_t back) override {
+    accept_key_ = accept;
+    back_key_ = back;
+  }
 
   // Host side.
   KeyboardBuffer& Keyboard() { return keyboard_; }
@@ -59,6 +63,8 @@ class EmulatedMachine final : public gfx::Machine {
   // The host writes the error stop's text here, past the console (and standard output).
   TextScreen& Text() { return text_screen_; }
   uint8_t VideoMode() const { return mode_; }
+  uint16_t AcceptKey() const { return accept_key_; }
+  uint16_t BackKey() const { return back_key_; }
   int64_t RetraceCount() const { return retraces_; }
   void SetEvents(MachineEvents* events) { events_ = events; }
   // Whether console output also goes to the process's standard output (tests turn it off).
@@ -80,6 +86,8 @@ class EmulatedMachine final : public gfx::Machine {
   KeyboardBuffer keyboard_;
   TextScreen text_screen_;
   uint8_t mode_ = gfx::kTextMode;
+  uint16_t accept_key_ = gfx::kKeyEnter;
+  uint16_t back_key_ = gfx::kKeyEsc;
   // The retrace bit the last status read returned; it starts as if read during a retrace, so
   // that the first wait counts as retrace 1 whenever it starts.
   bool last_retrace_bit_ = true;

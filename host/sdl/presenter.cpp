@@ -29,21 +29,54 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// Whether a good part of the window's top edge (where its title bar is) lies on a display.
+bool OnSomeDisplay(Point where, Size size) {
+  constexpr int kGrip = 64;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect b;
+    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
+    const int left = where.x > b.x ? where.x : b.x;
+    const int right = where.x + size.w < b.x + b.w ? where.x + size.w : b.x + b.w;
+    if (right - left >= kGrip && where.y >= b.y && where.y < b.y + b.h - kGrip) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool Presenter::Open(std::string& error) {
+bool Presenter::Open(const WindowSettings& settings, std::string& error) {
   if (window_ != nullptr) return true;
+  scale_ = settings.scale.value_or(Scale::Sharp);
+  aspect_ = settings.aspect.value_or(Aspect::FourThree);
   Size desktop{1 << 20, 1 << 20};
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
-  Size size = DefaultWindowSize(desktop);
-  window_ = SDL_CreateWindow("runvq", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                             size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const Size minimum = MinimumWindowSize(scale_, aspect_);
+  Size size = settings.size.value_or(DefaultWindowSize(desktop, scale_, aspect_));
+  if (size.w < minimum.w) size.w = minimum.w;
+  if (size.h < minimum.h) size.h = minimum.h;
+  // A remembered place on a display that is gone would put the window out of reach.
+  const bool place_ok = settings.position && OnSomeDisplay(*settings.position, size);
+  int x = place_ok ? settings.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  int y = place_ok ? settings.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("runvq", x, y, size.w, size.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, kAspectUnit.w, kAspectUnit.h);
+  SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  start_ = {};
+  start_.fullscreen = settings.fullscreen.value_or(false);
+  start_.size = size;
+  if (place_ok) start_.position = settings.position;
+  end_ = start_;
+  if (!start_.position && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+    Point where;
+    SDL_GetWindowPosition(window_, &where.x, &where.y);
+    start_.position = end_.position = where;
+  }
   if (!OpenOutput(error)) {
     Close();
     return false;
@@ -79,6 +112,10 @@ bool Presenter::OpenOutput(std::string& error) {
 }
 
 void Presenter::Close() {
+  if (window_ != nullptr) {
+    NoteWindowedState();
+    end_.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
   output_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -86,6 +123,9 @@ void Presenter::Close() {
 }
 
 void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
+  // Minimised or hidden: the program keeps its pace, only the drawing stops.
+  if (Hidden()) return;
+  showing_text_ = false;
   picture_size_ = {kPictureWidth, kPictureHeight};
   picture_.assign(screen, screen + kPictureWidth * kPictureHeight);
   std::memcpy(dac_.data(), dac, dac_.size());
@@ -94,6 +134,7 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
 
 void Presenter::PresentText(const uint8_t* lit, Size size) {
   if (size.w <= 0 || size.h <= 0) return;
+  showing_text_ = true;
   picture_size_ = size;
   picture_.resize(static_cast<size_t>(size.w) * static_cast<size_t>(size.h));
   for (size_t i = 0; i < picture_.size(); ++i) picture_[i] = lit[i] != 0 ? 1 : 0;
@@ -107,7 +148,57 @@ void Presenter::PresentAgain() {
   if (output_ == nullptr) return;
   Size size;
   if (!output_->OutputSize(size)) return;
-  output_->Draw({picture_.data(), picture_size_, dac_.data()}, LetterboxRect(size));
+  output_->Draw({picture_.data(), picture_size_, dac_.data()}, Shown(size));
+}
+
+// The text screen of a stop is always shown sharp at 4:3, as text mode was.
+Rect Presenter::Shown(Size output) const {
+  return showing_text_ ? LetterboxRect(output) : PlacePicture(output, scale_, aspect_).shown;
+}
+
+bool Presenter::TakeScreenshot(Screenshot& shot) {
+  Size size;
+  if (output_ == nullptr || showing_text_ || !output_->OutputSize(size)) return false;
+  const Rect shown = Shown(size);
+  if (shown.w <= 0 || shown.h <= 0) return false;
+  shot.picture.width = kPictureWidth;
+  shot.picture.height = kPictureHeight;
+  shot.picture.pixels = picture_;
+  shot.picture.palette = imageio::ExpandDacPalette(dac_.data());
+  shot.shown = ScaleLikeTheWindow(picture_.data(), dac_.data(), {shown.w, shown.h});
+  return true;
+}
+
+bool Presenter::Hidden() const {
+  return window_ != nullptr &&
+         (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+}
+
+void Presenter::NoteWindowedState() {
+  const uint32_t flags = SDL_GetWindowFlags(window_);
+  const uint32_t not_ordinary = SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN;
+  if ((flags & not_ordinary) != 0) return;
+  Size size;
+  Point where;
+  SDL_GetWindowSize(window_, &size.w, &size.h);
+  SDL_GetWindowPosition(window_, &where.x, &where.y);
+  end_.size = size;
+  end_.position = where;
+}
+
+void Presenter::NoteWindowEvent(const SDL_WindowEvent& event) {
+  if (window_ == nullptr) return;
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED) {
+    NoteWindowedState();
+  }
+}
+
+WindowSettings Presenter::EndState() const {
+  if (window_ == nullptr) return end_;
+  WindowSettings now = end_;
+  now.fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  return now;
 }
 
 void Presenter::ToggleFullscreen() {

@@ -12,6 +12,8 @@
 
 #include "host/sdl/picture_output.h"
 #include "host/sdl/window_geometry.h"
+#include "host/window/screenshot_files.h"
+#include "host/window/window_settings.h"
 
 namespace sdlhost {
 
@@ -23,7 +25,9 @@ class Presenter {
   ~Presenter() { Close(); }
 
   // Opens the window at its default size; false with SDL's reason in error.
-  bool Open(std::string& error);
+  bool Open(std::string& error) { return Open(WindowSettings{}, error); }
+  // Opens the window as the settings say (absent fields: the defaults).
+  bool Open(const WindowSettings& settings, std::string& error);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
@@ -39,8 +43,24 @@ class Presenter {
   // "renderer NAME" or "surface" (the CPU's sharp scaler): which way the picture is drawn.
   const std::string& OutputName() const { return output_name_; }
 
+  // Minimised or hidden: nothing is drawn until the window shows again.
+  bool Hidden() const;
+  // Follows the window's size and position while it is an ordinary window, for EndState.
+  void NoteWindowEvent(const SDL_WindowEvent& event);
+  // The window's full-screen state, and its size and position out of full screen; as it was
+  // when it closed, once it has.
+  WindowSettings EndState() const;
+  // The same as the window opened.
+  const WindowSettings& StartState() const { return start_; }
+
+  // The last graphics picture as the window shows it, and as the 320 x 200 original; false
+  // while the window shows none (closed, or the text screen).
+  bool TakeScreenshot(Screenshot& shot);
+
  private:
   bool OpenOutput(std::string& error);
+  Rect Shown(Size output) const;
+  void NoteWindowedState();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PictureOutput> output_;
@@ -49,6 +69,11 @@ class Presenter {
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
   Size picture_size_{kPictureWidth, kPictureHeight};
   std::array<uint8_t, gfx::kDacBytes> dac_{};
+  bool showing_text_ = false;
+  Scale scale_ = Scale::Sharp;
+  Aspect aspect_ = Aspect::FourThree;
+  WindowSettings start_;
+  WindowSettings end_;
 };
 
 }  // namespace sdlhost

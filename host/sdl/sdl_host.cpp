@@ -5,11 +5,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "host/emulated/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
+#include "host/sdl/game_pad.h"
 #include "host/sdl/presenter.h"
+#include "host/window/user_folders.h"
+#include "host/window/window_config.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
 
@@ -21,13 +25,15 @@ constexpr int64_t kMsNs = 1'000'000;
 }  // namespace
 
 struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
-  Impl() {
+  explicit Impl(WindowSetup window_setup) : setup(std::move(window_setup)) {
     // Our own handlers decide what SIGINT, SIGTERM and SIGHUP do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     runtime::InstallStopSignals();
     sdl_started = StartVideo(error);
     if (sdl_started) {
       runtime::SetKeyWaiter([this](std::string_view text) { return ShowStop(text); });
+      // Without the controller subsystem the keyboard still works.
+      pads.Start();
     }
   }
 
@@ -62,8 +68,20 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   void CloseWindow() {
     presenter.Close();
+    RememberWindow();
+    pads.CloseAll();
     if (sdl_started) SDL_Quit();
     sdl_started = false;
+  }
+
+  // Once per run, after the window has been shown; a failure costs only the remembering.
+  void RememberWindow() {
+    if (!window_shown || setup.config_path.empty()) return;
+    window_shown = false;
+    WindowSettings kept = Remember(setup.saved, presenter.StartState(), presenter.EndState());
+    if (kept == setup.saved) return;
+    std::string why = SaveWindowConfig(setup.config_path, kept);
+    if (!why.empty()) std::fprintf(stderr, "runvq: window.cfg not saved: %s\n", why.c_str());
   }
 
   // TimeSource: the monotonic clock, sleeping in SDL's event wait while there is a window.
@@ -100,10 +118,13 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   void OnVideoMode(uint8_t mode) override {
     if (mode == gfx::kGraphicsMode) {
       std::string reason;
-      if (!presenter.Open(reason))
+      if (!presenter.Open(Overlay(setup.saved, setup.overrides), reason)) {
         throw gfx::MachineStop{gfx::MachineStop::Reason::NoDisplay, reason};
+      }
+      window_shown = true;
     } else {
       presenter.Close();
+      RememberWindow();
     }
   }
 
@@ -117,10 +138,24 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   // The window goes before the game starts; should the start fail, the stop opens one again.
   void BeforeRunInPlace() override { CloseWindow(); }
 
+  // The picture the window shows now, the one last presented.
+  void SaveScreenshot() {
+    Screenshot shot;
+    if (!presenter.TakeScreenshot(shot)) return;
+    std::string written;
+    std::string why = sdlhost::SaveScreenshot(ScreenshotFolder(setup.data_folder), shot, written);
+    if (why.empty()) {
+      std::fprintf(stderr, "runvq: screenshot %s\n", written.c_str());
+    } else {
+      std::fprintf(stderr, "runvq: no screenshot: %s\n", why.c_str());
+    }
+  }
+
   // Events.
   void PumpEvents() {
     SDL_Event event;
     while (sdl_started && SDL_PollEvent(&event) == 1) HandleEvent(event);
+    pads.Tick(SDL_GetTicks64(), push_key);
   }
 
   void ThrowIfQuit() {
@@ -129,17 +164,22 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   void HandleEvent(const SDL_Event& event) {
+    if (pads.HandleEvent(event, machine.AcceptKey(), machine.BackKey(), push_key)) return;
     switch (event.type) {
       case SDL_QUIT:
         quit = true;
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        presenter.NoteWindowEvent(event.window);
         break;
       case SDL_KEYDOWN: {
         KeyDown down = TranslateKeyDown(event.key.keysym);
         typed_scan = 0;
-        if (down.kind == KeyDown::Kind::ToggleFullscreen) {
+        // The screenshot key is the window's, never the program's.
+        if (event.key.keysym.sym == SDLK_F12) {
+          if (event.key.repeat == 0) SaveScreenshot();
+        } else if (down.kind == KeyDown::Kind::ToggleFullscreen) {
           presenter.ToggleFullscreen();
         } else if (down.kind == KeyDown::Kind::Bios) {
           machine.Keyboard().Push(down.word);
@@ -166,8 +206,11 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   bool ShowStop(std::string_view text) {
     if (!presenter.IsOpen() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return false;
     std::string why;
-    if (!sdl_started) sdl_started = StartVideo(why);
-    if (!sdl_started || !presenter.Open(why)) return false;
+    if (!sdl_started) {
+      sdl_started = StartVideo(why);
+      if (sdl_started) pads.Start();
+    }
+    if (!sdl_started || !presenter.Open(Overlay(setup.saved, setup.overrides), why)) return false;
     machine.Text().Write(text);
     const std::vector<uint8_t> picture = emu::DrawTextScreen(machine.Text());
     presenter.PresentText(picture.data(), {emu::kTextPictureWidth, emu::kTextPictureHeight});
@@ -194,11 +237,18 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
               event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             presenter.PresentAgain();
           }
+          presenter.NoteWindowEvent(event.window);
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+          return;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+          pads.HandleEvent(event, 0, 0, [](uint16_t) {});
           break;
         case SDL_KEYDOWN:
           if (TranslateKeyDown(event.key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
             presenter.ToggleFullscreen();
-          } else if (!IsModifierKey(event.key.keysym.sym)) {
+          } else if (!IsModifierKey(event.key.keysym.sym) && event.key.keysym.sym != SDLK_F12) {
             return;
           }
           break;
@@ -208,16 +258,21 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     }
   }
 
+  WindowSetup setup;
   int64_t origin_ns = emu::MonotonicNs();
   emu::EmulatedMachine machine{*this, this};
   Presenter presenter;
   bool sdl_started = false;
+  GamePads pads;
+  GamePads::PushKey push_key = [this](uint16_t word) { machine.Keyboard().Push(word); };
+  bool window_shown = false;
   bool quit = false;
   uint8_t typed_scan = 0;
   std::string error;
 };
 
-SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+SdlHost::SdlHost() : SdlHost(WindowSetup{}) {}
+SdlHost::SdlHost(WindowSetup setup) : impl_(std::make_unique<Impl>(std::move(setup))) {}
 SdlHost::~SdlHost() = default;
 
 bool SdlHost::Ready() const {

@@ -6,14 +6,25 @@
 #include <string>
 
 #include "host/emulated/emulated_machine.h"
+#include "host/window/window_settings.h"
 
 namespace sdlhost {
 
 // A closed window, SIGINT or SIGTERM stops a retrace wait with gfx::MachineStop QuitRequested; a
 // window that cannot be opened at the switch to mode 13h stops it with NoDisplay.
+
+// How the window opens, where it is remembered and where screenshots fall back to.
+struct WindowSetup {
+  WindowSettings saved;      // window.cfg as read
+  WindowSettings overrides;  // the command line, for this run only
+  std::string config_path;   // empty: the window is not remembered
+  std::string data_folder;   // the files' folder
+};
+
 class SdlHost {
  public:
   SdlHost();
+  explicit SdlHost(WindowSetup setup);
   ~SdlHost();
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
@@ -23,7 +34,8 @@ class SdlHost {
   const std::string& Error() const;
 
   emu::EmulatedMachine& Machine();
-  // Closes the window and SDL (also done by the destructor and before an exec).
+  // Closes the window and SDL (also done by the destructor and before an exec), and remembers
+  // the window in window.cfg if it was shown.
   void Close();
 
   // "SDL x.y.z" of the library in use.

@@ -1,6 +1,8 @@
 // Sizes of the window and of the two scaling steps; kept free of SDL so tests can check them.
 #pragma once
 
+#include <cstdint>
+
 #include "gfx/machine.h"
 
 namespace sdlhost {
@@ -18,6 +20,12 @@ struct Rect {
   int h = 0;
   constexpr bool operator==(const Rect&) const = default;
 };
+
+// sharp: nearest neighbour to the whole multiple at or above, then linear down to fill the
+// letterbox. integer: every source pixel an equal block of whole output pixels, no linear step.
+enum class Scale : uint8_t { Sharp, Integer };
+// 4:3 as the monitors of the time showed it (pixels 1.2 times as high as wide), or square pixels.
+enum class Aspect : uint8_t { FourThree, Square };
 
 // The picture is 320 x 200 shown at 4:3: each pixel 1 wide and 1.2 high.
 inline constexpr int kPictureWidth = gfx::kScreenWidth;
@@ -59,6 +67,86 @@ constexpr Size ScaleTargetSize(Size shown, Size picture = {kPictureWidth, kPictu
   int kx = (shown.w + picture.w - 1) / picture.w;
   int ky = (shown.h + picture.h - 1) / picture.h;
   return {kx * picture.w, ky * picture.h};
+}
+
+// The largest centred rectangle of the aspect's shape (4:3, or 320:200 for square pixels).
+constexpr Rect FitRect(Size output, Aspect aspect) {
+  if (aspect == Aspect::FourThree) return LetterboxRect(output);
+  if (output.w <= 0 || output.h <= 0) return {};
+  Rect r;
+  if (output.w * kPictureHeight > output.h * kPictureWidth) {
+    r.h = output.h;
+    r.w = (output.h * 16 + 5) / 10;  // h * 8 / 5, rounded
+  } else {
+    r.w = output.w;
+    r.h = (output.w * 10 + 8) / 16;  // w * 5 / 8, rounded
+  }
+  r.x = (output.w - r.w) / 2;
+  r.y = (output.h - r.h) / 2;
+  return r;
+}
+
+// The integer mode's block for k columns: k rows for square pixels; for 4:3 the whole number
+// nearest 1.2 k, so the blocks stay equal (crisp, no uneven rows) and the shape is within half a
+// block row of 4:3, exact from 5 x 6 (1600 x 1200) on.
+constexpr Size IntegerBlock(int k, Aspect aspect) {
+  return {k, aspect == Aspect::Square ? k : (12 * k + 5) / 10};
+}
+
+// The largest block picture that fits the output; 0 x 0 when not even 1 x 1 blocks fit.
+constexpr Size IntegerPictureSize(Size output, Aspect aspect) {
+  for (int k = output.w / kPictureWidth; k >= 1; --k) {
+    Size block = IntegerBlock(k, aspect);
+    if (block.h * kPictureHeight <= output.h) {
+      return {block.w * kPictureWidth, block.h * kPictureHeight};
+    }
+  }
+  return {};
+}
+
+// Where the picture goes in the output and the size of its nearest-neighbour step; when the two
+// sizes are equal there is no linear step.
+struct Placement {
+  Rect shown;
+  Size nearest;
+  constexpr bool operator==(const Placement&) const = default;
+};
+
+constexpr Placement PlacePicture(Size output, Scale scale, Aspect aspect) {
+  if (scale == Scale::Integer) {
+    Size picture = IntegerPictureSize(output, aspect);
+    // A window smaller than the picture itself falls back to the sharp scaling.
+    if (picture.w > 0) {
+      return {{(output.w - picture.w) / 2, (output.h - picture.h) / 2, picture.w, picture.h},
+              picture};
+    }
+  }
+  Rect box = FitRect(output, aspect);
+  if (box.w <= 0) return {};
+  return {box, ScaleTargetSize({box.w, box.h})};
+}
+
+// The window a run opens when neither window.cfg nor --size gives one. Sharp: three times the
+// aspect's unit (960 x 720 at 4:3) when the desktop has room, else the largest multiple that
+// fits. Integer: the picture of the largest block up to three columns wide that fits.
+constexpr Size DefaultWindowSize(Size desktop, Scale scale, Aspect aspect) {
+  if (scale == Scale::Integer) {
+    Size room{desktop.w < 3 * kPictureWidth ? desktop.w : 3 * kPictureWidth, desktop.h};
+    Size picture = IntegerPictureSize(room, aspect);
+    return picture.w > 0 ? picture : Size{kPictureWidth, kPictureHeight};
+  }
+  if (aspect == Aspect::FourThree) return DefaultWindowSize(desktop);
+  int k = desktop.w / kPictureWidth < desktop.h / kPictureHeight ? desktop.w / kPictureWidth
+                                                                 : desktop.h / kPictureHeight;
+  if (k > 3) k = 3;
+  if (k < 1) k = 1;
+  return {k * kPictureWidth, k * kPictureHeight};
+}
+
+// The smallest window: one picture of the mode's shape.
+constexpr Size MinimumWindowSize(Scale scale, Aspect aspect) {
+  if (scale == Scale::Sharp && aspect == Aspect::FourThree) return kAspectUnit;
+  return {kPictureWidth, kPictureHeight};
 }
 
 }  // namespace sdlhost

@@ -1,0 +1,18 @@
+// runvq's usage line and its --help page.
+#pragma once
+
+#include <string>
+
+namespace runvq_app {
+
+extern const char* const kUsage;
+
+struct FoldersInUse {
+  std::string data;        // logo.gfx, Pal1.Pal, vq.cfg
+  std::string window_cfg;  // empty when there is no configuration folder
+  std::string screenshots;
+};
+
+std::string HelpText(const FoldersInUse& folders);
+
+}  // namespace runvq_app

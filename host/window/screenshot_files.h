@@ -1,0 +1,27 @@
+// F12's two pictures: the window's picture as shown, and the 320 x 200 indexed original.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/sdl/window_geometry.h"
+#include "imageio/png_file.h"
+#include "imageio/rgb_png.h"
+
+namespace sdlhost {
+
+struct Screenshot {
+  imageio::RgbImage shown;
+  imageio::IndexedImage picture;
+};
+
+// The 320 x 200 picture at size, scaled as the window draws it without a GPU (the sharp scaler:
+// whole blocks, then linear down to size), as RGB.
+imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, Size size);
+
+// Writes runvq-YYYYMMDD-HHMMSS[-N].png and the same name with -320x200 into folder, taking the
+// first N for which neither file exists, so nothing is ever overwritten. On success the shown
+// picture's path goes to written; else an error text.
+std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, std::string& written);
+
+}  // namespace sdlhost

@@ -1,0 +1,17 @@
+// The user's folders from the environment and the XDG user-dirs file.
+#pragma once
+
+#include <string>
+
+namespace sdlhost {
+
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; empty without HOME.
+std::string ConfigHome();
+// $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR line of user-dirs.dirs; empty when neither says.
+std::string PicturesFolder();
+// Parses one user-dirs.dirs text for XDG_PICTURES_DIR, expanding a leading $HOME.
+std::string PicturesFromUserDirs(const std::string& text, const std::string& home);
+// The folder screenshots go to: PICTURES/runvq (made when PICTURES exists), else data_folder.
+std::string ScreenshotFolder(const std::string& data_folder);
+
+}  // namespace sdlhost

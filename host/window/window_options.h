@@ -1,0 +1,20 @@
+// runvq's command line: the window options and the files' folder.
+#pragma once
+
+#include <string>
+
+#include "host/window/window_settings.h"
+
+namespace sdlhost {
+
+struct CommandLine {
+  enum class Action : uint8_t { Run, Help, Version, Usage };
+  Action action = Action::Run;
+  WindowSettings window;  // overrides window.cfg for this run
+  std::string dir;        // --dir, empty when not given
+  std::string error;      // why the arguments are a usage error
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace sdlhost

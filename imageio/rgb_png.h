@@ -1,0 +1,19 @@
+// Truecolour PNG files: the window's screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace imageio {
+
+struct RgbImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // row-major, 3 bytes per pixel: red, green, blue
+};
+
+// Returns an error text, empty on success.
+std::string WriteRgbPng(const std::string& path, const RgbImage& image);
+
+}  // namespace imageio
