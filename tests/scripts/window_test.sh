@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # runvq in a real window on a private X server: the window opens at 960 x 720 and shows, pixel for
 # pixel, what the recorder captures; it letterboxes when resized; keys reach the menu (Options
-# saves vq.cfg, Esc then "y" quits); Alt+Enter and F11 stay with the window; closing the window
-# and SIGTERM end the program as its normal end does; an error stop (a damaged logo.gfx) shows the
-# text screen in the window and waits there for a key or the window's close, then exits 1.
+# saves vq.cfg, Esc then "y" quits); F12 writes screenshots that are the window's picture;
+# Alt+Enter and F11 stay with the window; the window's size and position are remembered in
+# window.cfg, command-line options last one run; integer and square-pixel scaling; a virtual game
+# controller drives the menu; closing the window and SIGTERM end the program as its normal end
+# does; an error stop (a damaged logo.gfx) shows the text screen in the window and waits there
+# for a key or the window's close, then exits 1.
 #
-#   window_test.sh RUNVQ RUN_DIR   (runvq-record and send_wm_delete are taken from beside RUNVQ)
+#   window_test.sh RUNVQ RUN_DIR   (runvq-record, send_wm_delete and virtual_pad_run are taken
+#                                   from beside RUNVQ)
 set -euo pipefail
 
 runvq=$(realpath "$1")
@@ -13,6 +17,7 @@ run_dir=${2:-}
 bin_dir=$(dirname "$runvq")
 record=$bin_dir/runvq-record
 close_window=$bin_dir/send_wm_delete
+pad_run=$bin_dir/virtual_pad_run
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-window-XXXXXX")
 xvfb_pid=""
@@ -20,7 +25,7 @@ app_pid=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 # A run from a folder without start-up files makes the per-user folder: never the real one.
@@ -52,15 +57,30 @@ for tool in Xvfb xdotool xev convert compare import; do
 done
 [ -x "$record" ] || fail "no runvq-record beside $runvq"
 [ -x "$close_window" ] || fail "no send_wm_delete beside $runvq"
+[ -x "$pad_run" ] || fail "no virtual_pad_run beside $runvq"
+
+# The user's folders are the test's own: nothing is read from or written to the real ones.
+export XDG_CONFIG_HOME=$work/config XDG_PICTURES_DIR=$work/pictures
+mkdir -p "$XDG_PICTURES_DIR"
+window_cfg=$XDG_CONFIG_HOME/runvq/window.cfg
 
 # --- Arguments, and no display at all -----------------------------------------------------------
 step "arguments and missing display"
-"$runvq" --help | grep -q '^usage: runvq' || fail "--help"
+"$runvq" --help >"$work/help.txt" || fail "--help"
+grep -q '^usage: runvq' "$work/help.txt" || fail "--help gives no usage"
+for want in 'Quit? Y/N' 'Options ' 'About ' 'F12 screenshot' '--scale integer' '--aspect 1:1' \
+  "window.cfg   $window_cfg" "screenshots  $XDG_PICTURES_DIR/runvq"; do
+  grep -qF -- "$want" "$work/help.txt" || fail "--help does not mention '$want'"
+done
 "$runvq" --version | grep -q '^runvq [0-9]' || fail "--version"
-status=0
-"$runvq" --frames 3 >/dev/null 2>"$work/err.txt" || status=$?
-[ "$status" -eq 2 ] || fail "an unknown argument exits with $status, not 2"
-grep -q '^usage: runvq' "$work/err.txt" || fail "no usage on stderr for an unknown argument"
+for args in "--frames 3" "--size 0x5" "--size 640" "--scale blurry" "--aspect 16:9" \
+  "--fullscreen --window" "--size" "--help --window"; do
+  status=0
+  # shellcheck disable=SC2086  # the words are the arguments
+  "$runvq" $args >/dev/null 2>"$work/err.txt" || status=$?
+  [ "$status" -eq 2 ] || fail "'$args' exits with $status, not 2"
+  grep -q '^usage: runvq' "$work/err.txt" || fail "no usage on stderr for '$args'"
+done
 status=0
 (cd "$work" && "${runvq_env[@]}" env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$runvq") \
   >/dev/null 2>"$work/err.txt" || status=$?
@@ -97,8 +117,8 @@ done
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-start_runvq() {
-  (cd "$game" && exec "${runvq_env[@]}" "$runvq") >"$work/out.txt" 2>"$work/err.txt" &
+start_runvq() {  # $@: runvq's options
+  (cd "$game" && exec "${runvq_env[@]}" "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
     fail "no window named runvq appeared"
@@ -157,8 +177,19 @@ geometry
 sleep 1.5
 screenshot "$work/win.png"
 [ "$(max_level "$work/win.png")" -gt 0 ] || fail "the window is all black"
+# F12: the picture as shown (960 x 720) and the 320 x 200 indexed one, into the pictures folder;
+# a second press writes a second pair beside the first.
+shots=$XDG_PICTURES_DIR/runvq
+xdotool key F12
+sleep 0.3
+screenshot "$work/win_after_f12.png"
+xdotool key F12
+for _ in $(seq 50); do
+  [ "$(find "$shots" -name '*.png' 2>/dev/null | wc -l)" -ge 4 ] && break
+  sleep 0.1
+done
 # A wider window: 4:3 picture 933 x 700 in the middle, black bars at both sides.
-xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
+xdotool windowmove --sync "$window" 40 30 2>/dev/null || xdotool windowmove "$window" 40 30
 xdotool windowsize --sync "$window" 1200 700 2>/dev/null || xdotool windowsize "$window" 1200 700
 sleep 0.5
 screenshot "$work/wide.png"
@@ -175,6 +206,7 @@ convert "$work/win.png" -sample '320x720!' -sample '960x720!' "$work/rebuilt.png
 compare -metric AE "$work/win.png" "$work/rebuilt.png" null: 2>/dev/null ||
   fail "some pixel is not 3 equal columns wide"
 
+
 convert "$work/wide.png" -crop 133x700+0+0 +repage "$work/bar_left.png"
 convert "$work/wide.png" -crop 133x700+1067+0 +repage "$work/bar_right.png"
 [ "$(max_level "$work/bar_left.png")" -eq 0 ] || fail "left bar of the letterbox is not black"
@@ -183,6 +215,41 @@ convert "$work/wide.png" -crop 933x700+133+0 +repage -sample '320x200!' "$work/w
 # The linear step shrinks 960 x 800 to 933 x 700, so block middles may blend a few per cent.
 matching_frame "$work/wide_sampled.png" 6% >/dev/null ||
   fail "the letterboxed picture is not the recorded picture at 933 x 700 in the middle"
+
+# The screenshots, looked at now that the timed part is over.
+mapfile -t shown < <(find "$shots" -name 'runvq-*.png' ! -name '*-320x200.png' | sort)
+[ "${#shown[@]}" -eq 2 ] || fail "two F12 presses left ${#shown[@]} screenshots in $shots, not 2"
+[ "$(find "$shots" -name 'runvq-*-320x200.png' | wc -l)" -eq 2 ] ||
+  fail "two F12 presses did not leave two 320 x 200 pictures"
+shot=${shown[0]}
+indexed=${shot%.png}-320x200.png
+[ "$(identify -format '%wx%h' "$shot")" = 960x720 ] || fail "the screenshot is not 960 x 720 (4:3)"
+[ "$(identify -format '%wx%h %[type]' "$indexed")" = "320x200 Palette" ] ||
+  fail "the small screenshot is not a 320 x 200 indexed picture"
+convert "$shot" -sample '320x200!' "$work/shot_sampled.png"
+compare -metric AE "$work/shot_sampled.png" "$indexed" null: 2>/dev/null ||
+  fail "the screenshot as shown and the indexed one are not the same frame"
+matching_frame "$work/shot_sampled.png" 0 >/dev/null ||
+  fail "the screenshot matches none of the recorder's frames pixel for pixel"
+convert "$shot" -sample '320x720!' -sample '960x720!' "$work/shot_rebuilt.png"
+compare -metric AE "$shot" "$work/shot_rebuilt.png" null: 2>/dev/null ||
+  fail "the screenshot is not scaled as the window is"
+# The window has moved on a few frames since: where those two recorded frames agree (and one
+# source pixel around, which the linear step blends in), the screenshot is the window exactly.
+shot_frame=$(matching_frame "$work/shot_sampled.png" 0)
+convert "$work/win_after_f12.png" -sample '320x200!' "$work/later_sampled.png"
+later_frame=$(matching_frame "$work/later_sampled.png" 0) ||
+  fail "the window after F12 matches none of the recorder's frames"
+compare -metric AE -fuzz 0 -highlight-color white -lowlight-color black -compose src \
+  "$work/frames/$shot_frame.png" "$work/frames/$later_frame.png" "$work/moved.png" 2>/dev/null || true
+convert "$work/moved.png" -morphology Dilate Square:1 -negate -sample '960x720!' "$work/same.png"
+for f in shot win_after_f12; do
+  src=$shot
+  [ "$f" = shot ] || src=$work/$f.png
+  convert "$src" "$work/same.png" -compose Multiply -composite "$work/${f}_masked.png"
+done
+compare -metric AE "$work/shot_masked.png" "$work/win_after_f12_masked.png" null: 2>/dev/null ||
+  fail "the screenshot is not the window's picture"
 
 # Keys: Down Down Enter opens Options; Left raises Stars by 10; Esc saves vq.cfg.
 stars_before=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
@@ -200,14 +267,28 @@ stars_saved=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
 # frame glides.
 xdotool key --delay 60 Escape y
 expect_normal_end "quit by keys"
+# The resize and the move are remembered.
+grep -qx 'size = 1200x700' "$window_cfg" || fail "window.cfg does not hold the size 1200x700"
+grep -qx "position = 40,30" "$window_cfg" || fail "window.cfg does not hold the position 40,30"
+head -n 1 "$window_cfg" | grep -q '^#' || fail "window.cfg does not begin with a comment"
 
 # --- Run 2: full screen keys stay with the window, then the window is closed --------------------
-step "run 2: Alt+Enter, F11, closing the window"
+step "run 2: remembered window, Alt+Enter, F11, F12 without a pictures folder, closing"
 # Without a window manager full screen cannot take effect; what shows is the request to one.
 xev -root -event substructure >"$work/xev.txt" 2>&1 &
 xev_pid=$!
-start_runvq
+XDG_PICTURES_DIR=$work/no-such-folder start_runvq
+geometry
+[ "${WIDTH}x${HEIGHT}+${X}+${Y}" = "1200x700+40+30" ] ||
+  fail "the second run opened at ${WIDTH}x${HEIGHT}+${X}+${Y}, not where the first one ended"
 sleep 0.5
+xdotool key F12
+for _ in $(seq 30); do
+  [ "$(find "$game" -name 'runvq-*.png' | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(find "$game" -name 'runvq-*.png' | wc -l)" -eq 2 ] ||
+  fail "without a pictures folder F12 wrote nothing into the files' folder"
 wm_state_requests() { grep -c '(_NET_WM_STATE)' "$work/xev.txt" || true; }
 xdotool key alt+Return
 sleep 0.5
@@ -226,14 +307,76 @@ expect_normal_end "window closed"
 cmp -s "$game/vq.cfg" "$work/cfg_before" || fail "closing the window wrote vq.cfg"
 
 # --- Run 3: SIGTERM -----------------------------------------------------------------------------
-step "run 3: SIGTERM"
-start_runvq
-sleep 0.5
+step "run 3: a damaged window.cfg, integer scaling for one run, SIGTERM"
+cat >"$window_cfg" <<'CFG'
+# edited by hand
+size = 1200x700
+size = huge
+colour = blue
+position 3,4
+CFG
+cp "$window_cfg" "$work/cfg_damaged"
+start_runvq --scale integer --size 1000x850
+geometry
+[ "${WIDTH}x${HEIGHT}" = 1000x850 ] || fail "--size 1000x850 opened ${WIDTH}x${HEIGHT}"
+sleep 1
+screenshot "$work/integer.png"
+for line in 3 4 5; do
+  [ "$(grep -c "window.cfg: line $line: " "$work/err.txt")" -eq 1 ] ||
+    fail "line $line of a damaged window.cfg is not reported exactly once"
+done
+# Blocks of 3 x 4 (the nearest whole shape to 4:3 that fits): 960 x 800 in the middle.
+convert "$work/integer.png" -crop 960x800+20+25 +repage "$work/integer_picture.png"
+convert "$work/integer_picture.png" -sample '320x200!' "$work/integer_sampled.png"
+matching_frame "$work/integer_sampled.png" 0 >/dev/null ||
+  fail "the integer-scaled picture is not a recorded frame at 960 x 800 in the middle"
+convert "$work/integer_sampled.png" -sample '960x800!' "$work/integer_rebuilt.png"
+compare -metric AE "$work/integer_picture.png" "$work/integer_rebuilt.png" null: 2>/dev/null ||
+  fail "the integer-scaled picture is not made of equal 3 x 4 blocks"
+convert "$work/integer.png" -crop 1000x25+0+0 +repage "$work/integer_bar.png"
+[ "$(max_level "$work/integer_bar.png")" -eq 0 ] || fail "the bar above the integer picture is not black"
 kill -TERM "$app_pid"
 expect_normal_end "SIGTERM"
+cmp -s "$window_cfg" "$work/cfg_damaged" || fail "a run with only overrides rewrote window.cfg"
 
-# --- Run 4: an error stop shows in the window -----------------------------------------------------
-step "run 4: a damaged logo.gfx shows the error stop in the window"
+# --- Run 4: square pixels ------------------------------------------------------------------------
+step "run 4: --aspect 1:1 --scale integer"
+start_runvq --aspect 1:1 --scale integer --size 1000x700
+sleep 1
+screenshot "$work/square.png"
+convert "$work/square.png" -crop 960x600+20+50 +repage "$work/square_picture.png"
+convert "$work/square_picture.png" -sample '320x200!' "$work/square_sampled.png"
+matching_frame "$work/square_sampled.png" 0 >/dev/null ||
+  fail "the square-pixel picture is not a recorded frame at 960 x 600 in the middle"
+convert "$work/square_sampled.png" -sample '960x600!' "$work/square_rebuilt.png"
+compare -metric AE "$work/square_picture.png" "$work/square_rebuilt.png" null: 2>/dev/null ||
+  fail "the square-pixel picture is not made of equal 3 x 3 blocks"
+kill -TERM "$app_pid"
+expect_normal_end "SIGTERM, square pixels"
+
+# --- Run 5: a game controller --------------------------------------------------------------------
+step "run 5: a virtual game controller"
+# Plugged in once the menu shows, unplugged and plugged again; the D-pad and the stick move down
+# to Options, A opens it, a held Left repeats (Stars up by more than one step), B saves and
+# returns, B asks to quit and A answers "y".
+cp "$work/recorded/vq.cfg" "$game/vq.cfg"
+stars_before=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+status=0
+(cd "$game" && exec "${runvq_env[@]}" timeout 60 "$pad_run" wait:1500 attach wait:300 press:down stick:y:32000 \
+  wait:100 stick:y:0 wait:100 press:a wait:1500 detach wait:200 attach wait:300 hold:left:650 \
+  wait:300 press:b wait:1200 press:b wait:1200 press:a) >"$work/out.txt" 2>"$work/err.txt" ||
+  status=$?
+[ "$status" -eq 0 ] || fail "the controller run exited with $status"
+printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
+  fail "the controller's A at the Quit question did not end the program normally"
+stars_saved=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+[ "$stars_saved" -gt $((stars_before + 10)) ] && [ "$stars_saved" -le $((stars_before + 60)) ] ||
+  fail "vq.cfg holds stars $stars_saved after the controller's Left held; it was $stars_before"
+
+# --- Run 6: an error stop shows in the window -----------------------------------------------------
+step "run 6: a damaged logo.gfx shows the error stop in the window"
+# At the default size, and nothing on stderr but the stop's lines.
+rm -f "$window_cfg"
 printf '\xfd\0\0' >"$game/logo.gfx"
 game_dir=$(cd "$game" && pwd -P)
 expected_err=$(printf '\nSubscript out of range in module RUNVQ    at address XXXX:XXXX\nrunvq: logo.gfx in %s: damaged' "$game_dir")
@@ -284,7 +427,7 @@ kill -0 "$app_pid" 2>/dev/null || fail "the stop did not wait for a key"
 xdotool key space
 ends_with_stop "a key at the stop"
 
-step "run 5: closing the window ends the stop's wait"
+step "run 7: closing the window ends the stop's wait"
 start_runvq
 wait_for_text "damaged logo.gfx, closed"
 "$close_window" "$window" || fail "could not ask the stop's window to close"
