@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
+using sdlhost::Aspect;
+using sdlhost::Placement;
 using sdlhost::Rect;
+using sdlhost::Scale;
 using sdlhost::Size;
 
 TEST(WindowGeometry, DefaultSizeIs960x720OrTheLargestMultipleThatFits) {
@@ -64,6 +69,73 @@ TEST(WindowGeometry, NearestStepGoesToWholeMultiplesAtOrAboveTheShownSize) {
     // The linear step only ever shrinks, so it cannot blur a pixel over more than its edge.
     EXPECT_GE(target.w, c.shown.w);
     EXPECT_GE(target.h, c.shown.h);
+  }
+}
+
+TEST(WindowGeometry, PlacementForEachScaleAndAspect) {
+  struct Case {
+    Size output;
+    Scale scale;
+    Aspect aspect;
+    Placement expected;
+  };
+  constexpr Scale kSharp = Scale::Sharp, kInteger = Scale::Integer;
+  constexpr Aspect k43 = Aspect::FourThree, k11 = Aspect::Square;
+  const Case cases[] = {
+      // sharp 4:3 is the letterbox and the nearest step above it
+      {{960, 720}, kSharp, k43, {{0, 0, 960, 720}, {960, 800}}},
+      // sharp 1:1: the 8:5 letterbox, through 4 x 4 blocks
+      {{1000, 700}, kSharp, k11, {{0, 37, 1000, 625}, {1280, 800}}},
+      {{960, 600}, kSharp, k11, {{0, 0, 960, 600}, {960, 600}}},  // exact: no linear step
+      // integer 4:3: 3 x 4 blocks need 800 rows; 720 only takes 2 x 2 (2.4 rounds to 2)
+      {{960, 720}, kInteger, k43, {{160, 160, 640, 400}, {640, 400}}},
+      {{1000, 850}, kInteger, k43, {{20, 25, 960, 800}, {960, 800}}},
+      {{1920, 1080}, kInteger, k43, {{320, 40, 1280, 1000}, {1280, 1000}}},  // 4 x 5
+      {{1600, 1200}, kInteger, k43, {{0, 0, 1600, 1200}, {1600, 1200}}},     // 5 x 6: 4:3 exact
+      // integer 1:1: square blocks, the smaller axis decides
+      {{1000, 700}, kInteger, k11, {{20, 50, 960, 600}, {960, 600}}},
+      {{1920, 1080}, kInteger, k11, {{160, 40, 1600, 1000}, {1600, 1000}}},  // 6 needs 1200 rows
+      // smaller than one block: integer falls back to sharp
+      {{300, 190}, kInteger, k43, {{23, 0, 253, 190}, {320, 200}}},
+      {{0, 0}, kInteger, k11, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sdlhost::PlacePicture(c.output, c.scale, c.aspect), c.expected)
+        << c.output.w << " x " << c.output.h << " scale " << static_cast<int>(c.scale) << " aspect "
+        << static_cast<int>(c.aspect);
+  }
+}
+
+TEST(WindowGeometry, IntegerBlocksAreTheWholeShapeNearest4To3) {
+  const Size expected[] = {{1, 1}, {2, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 10}};
+  for (int k = 1; k <= 8; ++k) {
+    Size block = sdlhost::IntegerBlock(k, Aspect::FourThree);
+    EXPECT_EQ(block, expected[k - 1]) << k;
+    // Never more than half a row of blocks away from 1.2 k.
+    EXPECT_LE(std::abs(block.h * 10 - 12 * k), 5) << k;
+    EXPECT_EQ(sdlhost::IntegerBlock(k, Aspect::Square), (Size{k, k}));
+  }
+}
+
+TEST(WindowGeometry, DefaultWindowForEachMode) {
+  struct Case {
+    Size desktop;
+    Scale scale;
+    Aspect aspect;
+    Size expected;
+  };
+  const Case cases[] = {
+      {{1920, 1080}, Scale::Sharp, Aspect::FourThree, {960, 720}},
+      {{1920, 1080}, Scale::Sharp, Aspect::Square, {960, 600}},
+      {{1920, 1080}, Scale::Integer, Aspect::FourThree, {960, 800}},  // 3 x 4 blocks
+      {{1366, 740}, Scale::Integer, Aspect::FourThree, {640, 400}},   // 800 rows do not fit
+      {{1920, 1080}, Scale::Integer, Aspect::Square, {960, 600}},
+      {{700, 500}, Scale::Sharp, Aspect::Square, {640, 400}},
+      {{200, 150}, Scale::Integer, Aspect::FourThree, {320, 200}},  // never below one picture
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sdlhost::DefaultWindowSize(c.desktop, c.scale, c.aspect), c.expected)
+        << c.desktop.w << " x " << c.desktop.h;
   }
 }
 
