@@ -38,7 +38,15 @@ bool Attach() {
   int index = SDL_JoystickAttachVirtualEx(&desc);
   if (index < 0) return false;
   g_pad = SDL_JoystickOpen(index);
-  return g_pad != nullptr;
+  if (g_pad == nullptr) return false;
+  // Presses count only once the host has taken the controller from its device-added event.
+  const SDL_JoystickID id = SDL_JoystickInstanceID(g_pad);
+  for (int tries = 0; tries < 1000; ++tries) {
+    if (SDL_GameControllerFromInstanceID(id) != nullptr) return true;
+    Sleep(10);
+  }
+  SDL_SetError("the host never opened the controller");
+  return false;
 }
 
 void Detach() {
@@ -76,12 +84,13 @@ bool RunScript(const std::vector<std::string>& steps) {
       Sleep(std::atoi(rest.c_str()));
     } else if (verb == "press" || verb == "hold") {
       const std::string name = rest.substr(0, rest.find(':'));
-      const int ms = verb == "hold" ? std::atoi(rest.substr(rest.find(':') + 1).c_str()) : 60;
+      // Long enough that a slow frame (under the sanitizers) still sees the button down.
+      const int ms = verb == "hold" ? std::atoi(rest.substr(rest.find(':') + 1).c_str()) : 150;
       ok = g_pad != nullptr && Button(name) >= 0 &&
            SDL_JoystickSetVirtualButton(g_pad, Button(name), 1) == 0;
       Sleep(ms);
       if (ok) SDL_JoystickSetVirtualButton(g_pad, Button(name), 0);
-      Sleep(60);
+      Sleep(150);
     } else if (verb == "stick") {
       const int axis = rest[0] == 'x' ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY;
       const auto value = static_cast<Sint16>(std::atoi(rest.substr(2).c_str()));

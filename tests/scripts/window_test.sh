@@ -174,8 +174,12 @@ step "run 1: picture, letterbox, keys"
 start_runvq
 geometry
 [ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "window is ${WIDTH}x${HEIGHT}, not 960x720"
-sleep 1.5
-screenshot "$work/win.png"
+# The fade-in takes about a second; slower under the sanitizers.
+for _ in $(seq 20); do
+  sleep 0.5
+  screenshot "$work/win.png"
+  [ "$(max_level "$work/win.png")" -gt 0 ] && break
+done
 [ "$(max_level "$work/win.png")" -gt 0 ] || fail "the window is all black"
 # F12: the picture as shown (960 x 720) and the 320 x 200 indexed one, into the pictures folder;
 # a second press writes a second pair beside the first.
@@ -362,8 +366,9 @@ step "run 5: a virtual game controller"
 cp "$work/recorded/vq.cfg" "$game/vq.cfg"
 stars_before=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
 status=0
-(cd "$game" && exec "${runvq_env[@]}" timeout 60 "$pad_run" wait:1500 attach wait:300 press:down stick:y:32000 \
-  wait:100 stick:y:0 wait:100 press:a wait:1500 detach wait:200 attach wait:300 hold:left:650 \
+(cd "$game" && exec "${runvq_env[@]}" timeout 60 "$pad_run" wait:1500 attach wait:300 \
+  press:down stick:y:32000 wait:200 stick:y:0 wait:200 press:a wait:1500 detach wait:200 attach \
+  wait:300 hold:left:650 \
   wait:300 press:b wait:1200 press:b wait:1200 press:a) >"$work/out.txt" 2>"$work/err.txt" ||
   status=$?
 [ "$status" -eq 0 ] || fail "the controller run exited with $status"
