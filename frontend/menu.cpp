@@ -244,7 +244,7 @@ void MenuStep() {
       break;
   }
   // The question takes only "y" and "n": a controller's accept and back buttons answer it.
-  if (screen == MenuScreen::QuitQuestion) {
+  if (state.screen == MenuScreen::QuitQuestion) {
     gfx::SetAnswerKeys(gfx::kKeyY, gfx::kKeyN);
   } else {
     gfx::SetAnswerKeys(gfx::kKeyEnter, gfx::kKeyEsc);

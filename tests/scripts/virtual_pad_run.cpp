@@ -15,10 +15,7 @@
 #include <vector>
 
 #include "frontend/program.h"
-#include "gfx/machine.h"
 #include "host/sdl/sdl_host.h"
-#include "runtime/error_stop.h"
-#include "runtime/file_table.h"
 
 namespace {
 
@@ -117,24 +114,11 @@ int main(int argc, char** argv) {
   }
   std::atomic<bool> script_failed = false;
   std::thread script([&] { script_failed = !RunScript(steps); });
-  gfx::InstallMachine(&host.Machine());
-  int status = 0;
-  try {
-    status = RunVq();
-  } catch (const sdlhost::QuitRequested&) {
-    runtime::AbandonAllFiles();
-    ShutDown();
-  } catch (const runtime::ErrorStopped& stop) {
-    status = runtime::FinishErrorStop(stop);
-  } catch (const sdlhost::WindowFailed& failed) {
-    std::fprintf(stderr, "virtual_pad_run: %s\n", failed.reason.c_str());
-    status = 1;
-  }
+  const int status = frontend::RunVqOn(host.Machine());
   // The program ended (the last step answered the Quit question): the script is done or stuck
   // in a wait; either way it touches nothing once SDL is gone.
   script.join();
   if (g_pad != nullptr) SDL_JoystickClose(g_pad);
   host.Close();
-  gfx::InstallMachine(nullptr);
   return script_failed ? 3 : status;
 }
