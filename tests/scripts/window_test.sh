@@ -344,8 +344,12 @@ expect_normal_end "SIGTERM"
 cmp -s "$window_cfg" "$work/cfg_damaged" || fail "a run with only overrides rewrote window.cfg"
 
 # --- Run 4: square pixels ------------------------------------------------------------------------
-step "run 4: --aspect 1:1 --scale integer"
+step "run 4: --aspect 1:1 --scale integer, a remembered place off every display"
+printf 'size = 1200x700\nposition = 5000,5000\n' >"$window_cfg"
 start_runvq --aspect 1:1 --scale integer --size 1000x700
+geometry
+[ "$X" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ "$Y" -ge 0 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
+  fail "a window remembered off every display opened at $X,$Y, not on the screen"
 sleep 1
 screenshot "$work/square.png"
 convert "$work/square.png" -crop 960x600+20+50 +repage "$work/square_picture.png"
