@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     case sdlhost::CommandLine::Action::Help: {
       const apps::FolderChoice files =
           apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
-      const std::string screenshots = sdlhost::ScreenshotFolder(files.path);
+      const std::string screenshots = sdlhost::ScreenshotFolder(files.path, false);
       std::fputs(runvq_app::HelpText({apps::DescribeChoice(files), sdlhost::WindowConfigPath(),
                                       screenshots.empty() ? "(the files' folder)" : screenshots})
                      .c_str(),

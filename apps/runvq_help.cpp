@@ -32,11 +32,13 @@ std::string HelpText(const FoldersInUse& folders) {
       "  Error prompt   any key ends the program\n"
       "  Window         Alt+Enter or F11 full screen, F12 screenshot; these never reach the menu\n"
       "\n"
-      "Folders in use:\n"
-      "  files        " +
-      folders.data + "\n" + "  window.cfg   " +
-      (folders.window_cfg.empty() ? "(none: no HOME or XDG_CONFIG_HOME)" : folders.window_cfg) +
-      "\n" + "  screenshots  " + folders.screenshots + "\n";
+      "Folders in use:\n";
+  text += "files' folder: " + folders.data + "\n";
+  text += "window.cfg: " +
+          (folders.window_cfg.empty() ? "none (neither XDG_CONFIG_HOME nor HOME is set)"
+                                      : folders.window_cfg) +
+          "\n";
+  text += "screenshots: " + folders.screenshots + "\n";
   return text;
 }
 

@@ -65,10 +65,11 @@ std::string PicturesFolder() {
   return PicturesFromUserDirs(text.str(), Env("HOME"));
 }
 
-std::string ScreenshotFolder(const std::string& data_folder) {
+std::string ScreenshotFolder(const std::string& data_folder, bool make) {
   std::string pictures = PicturesFolder();
   if (IsFolder(pictures)) {
     std::string ours = pictures + "/runvq";
+    if (!make) return ours;
     if (mkdir(ours.c_str(), 0755) == 0 || errno == EEXIST) {
       if (IsFolder(ours)) return ours;
     }

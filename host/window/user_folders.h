@@ -11,7 +11,8 @@ std::string ConfigHome();
 std::string PicturesFolder();
 // Parses one user-dirs.dirs text for XDG_PICTURES_DIR, expanding a leading $HOME.
 std::string PicturesFromUserDirs(const std::string& text, const std::string& home);
-// The folder screenshots go to: PICTURES/runvq (made when PICTURES exists), else data_folder.
-std::string ScreenshotFolder(const std::string& data_folder);
+// The folder screenshots go to: PICTURES/runvq (made when PICTURES exists, unless only looking),
+// else data_folder.
+std::string ScreenshotFolder(const std::string& data_folder, bool make = true);
 
 }  // namespace sdlhost

@@ -1,4 +1,4 @@
-// runvq's command line. Each option may come once; --help and --version stand alone.
+// runvq's command line. Each option may come once; --help and --version win over running.
 #include "host/window/window_options.h"
 
 #include <string_view>
@@ -12,17 +12,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     line.error = std::move(why);
     return line;
   };
-  if (argc == 2) {
-    std::string_view only = argv[1];
-    if (only == "--help" || only == "-h") {
-      line.action = CommandLine::Action::Help;
-      return line;
-    }
-    if (only == "--version") {
-      line.action = CommandLine::Action::Version;
-      return line;
-    }
-  }
+  bool help = false, version = false;
   bool have_dir = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -41,7 +31,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (!takes_value && inline_value) {
       return usage("unexpected argument '" + std::string(argv[i]) + "'");
     }
-    if (arg == "--fullscreen" || arg == "--window") {
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else if (arg == "--fullscreen" || arg == "--window") {
       if (line.window.fullscreen) return usage("--fullscreen and --window may be given once");
       line.window.fullscreen = arg == "--fullscreen";
     } else if (arg == "--size") {
@@ -67,6 +61,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else {
       return usage("unexpected argument '" + std::string(argv[i]) + "'");
     }
+  }
+  // Beside the other options they still answer for them (--help --dir D names the folder D).
+  if (help) {
+    line.action = CommandLine::Action::Help;
+  } else if (version) {
+    line.action = CommandLine::Action::Version;
   }
   return line;
 }

@@ -69,12 +69,12 @@ step "arguments and missing display"
 "$runvq" --help >"$work/help.txt" || fail "--help"
 grep -q '^usage: runvq' "$work/help.txt" || fail "--help gives no usage"
 for want in 'Quit? Y/N' 'Options ' 'About ' 'F12 screenshot' '--scale integer' '--aspect 1:1' \
-  "window.cfg   $window_cfg" "screenshots  $XDG_PICTURES_DIR/runvq"; do
+  "window.cfg: $window_cfg" "screenshots: $XDG_PICTURES_DIR/runvq"; do
   grep -qF -- "$want" "$work/help.txt" || fail "--help does not mention '$want'"
 done
 "$runvq" --version | grep -q '^runvq [0-9]' || fail "--version"
 for args in "--frames 3" "--size 0x5" "--size 640" "--scale blurry" "--aspect 16:9" \
-  "--fullscreen --window" "--size" "--help --window"; do
+  "--fullscreen --window" "--size" "--help --scale blurry"; do
   status=0
   # shellcheck disable=SC2086  # the words are the arguments
   "$runvq" $args >/dev/null 2>"$work/err.txt" || status=$?

@@ -62,7 +62,9 @@ TEST(WindowOptions, CommandLines) {
       {{"--dir=rel dir"}, Action::Run, {}, "rel dir"},
       // usage errors
       {{"--frames", "3"}, Action::Usage, {}, ""},
-      {{"--help", "--window"}, Action::Usage, {}, ""},
+      {{"--dir", "../chosen", "--help"}, Action::Help, {}, "../chosen"},
+      {{"--version", "--size", "800x600"}, Action::Version, With({}, Size{800, 600}), ""},
+      {{"--help", "--scale", "blurry"}, Action::Usage, {}, ""},
       {{"--fullscreen", "--window"}, Action::Usage, {}, ""},
       {{"--window", "--window"}, Action::Usage, {}, ""},
       {{"--size"}, Action::Usage, {}, ""},
