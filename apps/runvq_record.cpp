@@ -7,6 +7,7 @@
 
 #include "apps/files_folder.h"
 #include "frontend/program.h"
+#include "host/emulated/pc_keys.h"
 #include "host/headless/headless_host.h"
 #include "runtime/process_setup.h"
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
       int64_t retrace = 0;
       uint16_t key = 0;
       if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), retrace) ||
-          !headless::ParseKeyName(v.substr(colon + 1), key)) {
+          !emu::ParseKeyName(v.substr(colon + 1), key)) {
         return Usage("bad key '" + v + "'");
       }
       options.keys.push_back({retrace, key});

@@ -105,8 +105,12 @@ namespace {
 
 // The shade sum is at most 30 and its half at most 15, so everything stays in bytes and the block
 // can be ORed in: the loop becomes byte-wide vector code, twice as wide where AVX2 is there.
-__attribute__((target_clones("avx2", "default"))) void BlendRun(uint8_t* p, int length,
-                                                                uint8_t block, uint8_t shade) {
+#if defined(__x86_64__)
+#define RUNVQ_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RUNVQ_WIDE_CLONES
+#endif
+RUNVQ_WIDE_CLONES void BlendRun(uint8_t* p, int length, uint8_t block, uint8_t shade) {
   for (int i = 0; i < length; ++i) {
     const auto sum = static_cast<uint8_t>((p[i] & 0x0F) + shade);
     p[i] = static_cast<uint8_t>(block | (sum >> 1));

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "runtime/system_errors.h"
@@ -108,6 +109,11 @@ bool WriteAll(int fd, const uint8_t* data, size_t size, int64_t offset, bool pos
     offset += n;
   }
   return true;
+}
+
+CommitHook& TheCommitHook() {
+  static CommitHook hook;
+  return hook;
 }
 
 void DropSlot(Slot& s) {
@@ -246,6 +252,10 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
   s.open = true;
 }
 
+void SetCommitHook(CommitHook hook) {
+  TheCommitHook() = std::move(hook);
+}
+
 void CloseFile(int16_t slot, Module module, runtime::SourcePlace where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (!s.open) return;  // closing a closed slot is harmless, as it was
@@ -260,6 +270,12 @@ void CloseFile(int16_t slot, Module module, runtime::SourcePlace where) {
     if (!ok) {
       DropSlot(s);
       ErrorStop(ErrorForErrno(err), module, where);
+    }
+    if (const CommitHook& hook = TheCommitHook()) {
+      if (int stored = hook(s.temp_name, s.target); stored != 0) {
+        DropSlot(s);
+        ErrorStop(ErrorForErrno(stored), module, where);
+      }
     }
     if (rename(s.temp_name.c_str(), s.target.c_str()) != 0) {
       RunError e = Refusal(errno, s.target);

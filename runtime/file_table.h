@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,13 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
 // Closing a WriteText slot commits the new contents (flush, then rename over the old file).
 void CloseFile(int16_t slot, Module module,
                runtime::SourcePlace where = runtime::SourcePlace::current());
+// A host that keeps files somewhere beyond the process (the browser's storage) stores each
+// replacement there before it takes the old file's place: given the written file and the name it
+// replaces, it returns 0 or the errno of the failure. A failure drops the replacement, and the
+// close ends in the error stop as a failed write does.
+using CommitHook = std::function<int(const std::string& written, const std::string& name)>;
+void SetCommitHook(CommitHook hook);
+
 // Closes every open file, as a normal close does.
 void CloseAllFiles(Module module, runtime::SourcePlace where = runtime::SourcePlace::current());
 // Closes every open file without committing any replacement: the error stop's way.

@@ -80,29 +80,6 @@ IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns) {
   return stats;
 }
 
-bool ParseKeyName(const std::string& name, uint16_t& key) {
-  struct Named {
-    const char* name;
-    uint16_t key;
-  };
-  static const Named kNamed[] = {
-      {"up", emu::ExtendedKey(gfx::kScanUp)},        {"down", emu::ExtendedKey(gfx::kScanDown)},
-      {"left", emu::ExtendedKey(gfx::kScanLeft)},    {"right", emu::ExtendedKey(gfx::kScanRight)},
-      {"enter", static_cast<uint16_t>(0x1C00 | 13)}, {"esc", static_cast<uint16_t>(0x0100 | 27)},
-  };
-  for (const Named& n : kNamed) {
-    if (name == n.name) {
-      key = n.key;
-      return true;
-    }
-  }
-  if (name.size() == 1 && name[0] >= 32 && name[0] <= 126) {
-    key = emu::CharacterKey(static_cast<uint8_t>(name[0]));
-    return true;
-  }
-  return false;
-}
-
 HeadlessHost::HeadlessHost(RecorderOptions options)
     : options_(std::move(options)),
       time_(options_.realtime ? std::unique_ptr<emu::TimeSource>(new emu::RealTime)

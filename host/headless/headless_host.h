@@ -87,8 +87,4 @@ class HeadlessHost final : public emu::MachineEvents {
   std::string reported_;  // the failure the stop carried
 };
 
-// Parses a key name of the command line: up, down, left, right, enter, esc, or one printable
-// character. Returns false for anything else.
-bool ParseKeyName(const std::string& name, uint16_t& key);
-
 }  // namespace headless

@@ -1,0 +1,98 @@
+// KeyboardEvent.code names the physical key as its USB usage does; KeyboardEvent.key carries the
+// typed character, so a printable key is the window host's text input in one event.
+#include "host/web/dom_keys.h"
+
+#include <array>
+#include <string>
+
+#include "gfx/machine.h"
+#include "host/emulated/pc_keys.h"
+
+namespace webhost {
+namespace {
+
+struct NamedCode {
+  std::string_view code;
+  int usage;
+};
+
+// The main block after the letters, in usage order (Digit1 is 30 ... Slash is 56).
+constexpr std::array<NamedCode, 27> kMainBlockCodes = {{
+    {"Digit1", 30},    {"Digit2", 31},      {"Digit3", 32},         {"Digit4", 33},
+    {"Digit5", 34},    {"Digit6", 35},      {"Digit7", 36},         {"Digit8", 37},
+    {"Digit9", 38},    {"Digit0", 39},      {"Enter", 40},          {"Escape", 41},
+    {"Backspace", 42}, {"Tab", 43},         {"Space", 44},          {"Minus", 45},
+    {"Equal", 46},     {"BracketLeft", 47}, {"BracketRight", 48},   {"Backslash", 49},
+    {"Semicolon", 51}, {"Quote", 52},       {"Backquote", 53},      {"Comma", 54},
+    {"Period", 55},    {"Slash", 56},       {"IntlBackslash", 100},
+}};
+
+uint8_t ScanOfCode(std::string_view code) {
+  if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
+    return emu::ScanOfUsage(emu::kUsageA + (code[3] - 'A'));
+  }
+  if (code == "NumpadEnter") return emu::ScanOfUsage(emu::kUsageKeypadEnter);
+  for (const NamedCode& c : kMainBlockCodes) {
+    if (c.code == code) return emu::ScanOfUsage(c.usage);
+  }
+  return 0;
+}
+
+// The extended keys: BIOS gives 0 and the scan code. The keypad's cursor keys arrive with
+// these names when Num Lock is off.
+uint8_t ExtendedScan(std::string_view key) {
+  struct Named {
+    std::string_view key;
+    uint8_t scan;
+  };
+  static constexpr Named kExtended[] = {
+      {"ArrowUp", gfx::kScanUp},       {"ArrowDown", gfx::kScanDown}, {"ArrowLeft", gfx::kScanLeft},
+      {"ArrowRight", gfx::kScanRight}, {"Home", gfx::kScanHome},      {"End", gfx::kScanEnd},
+      {"PageUp", gfx::kScanPgUp},      {"PageDown", gfx::kScanPgDn},  {"Insert", gfx::kScanIns},
+      {"Delete", gfx::kScanDel},
+  };
+  for (const Named& n : kExtended) {
+    if (n.key == key) return n.scan;
+  }
+  // F1 to F10; F11 and F12 stay the browser's.
+  if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F') {
+    int n = 0;
+    for (char c : key.substr(1)) {
+      if (c < '0' || c > '9') return 0;
+      n = n * 10 + (c - '0');
+    }
+    if (n >= 1 && n <= 10) return static_cast<uint8_t>(gfx::kScanF1 + n - 1);
+  }
+  return 0;
+}
+
+DomKeyDown Bios(uint16_t word) {
+  return {DomKeyDown::Kind::Bios, {word}};
+}
+
+}  // namespace
+
+DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt) {
+  if (key == "Enter")
+    return alt ? DomKeyDown{DomKeyDown::Kind::ToggleFullscreen, {}} : Bios(emu::kEnterWord);
+  if (key == "Escape") return Bios(emu::kEscapeWord);
+  if (key == "Backspace") return Bios(emu::kBackspaceWord);
+  if (key == "Tab") return Bios(emu::kTabWord);
+  if (uint8_t scan = ExtendedScan(key); scan != 0) return Bios(emu::KeyWord(scan, 0));
+  if (alt) return {};  // the browser's menus and shortcuts
+  const uint8_t scan = ScanOfCode(code);
+  if (ctrl) {
+    // Ctrl+letter is the control code; other Ctrl chords (copy, reload, zoom) stay the browser's.
+    char letter = key.size() == 1 ? key[0] : '\0';
+    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    if (letter >= 'a' && letter <= 'z') return Bios(emu::ControlLetterWord(letter, scan));
+    return {};
+  }
+  // A printable key names its character; named keys (Shift, F11, media keys) are longer.
+  std::string text(key);
+  std::vector<uint16_t> words = emu::TextWords(text.c_str(), scan);
+  if (words.empty()) return {};
+  return {DomKeyDown::Kind::Bios, std::move(words)};
+}
+
+}  // namespace webhost

@@ -1,0 +1,29 @@
+// What the host asks of the page around it (host/web/page/page.js): the picture, the text
+// screen, the title and the browser's storage. Under Node there is no page, and each call is a
+// no-op or reports storage as unavailable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace webhost {
+
+// 320 x 200 RGBA pixels, shown scaled and letterboxed.
+void PagePresent(const uint8_t* rgba);
+// The 80 x 25 text screen, rows joined by line feeds, shown as text in place of the picture.
+void PageShowText(const std::string& text);
+void PageShowPicture();
+// The program has ended or the script has run out: the title says "stopped", and the page offers
+// to start again.
+void PageStopped(const std::string& how);
+
+enum class StoreResult : int { Stored = 0, Full = 1, Refused = 2 };
+// Stores the file's bytes in the browser's storage under name, in one transaction: either the
+// new contents are there afterwards or the old ones still are. Waits (asyncify) for the result.
+StoreResult PageStoreFile(const std::string& path, const std::string& name);
+
+// Milliseconds of performance.now(), and a sleep that lets the browser run meanwhile.
+double PageNowMs();
+void PageSleepMs(unsigned ms);
+
+}  // namespace webhost

@@ -1,0 +1,93 @@
+// The query string of the page, with the recorder's --frames and --key meanings.
+#include "host/web/page_options.h"
+
+#include "host/emulated/pc_keys.h"
+
+namespace webhost {
+namespace {
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool Decode(std::string_view text, std::string& out) {
+  out.clear();
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%') {
+      if (i + 2 >= text.size()) return false;
+      int hi = HexDigit(text[i + 1]), lo = HexDigit(text[i + 2]);
+      if (hi < 0 || lo < 0) return false;
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return true;
+}
+
+bool ParsePositive(std::string_view text, int64_t& value) {
+  if (text.empty() || text.size() > 12) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1;
+}
+
+// R:NAME,R:NAME,... where a one-character NAME may itself be a comma.
+std::string ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys) {
+  size_t i = 0;
+  while (i < list.size()) {
+    size_t colon = list.find(':', i);
+    if (colon == std::string_view::npos) return "bad key '" + std::string(list.substr(i)) + "'";
+    size_t end = colon + 2;
+    if (end > list.size() || (end < list.size() && list[end] != ',')) {
+      end = list.find(',', colon + 1);
+      if (end == std::string_view::npos) end = list.size();
+    }
+    std::string_view item = list.substr(i, end - i);
+    int64_t retrace = 0;
+    uint16_t key = 0;
+    if (!ParsePositive(list.substr(i, colon - i), retrace) ||
+        !emu::ParseKeyName(std::string(list.substr(colon + 1, end - colon - 1)), key)) {
+      return "bad key '" + std::string(item) + "'";
+    }
+    keys.push_back({retrace, key});
+    i = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ParsePageQuery(std::string_view query, PageOptions& options) {
+  if (!query.empty() && query[0] == '?') query.remove_prefix(1);
+  while (!query.empty()) {
+    size_t amp = query.find('&');
+    std::string_view pair = query.substr(0, amp);
+    query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
+    size_t eq = pair.find('=');
+    std::string name, value;
+    if (!Decode(pair.substr(0, eq), name) ||
+        !Decode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), value)) {
+      return "bad escape in '" + std::string(pair) + "'";
+    }
+    if (name == "frames") {
+      if (!ParsePositive(value, options.frames)) return "frames needs a number of at least 1";
+      options.deterministic = true;
+    } else if (name == "keys") {
+      if (std::string e = ParseKeys(value, options.keys); !e.empty()) return e;
+      options.deterministic = true;
+    }
+  }
+  return "";
+}
+
+}  // namespace webhost

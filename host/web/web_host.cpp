@@ -1,0 +1,175 @@
+// Pacing, presentation, keys and storage of the page's machine.
+#include "host/web/web_host.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host/web/dom_keys.h"
+#include "host/web/page.h"
+#include "runtime/file_table.h"
+
+namespace webhost {
+namespace {
+
+// A scripted run shows its progress and lets the page breathe this often.
+constexpr int64_t kScriptYieldRetraces = 256;
+
+// The committed file goes to the browser's storage under its own name, before it replaces the
+// old one: a refused or full storage leaves both copies of the old settings as they were.
+int StoreCommitted(const std::string& written, const std::string& name) {
+  std::string base = name.substr(name.find_last_of('/') + 1);
+  switch (PageStoreFile(written, base)) {
+    case StoreResult::Stored:
+      return 0;
+    case StoreResult::Full:
+      return ENOSPC;
+    case StoreResult::Refused:
+      break;
+  }
+  return EACCES;
+}
+
+}  // namespace
+
+std::string StageFiles() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories("/run", ec);
+  for (const char* name : {"logo.gfx", "Pal1.Pal"}) {
+    if (!ec)
+      fs::copy_file(fs::path("/bundle") / name, fs::path("/run") / name,
+                    fs::copy_options::overwrite_existing, ec);
+  }
+  if (!ec && !fs::exists("/run/vq.cfg")) fs::copy_file("/bundle/vq.cfg", "/run/vq.cfg", ec);
+  if (!ec) fs::current_path("/run", ec);
+  return ec ? ec.message() : "";
+}
+
+WebHost::WebHost(PageOptions options)
+    : options_(std::move(options)), origin_ms_(PageNowMs()), machine_(*this, this) {
+  std::stable_sort(
+      options_.keys.begin(), options_.keys.end(),
+      [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
+  runtime::SetCommitHook(StoreCommitted);
+  // The error stop's prompt would wait for a key that the page never forwards once the program
+  // has ended; the page offers a restart instead.
+  runtime::SetKeyWaiter([] {});
+  started_ms_ = static_cast<int64_t>(origin_ms_);
+}
+
+WebHost::~WebHost() {
+  runtime::SetCommitHook(nullptr);
+  runtime::SetKeyWaiter(nullptr);
+}
+
+int64_t WebHost::NowNs() {
+  if (options_.deterministic) return virtual_time_.NowNs();
+  return static_cast<int64_t>((PageNowMs() - origin_ms_) * 1e6);
+}
+
+void WebHost::WaitUntilNs(int64_t t_ns) {
+  if (options_.deterministic) {
+    virtual_time_.WaitUntilNs(t_ns);
+    return;
+  }
+  // The browser's timers only wake late, never early; sleeping the whole milliseconds up to
+  // the deadline lands just after it without spinning.
+  for (;;) {
+    double left_ms = static_cast<double>(t_ns - NowNs()) / 1e6;
+    if (left_ms <= 0) return;
+    PageSleepMs(static_cast<unsigned>(std::ceil(left_ms)));
+  }
+}
+
+void WebHost::OnVideoMode(uint8_t mode) {
+  if (mode == gfx::kGraphicsMode) {
+    shown_once_ = false;
+    PageShowPicture();
+  } else {
+    ShowText();
+  }
+}
+
+void WebHost::OnRetraceStart(int64_t retrace) {
+  if (options_.deterministic) {
+    while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace <= retrace) {
+      machine_.Keyboard().Push(options_.keys[next_key_].key);
+      ++next_key_;
+    }
+    if (retrace >= options_.frames) {
+      Present();
+      std::printf("runvq-web: stopped at retrace %lld after %.1f ms\n",
+                  static_cast<long long>(retrace), PageNowMs() - origin_ms_);
+      throw StopScript{};
+    }
+    if (retrace % kScriptYieldRetraces == 0) {
+      Present();
+      PageSleepMs(0);
+    }
+    return;
+  }
+  Present();
+}
+
+void WebHost::OnConsoleWrite(std::string_view) {
+  if (machine_.VideoMode() != gfx::kGraphicsMode) ShowText();
+}
+
+int WebHost::KeyDown(const char* code, const char* key, bool ctrl, bool alt) {
+  DomKeyDown down = TranslateDomKey(code, key, ctrl, alt);
+  switch (down.kind) {
+    case DomKeyDown::Kind::Nothing:
+      return 0;
+    case DomKeyDown::Kind::ToggleFullscreen:
+      return 2;
+    case DomKeyDown::Kind::Bios:
+      break;
+  }
+  if (!options_.deterministic) {
+    for (uint16_t word : down.words) machine_.Keyboard().Push(word);
+  }
+  return 1;
+}
+
+void WebHost::ShowErrorStop(const runtime::ErrorStopped& stop) {
+  if (machine_.VideoMode() != gfx::kTextMode) machine_.SetVideoMode(gfx::kTextMode);
+  machine_.EchoConsoleToStdout(false);  // the runtime writes the message to standard error
+  machine_.ConsoleWrite(stop.Message());
+}
+
+void WebHost::Finish(const std::string& how) {
+  PageStopped(how);
+}
+
+void WebHost::Present() {
+  if (machine_.VideoMode() != gfx::kGraphicsMode) return;
+  const auto& screen = machine_.Screen();
+  const auto& dac = machine_.DacState().Components();
+  // The picture of a still menu changes rarely; the page only redraws what differs.
+  if (shown_once_ && screen == shown_screen_ && dac == shown_dac_) return;
+  shown_screen_ = screen;
+  shown_dac_ = dac;
+  shown_once_ = true;
+  std::array<uint32_t, 256> colours{};
+  for (size_t i = 0; i < colours.size(); ++i) {
+    auto c = [&](size_t k) { return static_cast<uint32_t>((dac[i * 3 + k] * 255 + 31) / 63); };
+    colours[i] = c(0) | c(1) << 8 | c(2) << 16 | 0xFF000000u;  // RGBA bytes, little-endian
+  }
+  for (size_t p = 0; p < rgba_.size(); ++p) rgba_[p] = colours[screen[p]];
+  PagePresent(reinterpret_cast<const uint8_t*>(rgba_.data()));
+}
+
+void WebHost::ShowText() {
+  std::string text;
+  for (int r = 0; r < emu::TextScreen::kRows; ++r) {
+    if (r > 0) text += '\n';
+    text += machine_.Text().Row(r);
+  }
+  PageShowText(text);
+}
+
+}  // namespace webhost

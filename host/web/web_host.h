@@ -1,0 +1,64 @@
+// The machine in a browser page: the canvas at each retrace, the page's keys, the browser's
+// storage for the files the program writes, and time from performance.now() with asyncify sleeps
+// (or the virtual clock of a scripted run).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "host/emulated/emulated_machine.h"
+#include "host/web/page_options.h"
+#include "runtime/error_stop.h"
+
+namespace webhost {
+
+// The program's folder, /run: the bundled files beside the saved vq.cfg that the page has put
+// there, or the default vq.cfg when none was saved. Returns an empty string or the failure.
+std::string StageFiles();
+
+// Thrown at the retrace where a scripted run ends: the program stops where it stands.
+struct StopScript {};
+
+class WebHost final : public emu::MachineEvents, public emu::TimeSource {
+ public:
+  explicit WebHost(PageOptions options);
+  ~WebHost() override;
+
+  emu::EmulatedMachine& Machine() { return machine_; }
+
+  // TimeSource.
+  int64_t NowNs() override;
+  void WaitUntilNs(int64_t t_ns) override;
+
+  // MachineEvents.
+  void OnVideoMode(uint8_t mode) override;
+  void OnRetraceStart(int64_t retrace) override;
+  void OnConsoleWrite(std::string_view text) override;
+
+  // A keydown of the page (or a touch button): 0 not the program's, 1 queued, 2 the full-screen
+  // toggle. Keys of a scripted run come from its script only.
+  int KeyDown(const char* code, const char* key, bool ctrl, bool alt);
+
+  // The error stop's message on the text screen, as the runtime leaves it for the system.
+  void ShowErrorStop(const runtime::ErrorStopped& stop);
+  // The end: the last picture or the text screen stays, and the page says "stopped".
+  void Finish(const std::string& how);
+
+ private:
+  void Present();
+  void ShowText();
+
+  PageOptions options_;
+  emu::VirtualTime virtual_time_;
+  double origin_ms_;
+  emu::EmulatedMachine machine_;
+  size_t next_key_ = 0;
+  std::array<uint8_t, gfx::kPictureBytes> shown_screen_{};
+  std::array<uint8_t, 768> shown_dac_{};
+  bool shown_once_ = false;
+  std::array<uint32_t, gfx::kPictureBytes> rgba_{};
+  int64_t started_ms_ = 0;
+};
+
+}  // namespace webhost
