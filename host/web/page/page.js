@@ -167,6 +167,8 @@ var Module = (function () {
         module.removeRunDependency('runvq-storage');
       });
     }],
+    // The picture at 1:1, before scaling: what tools and tests read.
+    picture: source,
     print: (line) => console.log(line),
     printErr: (line) => console.warn(line),
     runvqPresent(pixels) {

@@ -1,0 +1,177 @@
+"""The built page in headless Chromium: scripted runs against the native recorder's frames, live
+keys through Options and a save, the saved value after a reload, a full storage, Quit's two lines
+and the New player error stop. Keys are real key events sent through the DevTools protocol.
+
+usage: page_test.py --page build/web --recorder build/web-cmake/native/bin/runvq-record
+"""
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import cdp  # noqa: E402
+
+ARGS = None
+DEFAULT_CFG = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n"
+OPTIONS = "3:up,4:up,5:up,6:enter"  # the main menu's third item, from the first
+
+
+def recorder_frame(frames, keys, cfg=None):
+    """RGB bytes of the recorder's last retrace, with the bundled files and cfg as vq.cfg."""
+    native = os.path.dirname(os.path.dirname(ARGS.recorder))
+    with tempfile.TemporaryDirectory(prefix="runvq-web-test-") as run:
+        for name in ("logo.gfx", "Pal1.Pal"):
+            shutil.copy(os.path.join(native, "run", name), run)
+        with open(os.path.join(run, "vq.cfg"), "w", newline="") as f:
+            f.write(cfg if cfg is not None else DEFAULT_CFG)
+        command = [ARGS.recorder, "--frames", str(frames), "--dump", "d"]
+        for key in filter(None, keys.split(",")):
+            command += ["--key", key]
+        subprocess.run(command, cwd=run, check=False, capture_output=True)
+        dumps = sorted(os.listdir(os.path.join(run, "d")))
+        with open(os.path.join(run, "d", dumps[-1]), "rb") as f:
+            dump = f.read()
+    screen, dac = dump[:64000], dump[64000:]
+    lut = [bytes((dac[i * 3 + k] * 255 + 31) // 63 for k in range(3)) for i in range(256)]
+    return b"".join(lut[p] for p in screen)
+
+
+PICTURE_JS = """(() => {
+  const d = Module.picture.getContext('2d').getImageData(0, 0, 320, 200).data;
+  const rgb = new Uint8Array(320 * 200 * 3);
+  for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }
+  let s = '';
+  for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));
+  return btoa(s);
+})()"""
+
+STORED_JS = """new Promise((resolve) => {
+  const open = indexedDB.open('runvq');
+  open.onsuccess = () => {
+    const get = open.result.transaction('files').objectStore('files').get('vq.cfg');
+    get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result) : null); open.result.close(); };
+  };
+})"""
+
+FRAMED_PAGE = """<!doctype html><title>framed</title>
+<iframe sandbox="allow-scripts" width="640" height="480"></iframe>
+<script>document.querySelector('iframe').src = 'index.html' + location.search;</script>"""
+
+TEXT_JS = "document.getElementById('text').hidden ? '' : document.getElementById('text').textContent"
+
+
+def differing_pixels(a, b):
+    return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = cdp.Server(ARGS.page, pages={"/framed.html": FRAMED_PAGE})
+        cls.browser = cdp.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+
+    def scripted(self, query):
+        self.browser.navigate(self.server.url + "index.html?" + query)
+        self.browser.wait_for("document.title.includes('stopped')", 60, "the end of " + query)
+        return base64.b64decode(self.browser.evaluate(PICTURE_JS))
+
+    def live(self):
+        """The page in real time, with the menu at rest."""
+        self.browser.navigate(self.server.url + "index.html")
+        self.browser.wait_for("typeof Module === 'object' && Module.calledRun === true", 30,
+                              "the module to start")
+        time.sleep(1.0)
+
+    def keys(self, *names, pause=0.1):
+        for name in names:
+            cdp.press_named(self.browser, name)
+            time.sleep(pause)
+
+    def test_1_scripted_runs_show_the_recorders_retrace(self):
+        cases = [
+            (1, ""),                              # the first picture
+            (60, "3:down,4:down,5:enter"),        # the frame gliding toward New player's box
+            (120, OPTIONS),                       # Options at rest, the default bars
+            (80, "3:esc,60:y"),                   # half-way through Quit's fade
+            (250, "3:up,4:up,5:enter,50:up"),     # About
+        ]
+        for frames, keys in cases:
+            with self.subTest(frames=frames, keys=keys):
+                query = "frames=%d" % frames + ("&keys=" + keys if keys else "")
+                shown = self.scripted(query)
+                self.assertEqual(differing_pixels(shown, recorder_frame(frames, keys)), 0)
+                self.assertNotIn("error", self.browser.evaluate("document.title"))
+
+    def test_2_live_keys_through_options_save_to_storage(self):
+        self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
+        self.live()
+        self.keys("up", "up", "up", "enter")
+        time.sleep(1.0)  # the frame glides for 40 retraces
+        self.keys("left", "left", "esc")
+        stored = None
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and stored is None:
+            stored = self.browser.evaluate(STORED_JS, await_promise=True)
+            time.sleep(0.1)
+        self.assertEqual(stored, " 120 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n")
+
+    def test_3_a_reload_shows_the_saved_value(self):
+        saved = self.browser.evaluate(STORED_JS, await_promise=True)
+        self.assertIsNotNone(saved)
+        shown = self.scripted("frames=120&keys=" + OPTIONS)
+        self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS, saved)), 0)
+        self.assertGreater(differing_pixels(shown, recorder_frame(120, OPTIONS)), 0)
+
+    def test_4_without_storage_a_save_is_permission_denied(self):
+        # The same module under Node, where there is no IndexedDB at all: the save must not
+        # pass for done.
+        run = subprocess.run([shutil.which("node") or "node", "--no-experimental-fetch", "runvq.js",
+                              "frames=100&keys=" + OPTIONS + ",60:left,61:esc"],
+                             cwd=ARGS.page, capture_output=True, text=True, timeout=60)
+        self.assertIn("Permission denied in module", run.stderr)
+
+    def test_4_a_refused_storage_is_permission_denied(self):
+        # A sandboxed frame has an opaque origin, and the browser refuses it IndexedDB, as some
+        # private modes do. The script saves the settings at retrace 61.
+        query = "frames=100&keys=" + OPTIONS + ",60:left,61:esc"
+        self.browser.navigate(self.server.url + "framed.html?" + query)
+        frame = self.browser.attach_frame(self.server.url + "index.html")
+        text = self.browser.wait_for(TEXT_JS, 30, "the error stop", session=frame)
+        self.assertIn("Permission denied in module", text)
+
+    def test_5_quit_ends_with_the_two_lines(self):
+        self.live()
+        self.keys("esc")
+        time.sleep(1.0)  # the box changes for 50 retraces
+        self.keys("y")
+        text = self.browser.wait_for(TEXT_JS, 10, "the text screen")
+        self.assertEqual(text.rstrip("\n"), "SCREEN 0\nPROGRAM TERMINATED...")
+        self.browser.wait_for("document.title.includes('stopped')", 5)
+        self.assertFalse(self.browser.evaluate("document.getElementById('again').hidden"))
+
+    def test_6_new_player_is_the_file_not_found_stop(self):
+        self.live()
+        self.keys("enter")
+        text = self.browser.wait_for(TEXT_JS, 10, "the error stop")
+        self.assertIn("File not found in module RUNVQ    at address ", text)
+        self.browser.wait_for("document.title.includes('stopped')", 5)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--page", required=True)
+    parser.add_argument("--recorder", required=True)
+    ARGS, rest = parser.parse_known_args()
+    ARGS.recorder = os.path.abspath(ARGS.recorder)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
