@@ -88,9 +88,12 @@ DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctr
     if (letter >= 'a' && letter <= 'z') return Bios(emu::ControlLetterWord(letter, scan));
     return {};
   }
-  // A printable key names its character; named keys (Shift, F11, media keys) are longer.
-  std::string text(key);
-  std::vector<uint16_t> words = emu::TextWords(text.c_str(), scan);
+  // A printable key names its one character; named keys (Shift, F11, Dead, media keys) are
+  // longer. Bytes 80h to BFh continue a character.
+  size_t characters = 0;
+  for (char c : key) characters += (static_cast<uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
+  if (characters != 1) return {};
+  std::vector<uint16_t> words = emu::TextWords(std::string(key).c_str(), scan);
   if (words.empty()) return {};
   return {DomKeyDown::Kind::Bios, std::move(words)};
 }

@@ -60,6 +60,7 @@ std::string ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys) {
       return "bad key '" + std::string(item) + "'";
     }
     keys.push_back({retrace, key});
+    if (end + 1 == list.size()) return "bad key ''";  // a comma with no key after it
     i = end + 1;
   }
   return "";

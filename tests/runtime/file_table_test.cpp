@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -210,6 +212,41 @@ TEST_F(FileTable, RunningOutOfFileSizeIsDiskFullAndKeepsTheOldFile) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile("vq.cfg"), "old\n");
   EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"vq.cfg"});
+}
+
+TEST_F(FileTable, TheCommitHookStoresTheReplacementBeforeItTakesThePlace) {
+  // The browser's storage as the hook: it sees the new contents under the final name while the
+  // old file still stands; its refusal drops the replacement.
+  struct Case {
+    int refusal;
+    std::string file_after;
+    std::optional<RunError> stop;
+  };
+  const Case cases[] = {
+      {0, "new\n", std::nullopt},
+      {ENOSPC, "old\n", RunError::DiskFull},
+      {EACCES, "old\n", RunError::PermissionDenied},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    WriteFile("vq.cfg", "old\n");
+    std::string stored, beside;
+    runtime::SetCommitHook([&](const std::string& written, const std::string& name) {
+      stored = ReadFile(written);
+      beside = ReadFile(name);
+      return c.refusal;
+    });
+    runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ);
+    runtime::WriteText(1, "new\n", Module::RUNVQ);
+    auto stop = testing_support::CatchErrorStop([] { runtime::CloseFile(1, Module::RUNVQ); });
+    runtime::SetCommitHook(nullptr);
+    EXPECT_EQ(stop.has_value() ? std::optional(stop->error) : std::nullopt, c.stop);
+    EXPECT_EQ(stored, "new\n");
+    EXPECT_EQ(beside, "old\n");
+    EXPECT_EQ(ReadFile("vq.cfg"), c.file_after);
+    EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"vq.cfg"});
+    EXPECT_FALSE(runtime::IsOpen(1));
+  }
 }
 
 TEST_F(FileTable, BinaryCreatesAMissingFileEmptyAndReadsZerosPastTheEnd) {

@@ -1,0 +1,112 @@
+// The page's keys and query: the window host's BIOS words from KeyboardEvent fields, and the
+// recorder's script meanings from the query string.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gfx/machine.h"
+#include "host/emulated/keyboard_buffer.h"
+#include "host/emulated/pc_keys.h"
+#include "host/web/dom_keys.h"
+#include "host/web/page_options.h"
+
+namespace {
+
+using webhost::DomKeyDown;
+using Kind = webhost::DomKeyDown::Kind;
+
+TEST(DomKeys, KeysOfTheProgramBecomeBiosWords) {
+  struct Case {
+    const char* code;
+    const char* key;
+    bool ctrl, alt;
+    std::vector<uint16_t> words;
+  };
+  const Case cases[] = {
+      {"ArrowUp", "ArrowUp", false, false, {0x4800}},
+      {"ArrowRight", "ArrowRight", false, false, {0x4D00}},
+      {"Numpad8", "ArrowUp", false, false, {0x4800}},  // the keypad without Num Lock
+      {"Numpad8", "8", false, false, {0x0038}},        // with it: the digit, no scan of its own
+      {"Enter", "Enter", false, false, {0x1C0D}},
+      {"NumpadEnter", "Enter", false, false, {0x1C0D}},
+      {"Escape", "Escape", false, false, {0x011B}},
+      {"Backspace", "Backspace", false, false, {0x0E08}},
+      {"Tab", "Tab", false, false, {0x0F09}},
+      {"Delete", "Delete", false, false, {0x5300}},
+      {"F1", "F1", false, false, {0x3B00}},
+      {"F10", "F10", false, false, {0x4400}},
+      {"KeyY", "y", false, false, {0x1579}},
+      {"KeyY", "Y", false, false, {0x1559}},
+      {"KeyZ", "y", false, false, {0x2C79}},  // a German layout: the character of the layout
+      {"Space", " ", false, false, {0x3920}},
+      {"Digit1", "!", false, false, {0x0221}},
+      {"KeyA", "a", true, false, {0x1E01}},  // Ctrl+A is 1
+      {"KeyC", "C", true, false, {0x2E03}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.key);
+    DomKeyDown down = webhost::TranslateDomKey(c.code, c.key, c.ctrl, c.alt);
+    EXPECT_EQ(down.kind, Kind::Bios);
+    EXPECT_EQ(down.words, c.words);
+  }
+}
+
+TEST(DomKeys, TheBrowsersOwnKeysAreLeftAlone) {
+  struct Case {
+    const char* code;
+    const char* key;
+    bool ctrl, alt;
+  };
+  const Case cases[] = {
+      {"ShiftLeft", "Shift", false, false}, {"F11", "F11", false, false},
+      {"F12", "F12", false, false},         {"KeyD", "d", false, true},   // the browser's menus
+      {"Digit1", "1", true, false},         {"KeyE", "é", false, false},  // not ASCII
+      {"Quote", "Dead", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.key);
+    EXPECT_EQ(webhost::TranslateDomKey(c.code, c.key, c.ctrl, c.alt).kind, Kind::Nothing);
+  }
+  EXPECT_EQ(webhost::TranslateDomKey("Enter", "Enter", false, true).kind, Kind::ToggleFullscreen);
+}
+
+TEST(PageQuery, TakesTheRecordersFramesAndKeys) {
+  webhost::PageOptions options;
+  ASSERT_EQ(webhost::ParsePageQuery("?frames=120&keys=3:up,4:down,5:enter,60:y,61:esc", options),
+            "");
+  EXPECT_TRUE(options.deterministic);
+  EXPECT_EQ(options.frames, 120);
+  ASSERT_EQ(options.keys.size(), 5u);
+  EXPECT_EQ(options.keys[0].retrace, 3);
+  EXPECT_EQ(options.keys[0].key, emu::ExtendedKey(gfx::kScanUp));
+  EXPECT_EQ(options.keys[2].key, emu::kEnterWord);
+  EXPECT_EQ(options.keys[3].key, emu::CharacterKey('y'));
+  EXPECT_EQ(options.keys[4].key, emu::kEscapeWord);
+}
+
+TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
+  webhost::PageOptions options;
+  ASSERT_EQ(webhost::ParsePageQuery("keys=5:,,6:%26,7:+,8:a", options), "");
+  EXPECT_EQ(options.frames, 700);  // the recorder's default
+  ASSERT_EQ(options.keys.size(), 4u);
+  EXPECT_EQ(options.keys[0].key, emu::CharacterKey(','));
+  EXPECT_EQ(options.keys[1].key, emu::CharacterKey('&'));
+  EXPECT_EQ(options.keys[2].key, emu::CharacterKey(' '));
+  EXPECT_EQ(options.keys[3].key, emu::CharacterKey('a'));
+}
+
+TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {
+  webhost::PageOptions options;
+  EXPECT_EQ(webhost::ParsePageQuery("", options), "");
+  EXPECT_FALSE(options.deterministic);
+  EXPECT_EQ(webhost::ParsePageQuery("utm=x", options), "");
+  EXPECT_FALSE(options.deterministic);
+  for (const char* bad : {"frames=0", "frames=x", "frames=", "keys=0:up", "keys=3:sideways",
+                          "keys=3up", "keys=3:up,", "keys=%zz", "keys=3:%4"}) {
+    webhost::PageOptions o;
+    EXPECT_NE(webhost::ParsePageQuery(bad, o), "") << bad;
+  }
+}
+
+}  // namespace
