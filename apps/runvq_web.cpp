@@ -6,10 +6,8 @@
 #include <string>
 
 #include "frontend/program.h"
-#include "gfx/machine.h"
 #include "host/web/page.h"
 #include "host/web/web_host.h"
-#include "runtime/error_stop.h"
 
 namespace {
 
@@ -28,7 +26,6 @@ int main(int argc, char** argv) {
   std::string problem = webhost::ParsePageQuery(argc > 1 ? argv[1] : "", options);
   if (!problem.empty()) {
     std::fprintf(stderr, "runvq: %s\n", problem.c_str());
-    webhost::PageShowText("runvq: " + problem);
     webhost::PageStopped("stopped: bad query");
     return 2;
   }
@@ -38,20 +35,8 @@ int main(int argc, char** argv) {
   }
   webhost::WebHost host(std::move(options));
   g_host = &host;
-  gfx::InstallMachine(&host.Machine());
-  int status = 0;
-  std::string how = "stopped";
-  try {
-    status = RunVq();
-  } catch (const webhost::StopScript&) {
-    status = 0;
-  } catch (const runtime::ErrorStopped& stop) {
-    host.ShowErrorStop(stop);
-    status = runtime::FinishErrorStop(stop);
-    how = "stopped: error";
-  }
-  gfx::InstallMachine(nullptr);
+  const int status = RunVqOn(host.Machine());
   g_host = nullptr;
-  host.Finish(how);
+  host.Finish(status);
   return status;
 }

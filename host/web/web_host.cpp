@@ -10,6 +10,7 @@
 
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
+#include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
 namespace webhost {
@@ -55,8 +56,8 @@ WebHost::WebHost(PageOptions options)
       options_.keys.begin(), options_.keys.end(),
       [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
   runtime::SetCommitHook(StoreCommitted);
-  // The error stop's prompt would wait for a key that the page never forwards once the program
-  // has ended; the page offers a restart instead.
+  // The error stop's prompt waits for no key here: the page takes the next key, after the end,
+  // as the wish to start again.
   runtime::SetKeyWaiter([] {});
   started_ms_ = static_cast<int64_t>(origin_ms_);
 }
@@ -104,7 +105,7 @@ void WebHost::OnRetraceStart(int64_t retrace) {
       Present();
       std::printf("runvq-web: stopped at retrace %lld after %.1f ms\n",
                   static_cast<long long>(retrace), PageNowMs() - origin_ms_);
-      throw StopScript{};
+      throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
     }
     if (retrace % kScriptYieldRetraces == 0) {
       Present();
@@ -135,14 +136,8 @@ int WebHost::KeyDown(const char* code, const char* key, bool ctrl, bool alt) {
   return 1;
 }
 
-void WebHost::ShowErrorStop(const runtime::ErrorStopped& stop) {
-  if (machine_.VideoMode() != gfx::kTextMode) machine_.SetVideoMode(gfx::kTextMode);
-  machine_.EchoConsoleToStdout(false);  // the runtime writes the message to standard error
-  machine_.ConsoleWrite(stop.Message());
-}
-
-void WebHost::Finish(const std::string& how) {
-  PageStopped(how);
+void WebHost::Finish(int status) {
+  PageStopped(status == 0 ? "stopped" : "stopped: error");
 }
 
 void WebHost::Present() {

@@ -9,16 +9,12 @@
 
 #include "host/emulated/emulated_machine.h"
 #include "host/web/page_options.h"
-#include "runtime/error_stop.h"
 
 namespace webhost {
 
 // The program's folder, /run: the bundled files beside the saved vq.cfg that the page has put
 // there, or the default vq.cfg when none was saved. Returns an empty string or the failure.
 std::string StageFiles();
-
-// Thrown at the retrace where a scripted run ends: the program stops where it stands.
-struct StopScript {};
 
 class WebHost final : public emu::MachineEvents, public emu::TimeSource {
  public:
@@ -40,10 +36,10 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   // toggle. Keys of a scripted run come from its script only.
   int KeyDown(const char* code, const char* key, bool ctrl, bool alt);
 
-  // The error stop's message on the text screen, as the runtime leaves it for the system.
-  void ShowErrorStop(const runtime::ErrorStopped& stop);
-  // The end: the last picture or the text screen stays, and the page says "stopped".
-  void Finish(const std::string& how);
+  // The end, with the program's exit status: the last picture or the text screen stays, the
+  // page shows what the program wrote to standard error (the error stop's message), and the
+  // title says "stopped".
+  void Finish(int status);
 
  private:
   void Present();

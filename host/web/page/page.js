@@ -13,6 +13,9 @@ var Module = (function () {
   const again = document.getElementById('again');
   let db = null;
   let stopped = false;
+  const scripted = /(^|&)(frames|keys)=/.test(location.search.replace(/^\?/, ''));
+  // Standard error, the error stop's message among it: shown as text when the program ends.
+  const errors = [];
 
   // ---- Storage: one object store of whole files, one transaction per save.
   function openDb() {
@@ -132,7 +135,14 @@ var Module = (function () {
     }
   }
 
+  const modifiers = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
   window.addEventListener('keydown', (event) => {
+    // After the end, a key is the prompt's "any key": the program starts again.
+    if (stopped && !scripted && !modifiers.includes(event.key) && !event.repeat) {
+      event.preventDefault();
+      location.reload();
+      return;
+    }
     const result = sendKey(event.code, event.key, event.ctrlKey || event.metaKey, event.altKey);
     // The program's keys must not scroll the page or reach the browser's shortcuts.
     if (result !== 0) event.preventDefault();
@@ -170,7 +180,10 @@ var Module = (function () {
     // The picture at 1:1, before scaling: what tools and tests read.
     picture: source,
     print: (line) => console.log(line),
-    printErr: (line) => console.warn(line),
+    printErr: (line) => {
+      errors.push(line);
+      console.warn(line);
+    },
     runvqPresent(pixels) {
       frame.data.set(pixels);
       sourceContext.putImageData(frame, 0, 0);
@@ -188,6 +201,10 @@ var Module = (function () {
     },
     runvqStopped(how) {
       stopped = true;
+      if (errors.length > 0) {
+        const screenText = text.hidden ? '' : text.textContent.replace(/\n+$/, '') + '\n';
+        module.runvqShowText(screenText + errors.join('\n'));
+      }
       document.title = 'runvq: ' + how;
       again.hidden = false;
     },
