@@ -24,6 +24,10 @@ EM_JS(void, js_stopped, (const char* how), {
   if (Module.runvqStopped) Module.runvqStopped(UTF8ToString(how));
 });
 
+EM_JS(int, js_has_screen, (), {
+  return Module.runvqPresent ? 1 : 0;
+});
+
 // 0 stored, 1 the storage is full, 2 refused (no storage at all, private mode, an error).
 EM_ASYNC_JS(int, js_store_file, (const char* path, const char* name), {
   if (!Module.runvqStoreFile) return 2;
@@ -51,6 +55,9 @@ void PageStopped(const std::string& how) {
 }
 StoreResult PageStoreFile(const std::string& path, const std::string& name) {
   return static_cast<StoreResult>(js_store_file(path.c_str(), name.c_str()));
+}
+bool PageHasScreen() {
+  return js_has_screen() != 0;
 }
 double PageNowMs() {
   return emscripten_get_now();

@@ -22,6 +22,9 @@ enum class StoreResult : int { Stored = 0, Full = 1, Refused = 2 };
 // new contents are there afterwards or the old ones still are. Waits (asyncify) for the result.
 StoreResult PageStoreFile(const std::string& path, const std::string& name);
 
+// Whether a page shows the picture (false under Node).
+bool PageHasScreen();
+
 // Milliseconds of performance.now(), and a sleep that lets the browser run meanwhile.
 double PageNowMs();
 void PageSleepMs(unsigned ms);

@@ -107,7 +107,7 @@ void WebHost::OnRetraceStart(int64_t retrace) {
                   static_cast<long long>(retrace), PageNowMs() - origin_ms_);
       throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
     }
-    if (retrace % kScriptYieldRetraces == 0) {
+    if (retrace % kScriptYieldRetraces == 0 && PageHasScreen()) {
       Present();
       PageSleepMs(0);
     }
