@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine and runs every test: the release build, the sanitizer build and the
-# Clang build, each with its whole suite.
+# Clang build, each with its whole suite, then the browser build's page test.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh all
@@ -10,6 +10,10 @@ for preset in release debug-san clang; do
   cmake --build --preset "$preset"
   ctest --preset "$preset"
 done
+echo "== web (the page in headless Chromium)"
+cmake --preset web >/dev/null
+cmake --build --preset web
+ctest --preset web
 echo "== fuzz (60 s per reader)"
 fuzz/run_fuzzers.sh --seconds 60
 echo "== soak (100,000 frames, sanitizers)"

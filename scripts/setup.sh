@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, through sudo when not root; skips what is there.
 #   setup.sh run   what building and running the programs needs (./run.sh)
-#   setup.sh all   that, and what the tests, benchmarks, fuzzers and packaging need (./test.sh)
+#   setup.sh web   that, and what the browser build needs (./run.sh --web)
+#   setup.sh all   all of it, and what the tests, benchmarks, fuzzers and packaging need (./test.sh)
 set -euo pipefail
 
 run_packages=(
@@ -13,12 +14,16 @@ test_packages=(
   libx11-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
 )
+# The browser build and its test: the compiler to WebAssembly (with Node and the parser its
+# optimiser needs), Python for the page's server, and the browser the page is tested in.
+web_packages=(emscripten nodejs node-acorn python3 chromium)
 
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;
-  all) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [run|all]" >&2
+    echo "usage: setup.sh [run|web|all]" >&2
     exit 2
     ;;
 esac
