@@ -116,6 +116,10 @@ class Page(unittest.TestCase):
     def test_2_live_keys_through_options_save_to_storage(self):
         self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
         self.live()
+        # A listener after the page's sees whether the page kept the key from the browser.
+        self.browser.evaluate("window.kept = []; addEventListener('keydown', "
+                              "(e) => kept.push(e.key + ':' + e.defaultPrevented))")
+        self.browser.press("F12", "F12", 123)
         self.keys("up", "up", "up", "enter")
         time.sleep(1.0)  # the frame glides for 40 retraces
         self.keys("left", "left", "esc")
@@ -125,6 +129,9 @@ class Page(unittest.TestCase):
             stored = self.browser.evaluate(STORED_JS, await_promise=True)
             time.sleep(0.1)
         self.assertEqual(stored, " 120 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n")
+        self.assertEqual(self.browser.evaluate("kept.join(' ')"),
+                         "F12:false ArrowUp:true ArrowUp:true ArrowUp:true Enter:true "
+                         "ArrowLeft:true ArrowLeft:true Escape:true")
 
     def test_3_a_reload_shows_the_saved_value(self):
         saved = self.browser.evaluate(STORED_JS, await_promise=True)
