@@ -2,7 +2,7 @@
 """The wasm module's time per retrace beside the native recorder's, on the virtual clock.
 
 Both run the same script (default: 10,000 retraces of the menu: About and its scrolling, the Quit
-question and back) in the same invocation, each five times; the best of each counts. Each figure
+question and back) in the same invocation, five times in turns; the best of each counts. Each figure
 is CPU time, less that of a run of one retrace, so that neither start-up (Node's, the module's
 compilation) counts; the module's own wall clock is printed beside it.
 
@@ -70,8 +70,13 @@ def main():
         for name in ("logo.gfx", "Pal1.Pal"):
             shutil.copy(os.path.join(native_run, name), run)
         shutil.copy(os.path.join(native_run, "..", "assets", "default", "vq.cfg"), run)
-        native = min(native_seconds(args.recorder, args.frames, keys, run) for _ in range(5))
-    wasm, wall = min(wasm_seconds(args.page, args.frames, keys) for _ in range(5))
+        # Taken in turns, so that a change in the machine's load falls on both alike.
+        natives, wasms = [], []
+        for _ in range(5):
+            natives.append(native_seconds(args.recorder, args.frames, keys, run))
+            wasms.append(wasm_seconds(args.page, args.frames, keys))
+    native = min(natives)
+    wasm, wall = min(wasms)
     per = lambda s: s / args.frames * 1e6
     print("retraces: %d" % args.frames)
     print("native recorder: %.1f us per retrace (%.3f s CPU)" % (per(native), native))
