@@ -166,14 +166,23 @@ class Browser:
         raise AssertionError("no frame from " + url_prefix)
 
     # A key as the keyboard sends it: down (with its text when it types one), then up.
-    def press(self, key, code, key_code, text=None):
+    # modifiers: 1 Alt, 2 Ctrl, 4 Meta, 8 Shift.
+    def press(self, key, code, key_code, text=None, modifiers=0):
         down = {"type": "keyDown" if text else "rawKeyDown", "key": key, "code": code,
-                "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code}
+                "windowsVirtualKeyCode": key_code, "nativeVirtualKeyCode": key_code,
+                "modifiers": modifiers}
         if text:
             down["text"] = text
         self.call("Input.dispatchKeyEvent", **down)
         self.call("Input.dispatchKeyEvent", type="keyUp", key=key, code=code,
-                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code)
+                  windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
+                  modifiers=modifiers)
+
+    # A finger on the screen at (x, y) in CSS pixels, lifted again.
+    def tap(self, x, y):
+        point = {"x": x, "y": y, "id": 1}
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
     def screenshot(self):
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])

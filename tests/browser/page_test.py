@@ -6,6 +6,7 @@ usage: page_test.py --page build/web --recorder build/web-cmake/native/bin/runvq
 """
 import argparse
 import base64
+import json
 import os
 import shutil
 import subprocess
@@ -159,6 +160,12 @@ class Page(unittest.TestCase):
 
     def test_5_quit_ends_with_the_two_lines(self):
         self.live()
+        # Alt+Enter is the page's full-screen key; the program, on "New  player", never sees it.
+        fullscreen = "document.fullscreenElement !== null"
+        self.browser.press("Enter", "Enter", 13, "\r", modifiers=1)
+        self.browser.wait_for(fullscreen, 5, "full screen")
+        self.browser.press("Enter", "Enter", 13, "\r", modifiers=1)
+        self.browser.wait_for("!(%s)" % fullscreen, 5, "the end of full screen")
         self.keys("esc")
         time.sleep(1.0)  # the box changes for 50 retraces
         self.keys("y")
@@ -173,6 +180,24 @@ class Page(unittest.TestCase):
         text = self.browser.wait_for(TEXT_JS, 10, "the error stop")
         self.assertIn("File not found in module RUNVQ    at address ", text)
         self.browser.wait_for("document.title.includes('stopped')", 5)
+
+    def test_7_touch_buttons_are_keys(self):
+        self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        try:
+            self.live()
+            self.assertEqual(self.browser.evaluate(
+                "getComputedStyle(document.getElementById('touch')).display"), "flex")
+            for key, pause in (("Escape", 1.0), ("y", 0.1)):  # Quit? Y/N, then yes
+                box = self.browser.evaluate(
+                    "JSON.stringify(document.querySelector('#touch button[data-key=\"%s\"]')"
+                    ".getBoundingClientRect())" % key)
+                box = json.loads(box)
+                self.browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+                time.sleep(pause)
+            text = self.browser.wait_for(TEXT_JS, 10, "the text screen")
+            self.assertEqual(text.rstrip("\n"), "SCREEN 0\nPROGRAM TERMINATED...")
+        finally:
+            self.browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
 
 
 if __name__ == "__main__":
