@@ -178,6 +178,12 @@ class Browser:
                   windowsVirtualKeyCode=key_code, nativeVirtualKeyCode=key_code,
                   modifiers=modifiers)
 
+    # A left click at (x, y) in CSS pixels.
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1)
+
     # A finger on the screen at (x, y) in CSS pixels, lifted again.
     def tap(self, x, y):
         point = {"x": x, "y": y, "id": 1}

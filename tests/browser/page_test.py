@@ -83,7 +83,10 @@ class Page(unittest.TestCase):
         cls.server.close()
 
     def scripted(self, query):
-        self.browser.navigate(self.server.url + "index.html?" + query)
+        return self.scripted_at(self.server.url, query)
+
+    def scripted_at(self, url, query):
+        self.browser.navigate(url + "index.html?" + query)
         self.browser.wait_for("document.title.includes('stopped')", 60, "the end of " + query)
         return base64.b64decode(self.browser.evaluate(PICTURE_JS))
 
@@ -157,6 +160,42 @@ class Page(unittest.TestCase):
         frame = self.browser.attach_frame(self.server.url + "index.html")
         text = self.browser.wait_for(TEXT_JS, 30, "the error stop", session=frame)
         self.assertIn("Permission denied in module", text)
+
+    def test_3_restoring_the_defaults_forgets_the_saved_file(self):
+        self.assertIsNotNone(self.browser.evaluate(STORED_JS, await_promise=True))
+        self.live()
+        box = json.loads(self.browser.evaluate(
+            "JSON.stringify(document.getElementById('restore').getBoundingClientRect())"))
+        self.browser.evaluate("window.beforeRestore = true")
+        self.browser.click(box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+        self.browser.wait_for("typeof window.beforeRestore === 'undefined'", 10, "the reload")
+        self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
+        shown = self.scripted("frames=120&keys=" + OPTIONS)
+        self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS)), 0)
+
+    def test_4_a_full_storage_is_disk_full_and_keeps_the_old_settings(self):
+        # A second origin (another port), whose storage is empty, with the browser's own quota
+        # brought down to one byte (0 would lift the override): the first save needs room.
+        other = cdp.Server(ARGS.page)
+        origin = other.url.rstrip("/")
+        self.browser.call("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=1)
+        try:
+            self.browser.navigate(other.url + "index.html")
+            self.browser.wait_for("typeof Module === 'object' && Module.calledRun === true", 30)
+            time.sleep(1.0)
+            self.keys("up", "up", "up", "enter")
+            time.sleep(1.0)
+            self.keys("left", "esc")
+            text = self.browser.wait_for(TEXT_JS, 10, "the error stop")
+            self.assertIn("Disk full in module", text)
+            self.browser.wait_for("document.title.includes('stopped')", 5)
+            self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
+            # The program's own copy was not replaced either: a scripted run reads the default.
+            shown = self.scripted_at(other.url, "frames=120&keys=" + OPTIONS)
+            self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS)), 0)
+        finally:
+            self.browser.call("Storage.overrideQuotaForOrigin", origin=origin)
+            other.close()
 
     def test_5_quit_ends_with_the_two_lines(self):
         self.live()
