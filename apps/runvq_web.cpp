@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   }
   webhost::WebHost host(std::move(options));
   g_host = &host;
-  const int status = RunVqOn(host.Machine());
+  const int status = frontend::RunVqOn(host.Machine());
   g_host = nullptr;
   host.Finish(status);
   return status;
