@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
@@ -59,7 +59,6 @@ WebHost::WebHost(PageOptions options)
   // The error stop's prompt waits for no key here: the page takes the next key, after the end,
   // as the wish to start again.
   runtime::SetKeyWaiter([] {});
-  started_ms_ = static_cast<int64_t>(origin_ms_);
 }
 
 WebHost::~WebHost() {
@@ -149,7 +148,7 @@ void WebHost::Present() {
   shown_screen_ = screen;
   shown_dac_ = dac;
   shown_once_ = true;
-  std::array<uint32_t, 256> colours{};
+  std::array<uint32_t, gfx::kDacEntries> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
     auto c = [&](size_t k) { return static_cast<uint32_t>((dac[i * 3 + k] * 255 + 31) / 63); };
     colours[i] = c(0) | c(1) << 8 | c(2) << 16 | 0xFF000000u;  // RGBA bytes, little-endian

@@ -51,10 +51,9 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   emu::EmulatedMachine machine_;
   size_t next_key_ = 0;
   std::array<uint8_t, gfx::kPictureBytes> shown_screen_{};
-  std::array<uint8_t, 768> shown_dac_{};
+  std::array<uint8_t, gfx::kDacBytes> shown_dac_{};
   bool shown_once_ = false;
   std::array<uint32_t, gfx::kPictureBytes> rgba_{};
-  int64_t started_ms_ = 0;
 };
 
 }  // namespace webhost

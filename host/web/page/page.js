@@ -179,6 +179,11 @@ var Module = (function () {
     }],
     // The picture at 1:1, before scaling: what tools and tests read.
     picture: source,
+    // A browser without WebAssembly SIMD or a failed download: say so instead of "Loading".
+    onAbort: (what) => {
+      status.textContent = 'The page cannot run here: ' + what;
+      document.title = 'runvq: stopped: cannot run';
+    },
     print: (line) => console.log(line),
     printErr: (line) => {
       errors.push(line);
