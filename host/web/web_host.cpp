@@ -56,9 +56,14 @@ WebHost::WebHost(PageOptions options)
       options_.keys.begin(), options_.keys.end(),
       [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
   runtime::SetCommitHook(StoreCommitted);
-  // The error stop's prompt waits for no key here: the page takes the next key, after the end,
-  // as the wish to start again.
-  runtime::SetKeyWaiter([] {});
+  // The error stop's message and prompt go on the text screen, shown in place of the picture; the
+  // wait for the key is the page's, which takes the next key after the end as the wish to start
+  // again.
+  runtime::SetKeyWaiter([this](std::string_view text) {
+    machine_.Text().Write(text);
+    ShowText();
+    return true;
+  });
 }
 
 WebHost::~WebHost() {

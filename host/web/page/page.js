@@ -14,7 +14,7 @@ var Module = (function () {
   let db = null;
   let stopped = false;
   const scripted = /(^|&)(frames|keys)=/.test(location.search.replace(/^\?/, ''));
-  // Standard error, the error stop's message among it: shown as text when the program ends.
+  // Standard error: shown as text when the program ends with nothing on the text screen.
   const errors = [];
 
   // ---- Storage: one object store of whole files, one transaction per save.
@@ -206,10 +206,8 @@ var Module = (function () {
     },
     runvqStopped(how) {
       stopped = true;
-      if (errors.length > 0) {
-        const screenText = text.hidden ? '' : text.textContent.replace(/\n+$/, '') + '\n';
-        module.runvqShowText(screenText + errors.join('\n'));
-      }
+      // Nothing on the text screen (a bad query): standard error says why.
+      if (text.hidden && errors.length > 0) module.runvqShowText(errors.join('\n'));
       document.title = 'runvq: ' + how;
       again.hidden = false;
     },
