@@ -16,10 +16,12 @@
 #include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
+using testing_support::kAddressSanitizer;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 
@@ -270,18 +272,6 @@ std::string ClaimingPng(uint32_t width, uint32_t height) {
          Chunk("PLTE", std::string(3, '\0')) + Chunk("IDAT", std::string(1, '\x78')) +
          Chunk("IEND", "");
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Sizes are refused from the header, before the pixels take memory; a damaged file gives a
 // message (and, in the sanitizer build, nothing leaked on libpng's way out).

@@ -10,8 +10,10 @@
 #include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/palette.h"
+#include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
 
+using testing_support::kAddressSanitizer;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
@@ -22,18 +24,6 @@ struct ToolRun {
   std::string out;
   std::string err;
 };
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 // Under a memory limit set by the shell, as a user's would be, so that reading without bound
 // ends the run (the sanitizer build reserves more address space than any such limit allows).
