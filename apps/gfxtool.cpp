@@ -6,6 +6,7 @@
 
 #include "apps/palette_match.h"
 #include "apps/tool_files.h"
+#include "apps/tool_options.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/machine.h"
@@ -279,16 +280,7 @@ int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Usage("no command");
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%s\n", kVersion);
-      return 0;
-    }
-  }
+  if (tools::AnswerHelpOrVersion(args, kUsage, kVersion)) return 0;
   const std::string& command = args[0];
   std::string palette;
   bool exact = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apps/tool_files.h"
+#include "apps/tool_options.h"
 #include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
@@ -188,16 +189,7 @@ int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) return Report(Usage("no command"));
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (arg == "--version") {
-      std::printf("%s\n", kVersion);
-      return 0;
-    }
-  }
+  if (tools::AnswerHelpOrVersion(args, kUsage, kVersion)) return 0;
   if (auto failure = Run(args)) return Report(*failure);
   return 0;
 }
