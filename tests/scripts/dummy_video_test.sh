@@ -6,6 +6,8 @@
 #
 #   dummy_video_test.sh RUNVQ RUN_DIR
 set -euo pipefail
+test_name=dummy_video_test
+source "$(dirname "${BASH_SOURCE[0]}")/test_helpers.sh"
 
 runvq=$(realpath "$1")
 run_dir=$2
@@ -16,14 +18,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "dummy_video_test: FAIL: $*" >&2
-  for f in "$work"/out.txt "$work"/err.txt; do
-    [ -s "$f" ] && { echo "--- $(basename "$f"):" >&2; cat "$f" >&2; }
-  done
-  exit 1
-}
 
 # D-Bus, which SDL may start, keeps an allocation past its shut-down.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"

@@ -11,6 +11,8 @@
 #   window_test.sh RUNVQ RUN_DIR   (runvq-record, send_wm_delete and virtual_pad_run are taken
 #                                   from beside RUNVQ)
 set -euo pipefail
+test_name=window_test
+source "$(dirname "${BASH_SOURCE[0]}")/test_helpers.sh"
 
 runvq=$(realpath "$1")
 run_dir=${2:-}
@@ -43,13 +45,6 @@ if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
   runvq_env=(env "ASAN_OPTIONS=detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
 fi
 
-fail() {
-  echo "window_test: FAIL: $*" >&2
-  for f in "$work"/out.txt "$work"/err.txt; do
-    [ -s "$f" ] && { echo "--- $(basename "$f"):" >&2; cat "$f" >&2; }
-  done
-  exit 1
-}
 step() { echo "window_test: $*"; }
 
 for tool in Xvfb xdotool xev convert compare import; do
