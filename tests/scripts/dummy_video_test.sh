@@ -31,15 +31,8 @@ app_pid=$!
 sleep 2
 kill -0 "$app_pid" 2>/dev/null || fail "runvq ended before SIGTERM"
 kill -TERM "$app_pid"
-for _ in $(seq 100); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$app_pid" 2>/dev/null && fail "runvq is still running 10 s after SIGTERM"
-status=0
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status, not 0"
+wait_for_end 100 "runvq is still running 10 s after SIGTERM"
+[ "$end_status" -eq 0 ] || fail "exit status $end_status, not 0"
 printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
   fail "stdout is not the two closing lines"
 [ ! -s "$work/err.txt" ] || fail "runvq wrote to standard error"

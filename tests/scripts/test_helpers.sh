@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the shell tests that run runvq. The test sets test_name (the prefix of its messages)
-# and work (its folder, where the program's out.txt and err.txt are kept) before using these.
+# Sourced by the shell tests that run runvq. The test sets test_name (the prefix of its messages),
+# work (its folder, where the program's out.txt and err.txt are kept) and app_pid (the run).
 
 # Ends the test with a failure, showing what the program wrote so the reason is in the log.
 fail() {
@@ -10,4 +10,18 @@ fail() {
     [ -s "$f" ] && { echo "--- $(basename "$f"):" >&2; cat "$f" >&2; }
   done
   exit 1
+}
+
+# Waits up to $1 tenths of a second for runvq (app_pid) to end, failing with the message $2 when
+# it does not; then reaps it and sets end_status to its exit status.
+wait_for_end() {
+  local _
+  for _ in $(seq "$1"); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "$2"
+  end_status=0
+  wait "$app_pid" || end_status=$?
+  app_pid=""
 }

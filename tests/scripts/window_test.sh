@@ -134,15 +134,8 @@ max_level() { convert "$1" -format '%[fx:int(255*maxima)]' info:; }
 
 # Waits for the program to end; checks exit status 0 and the two closing lines.
 expect_normal_end() {
-  local status=0
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1: runvq is still running"
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || fail "$1: exit status $status, not 0"
+  wait_for_end 100 "$1: runvq is still running"
+  [ "$end_status" -eq 0 ] || fail "$1: exit status $end_status, not 0"
   printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
     fail "$1: stdout is not the two closing lines"
   xdotool search --onlyvisible --name '^runvq$' >/dev/null 2>&1 && fail "$1: the window stayed open"
@@ -398,15 +391,8 @@ wait_for_text() {
   fail "$1: the window stayed black"
 }
 ends_with_stop() {  # $1: what ended the wait
-  local status=0
-  for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "$1: runvq is still running"
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 1 ] || fail "$1: exit status $status, not 1"
+  wait_for_end 50 "$1: runvq is still running"
+  [ "$end_status" -eq 1 ] || fail "$1: exit status $end_status, not 1"
   [ "$(sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address XXXX:XXXX/' "$work/err.txt")" = "$expected_err" ] ||
     fail "$1: stderr is not the stop's line and the note"
   [ -s "$work/out.txt" ] && fail "$1: the stop wrote to stdout"
