@@ -43,20 +43,26 @@ constexpr Size DefaultWindowSize(Size desktop) {
   return {k * kAspectUnit.w, k * kAspectUnit.h};
 }
 
-// The largest 4:3 rectangle centred in the output; the rest stays black.
-constexpr Rect LetterboxRect(Size output) {
+// The largest rectangle of shape's proportions (in lowest terms, so the products stay small)
+// centred in the output, its other side rounded to the nearest pixel; the rest stays black.
+constexpr Rect CentredRect(Size output, Size shape) {
   if (output.w <= 0 || output.h <= 0) return {};
   Rect r;
-  if (output.w * 3 > output.h * 4) {
+  if (output.w * shape.h > output.h * shape.w) {
     r.h = output.h;
-    r.w = (output.h * 8 + 3) / 6;  // h * 4 / 3, rounded
+    r.w = (2 * output.h * shape.w + shape.h) / (2 * shape.h);
   } else {
     r.w = output.w;
-    r.h = (output.w * 6 + 4) / 8;  // w * 3 / 4, rounded
+    r.h = (2 * output.w * shape.h + shape.w) / (2 * shape.w);
   }
   r.x = (output.w - r.w) / 2;
   r.y = (output.h - r.h) / 2;
   return r;
+}
+
+// The largest 4:3 rectangle centred in the output.
+constexpr Rect LetterboxRect(Size output) {
+  return CentredRect(output, {4, 3});
 }
 
 // The nearest-neighbour step goes to whole multiples of the picture on each axis, at or above the
@@ -71,19 +77,7 @@ constexpr Size ScaleTargetSize(Size shown, Size picture = {kPictureWidth, kPictu
 
 // The largest centred rectangle of the aspect's shape (4:3, or 320:200 for square pixels).
 constexpr Rect FitRect(Size output, Aspect aspect) {
-  if (aspect == Aspect::FourThree) return LetterboxRect(output);
-  if (output.w <= 0 || output.h <= 0) return {};
-  Rect r;
-  if (output.w * kPictureHeight > output.h * kPictureWidth) {
-    r.h = output.h;
-    r.w = (output.h * 16 + 5) / 10;  // h * 8 / 5, rounded
-  } else {
-    r.w = output.w;
-    r.h = (output.w * 10 + 8) / 16;  // w * 5 / 8, rounded
-  }
-  r.x = (output.w - r.w) / 2;
-  r.y = (output.h - r.h) / 2;
-  return r;
+  return aspect == Aspect::FourThree ? LetterboxRect(output) : CentredRect(output, {8, 5});
 }
 
 // The integer mode's block for k columns: k rows for square pixels; for 4:3 the whole number
