@@ -85,7 +85,10 @@ TEST_P(OutputFault, EndsWithAMessageAndLeavesOnlyWholeFrames) {
   if (std::string why = c.prepare(dir.path()); !why.empty()) GTEST_SKIP() << why;
   std::vector<std::string> args = {"--frames", "400"};
   args.insert(args.end(), c.output.begin(), c.output.end());
-  const Outcome run = RunRecorder(dir.path(), args, c.in_child);
+  // Run as nobody where the case asks, so from a copy nobody can reach.
+  std::vector<std::string> all = {recorder_child::RecorderForAnyUser()};
+  all.insert(all.end(), args.begin(), args.end());
+  const Outcome run = recorder_child::RunChild(dir.path(), all, c.in_child);
   // What is left in the output folder, before the file system goes.
   int whole = 0;
   if (fs::is_directory(dir.path() / "out")) whole = WholeFrames(dir.path() / "out");

@@ -175,28 +175,14 @@ std::string FullDisk(const fs::path& dir) {
   return full ? "" : "the tmpfs did not fill up";
 }
 
-// Root reaches every folder, nobody may not: the recorder is copied where nobody can run it
-// (a clone under /root is out of nobody's reach).
 class SaveFault : public testing::TestWithParam<Fault> {
  protected:
-  static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "runvq-bin-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return;
-    bin_dir_ = pattern;
-    fs::permissions(bin_dir_, fs::perms(0755));
-    fs::copy_file(recorder_child::RecorderProgram(), bin_dir_ / "runvq-record");
-  }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    fs::remove_all(bin_dir_, ec);
-  }
-
   static recorder_child::Outcome Run(const Fault& f, const fs::path& dir) {
     switch (f.runner) {
       case Runner::Shell:
         return RunRecorderInShell(dir, f.shell, kSaveRun);
       case Runner::AsNobody: {
-        std::vector<std::string> all = {(bin_dir_ / "runvq-record").string()};
+        std::vector<std::string> all = {recorder_child::RecorderForAnyUser()};
         all.insert(all.end(), kSaveRun.begin(), kSaveRun.end());
         return RunChild(dir, all, BecomeNobody);
       }
@@ -205,8 +191,6 @@ class SaveFault : public testing::TestWithParam<Fault> {
     }
     return RunRecorder(dir, kSaveRun);
   }
-
-  static inline fs::path bin_dir_;
 };
 
 TEST_P(SaveFault, KeepsTheOldFileAndLeavesNothingBehind) {

@@ -42,6 +42,28 @@ inline std::string RecorderProgram() {
   return std::string(RUNVQ_BIN_DIR) + "/runvq-record";
 }
 
+// A copy of the recorder that any user may run, for the tests that run it as another user: the
+// build folder may lie where that user cannot reach it (a clone under /root). Made once per test
+// program in the temporary folder, removed when the program ends.
+inline std::string RecorderForAnyUser() {
+  struct Copy {
+    std::filesystem::path dir;
+    Copy() {
+      std::string pattern = (std::filesystem::temp_directory_path() / "runvq-bin-XXXXXX").string();
+      if (mkdtemp(pattern.data()) == nullptr) return;
+      dir = pattern;
+      std::filesystem::permissions(dir, std::filesystem::perms(0755));
+      std::filesystem::copy_file(RecorderProgram(), dir / "runvq-record");
+    }
+    ~Copy() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  };
+  static const Copy copy;
+  return (copy.dir / "runvq-record").string();
+}
+
 // Runs the program all[0] with the arguments all in dir. setup runs in the child before the
 // exec (another user); false gives up the run. while_running runs beside the child (in a thread
 // of the test) with its process id, to send it signals. Pipes, not files, take the output: a file
