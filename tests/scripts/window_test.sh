@@ -154,6 +154,21 @@ matching_frame() {  # $1 sampled PNG, $2 fuzz
   return 1
 }
 
+# The picture at $3 (WxH+X+Y) inside screenshot $1 is a recorded frame drawn as equal blocks, each
+# source pixel $4 (WxH) device pixels; $2 names it in the failures.
+expect_blocks() {
+  local shot=$1 what=$2 crop=$3 block=$4 name size
+  name=${shot%.png}
+  size=${crop%%+*}
+  convert "$shot" -crop "$crop" +repage "${name}_picture.png"
+  convert "${name}_picture.png" -sample '320x200!' "${name}_sampled.png"
+  matching_frame "${name}_sampled.png" 0 >/dev/null ||
+    fail "the $what picture is not a recorded frame at ${size/x/ x } in the middle"
+  convert "${name}_sampled.png" -sample "$size!" "${name}_rebuilt.png"
+  compare -metric AE "${name}_picture.png" "${name}_rebuilt.png" null: 2>/dev/null ||
+    fail "the $what picture is not made of equal ${block/x/ x } blocks"
+}
+
 (cd "$work/recorded" && "$record" --frames 700 --png "$work/frames" >/dev/null) ||
   fail "runvq-record could not record the reference frames"
 
@@ -318,13 +333,7 @@ for line in 3 4 5; do
     fail "line $line of a damaged window.cfg is not reported exactly once"
 done
 # Blocks of 3 x 4 (the nearest whole shape to 4:3 that fits): 960 x 800 in the middle.
-convert "$work/integer.png" -crop 960x800+20+25 +repage "$work/integer_picture.png"
-convert "$work/integer_picture.png" -sample '320x200!' "$work/integer_sampled.png"
-matching_frame "$work/integer_sampled.png" 0 >/dev/null ||
-  fail "the integer-scaled picture is not a recorded frame at 960 x 800 in the middle"
-convert "$work/integer_sampled.png" -sample '960x800!' "$work/integer_rebuilt.png"
-compare -metric AE "$work/integer_picture.png" "$work/integer_rebuilt.png" null: 2>/dev/null ||
-  fail "the integer-scaled picture is not made of equal 3 x 4 blocks"
+expect_blocks "$work/integer.png" integer-scaled 960x800+20+25 3x4
 convert "$work/integer.png" -crop 1000x25+0+0 +repage "$work/integer_bar.png"
 [ "$(max_level "$work/integer_bar.png")" -eq 0 ] || fail "the bar above the integer picture is not black"
 kill -TERM "$app_pid"
@@ -340,13 +349,7 @@ geometry
   fail "a window remembered off every display opened at $X,$Y, not on the screen"
 sleep 1
 screenshot "$work/square.png"
-convert "$work/square.png" -crop 960x600+20+50 +repage "$work/square_picture.png"
-convert "$work/square_picture.png" -sample '320x200!' "$work/square_sampled.png"
-matching_frame "$work/square_sampled.png" 0 >/dev/null ||
-  fail "the square-pixel picture is not a recorded frame at 960 x 600 in the middle"
-convert "$work/square_sampled.png" -sample '960x600!' "$work/square_rebuilt.png"
-compare -metric AE "$work/square_picture.png" "$work/square_rebuilt.png" null: 2>/dev/null ||
-  fail "the square-pixel picture is not made of equal 3 x 3 blocks"
+expect_blocks "$work/square.png" square-pixel 960x600+20+50 3x3
 kill -TERM "$app_pid"
 expect_normal_end "SIGTERM, square pixels"
 
