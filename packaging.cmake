@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # cpack -G DEB: one package with the four programs, the bundled files and the desktop files.
 # Its Depends come from dpkg-shlibdeps, so they name exactly the shared libraries the programs
 # link, at the versions they were built against.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up what building and running need, builds only the programs (the run preset: no tests,
 # no benchmarks) and runs the menu in a window with the bundled files. With --web: builds the
 # browser page instead and serves it on http://127.0.0.1:8000/.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up a fresh machine and runs every test: the release build, the sanitizer build and the
 # Clang build, each with its whole suite, then the browser build's page test.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Choosing, seeding and entering the files' folder.
 #include "apps/files_folder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The folder the program reads and writes its start-up files in, chosen before start-up: the
 // rest of the program names its files plainly and finds them in the current folder.
 #pragma once

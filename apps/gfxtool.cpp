@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // gfxtool: sprite sheets from indexed PNGs, their listing, and back to indexed PNGs.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Exact and nearest palette entries by a walk over the 255 opaque ones: a sprite has at most
 // 32,763 pixels, so nothing cleverer is needed.
 #include "apps/palette_match.h"

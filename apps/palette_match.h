@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The entry of the game's palette for a colour, as gfxtool pack --palette maps a picture.
 #pragma once
 

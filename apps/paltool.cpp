@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // paltool: palette files between the 768-byte layout and the 1,024-byte record layout, as a
 // PNG swatch or as text.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq: the menu program in a window.
 #include <unistd.h>
 

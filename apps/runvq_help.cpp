@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The help names every key the menu's screens take, the window's own keys and the folders.
 #include "apps/runvq_help.h"
 

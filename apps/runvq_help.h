@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq's usage line and its --help page.
 #pragma once
 

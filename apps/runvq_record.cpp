@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq-record: the menu program on the headless machine, for tests, screenshots and recordings.
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq in a browser page (and under Node for the benchmark): the menu program on the web host.
 // The page passes its query string as the one argument.
 #include <emscripten.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Bounded whole-file reads with POSIX calls, so that a folder or a device gives a message.
 #include "apps/tool_files.h"
 

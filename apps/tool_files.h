@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small input files of the tools, read whole but never more than their largest valid size.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The options every tool answers wherever they stand among its arguments, before any command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two sprites of logo.gfx, drawn procedurally: shapes as polygons, measured by their signed
 // distance at each pixel, shaded from the palette's ramps with a bevel lit from the top left.
 #include "assets/logo_design.h"

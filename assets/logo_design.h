@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sprites of the bundled logo.gfx: 1 the title logo, 2 the corner emblem.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_assets RUNDIR CFGDIR: writes the bundled Pal1.Pal and logo.gfx into RUNDIR and the default
 // settings as CFGDIR/vq.cfg (the build copies that one only where no vq.cfg exists yet).
 #include <cstdio>

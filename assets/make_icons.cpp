@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // make_icons DIR: draws the desktop icon from the bundled logo's corner emblem, as
 // DIR/NxN/apps/runvq.png at 48, 128 and 256 (RGBA, the emblem's colour 0 transparent).
 #include <png.h>

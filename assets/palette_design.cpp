@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bundled palette. TranslucentBox keeps a colour's block of 16 and averages the shades, so
 // the panel (colour 25) maps everything under it into 20..25 and its highlight into 22..28: the
 // ramps below are laid out so that those blends stay readable.

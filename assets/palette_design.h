@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bundled palette, designed for how the menu uses its colours.
 #pragma once
 

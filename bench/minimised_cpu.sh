@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # CPU time per second of runvq shown in its 960 x 720 window and then minimised, under Xvfb with a
 # window manager (openbox) to do the minimising. Minimised, the program keeps its 70.086 Hz pace
 # (the menu goes on running) but nothing is presented.

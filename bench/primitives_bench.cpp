@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole-picture primitives against memcpy and memset of 64,000 bytes, in the same run.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Empty frames on the virtual clock: what the frame loop costs when waiting costs no time.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sharp scaler's time per frame beside memset of the same output frame, in the same run, at
 // the window's usual sizes: 960 x 720 (whole multiple across, blended rows), 1440 x 1080 (both
 // axes blend: a 1080p full screen's letterbox), 1920 x 1440 and 2880 x 2160.

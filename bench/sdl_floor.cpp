@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The floor of a window's CPU cost on a machine without a GPU, as a bare SDL program does it: one
 // fixed 320 x 200 picture presented at every retrace of the emulated clock through SDL's software
 // renderer, drawing straight into the window system with the two steps (nearest neighbour into a

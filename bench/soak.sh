@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Soak: runvq-record over many frames with a seeded random key script that opens every screen
 # (never "New  player", never "y"), normally on the sanitizer build. Passes when both runs end at
 # the frame limit with nothing on standard output or error (no error stop, no sanitizer report,

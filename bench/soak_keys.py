@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A seeded random key script for runvq-record that visits every screen of the menu.
 
 Prints one --key argument pair per line ("--key" then "R:NAME"), for retraces below --frames.

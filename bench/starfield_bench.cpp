@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // UpdateStarfield over the whole table: the per-frame cost of the starfield, per star.
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The wasm module's time per retrace beside the native recorder's, on the virtual clock.
 
 Both run the same script (default: 10,000 retraces of the menu: About and its scrolling, the Quit

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """CPU time per second of the page in headless Chromium while the menu runs in real time, beside
 bench/web_bare.html, which only presents a changing 320 x 200 canvas at 70 Hz through the same
 two scaling steps. Each page runs in a fresh browser of its own; the figure counts every process

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # CPU time per second of runvq in a window under Xvfb at 960 x 720 and 2880 x 2160, beside the
 # floor at the same size: sdl_floor, a bare SDL program that presents one fixed picture at the
 # same 70.086 Hz through SDL's software renderer with the two scaling steps, straight into the

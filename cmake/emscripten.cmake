@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The system's emscripten. Debian's package ships a complete, frozen cache of the system libraries
 # that every user reads as it is; an emscripten whose cache is neither frozen nor writable by this
 # user builds its libraries once into build/em-cache instead.

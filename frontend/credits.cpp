@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The credit lines of the About text, 30 characters at most each.
 #include "frontend/credits.h"
 

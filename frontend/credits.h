@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 52 built-in credit lines of the About text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu: one step per frame once the frame is at rest, one key read per step.
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu state machine: one step per frame, at most one key read.
 #pragma once
 

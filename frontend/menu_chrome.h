@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu frame: its glide toward the target and the decoration drawn every frame.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four places of the menu frame, as the menu sets them for its screens.
 #pragma once
 

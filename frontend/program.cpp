@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up in order, the frame loop and shut-down.
 #include "frontend/program.h"
 

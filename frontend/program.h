@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program's entry: start-up, the frame loop and shut-down.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vq.cfg: five integers read as text items at start-up, written back as five lines.
 #include "frontend/settings_file.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading the sprite sheet file into the SpriteSheet and walking it once for the SpriteIndex.
 #include "frontend/sprite_sheet.h"
 

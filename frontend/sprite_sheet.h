@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sprite sheet file and the index of its sprites.
 #pragma once
 

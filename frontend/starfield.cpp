@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The starfield: placement, projection, colour by depth and replacement of stars out of view.
 #include "frontend/starfield.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The front end's state in one value, and the records it is made of.
 #pragma once
 

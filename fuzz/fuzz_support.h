@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every fuzz target shares: a private scratch folder, one emulated machine, and the error
 // stop taken as a clean end of a run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A four-byte-record palette file of any bytes: never an error stop; every record whose value
 // is not negative gives its first three bytes (low six bits kept by the adapter).
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A 768-byte-layout palette file of any bytes: never an error stop; the string is the file's
 // first 768 bytes with zeros past its end, and the adapter holds their low six bits.
 #include <algorithm>

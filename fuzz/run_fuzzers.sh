@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the libFuzzer targets (the "fuzz" preset) and runs each for a bounded time from its seed
 # corpus. Fails on any finding: a crash, a sanitizer report, a hang or running out of memory.
 #

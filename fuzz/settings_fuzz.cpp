@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vq.cfg of any bytes: the reader ends normally or stops with its four errors, and whatever it
 // accepted is written back in the line format and read back unchanged.
 #include <cstddef>

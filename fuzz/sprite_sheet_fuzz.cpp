@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // logo.gfx of any bytes: load, walk, then draw every indexed sprite. The header's segment and
 // offset fields, which the loader ignores, give the drawing positions, so the fuzzer steers
 // the clipping too. The picture has no slack around it: any stray write is seen by ASan.

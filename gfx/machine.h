@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the program may ask of the PC beneath it: video BIOS, VGA ports, ROM font, BIOS keyboard,
 // console and the DOS exec. A host implements Machine; the libraries only call the procedures.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing primitives. Clipping is done once per call; rows are filled and blended as runs, so
 // the compiler's block moves and vector code do the per-pixel work.
 #include "gfx/primitives.h"

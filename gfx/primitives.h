@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The ten drawing primitives: mode switches, the retrace wait and seven operations on pictures.
 // A picture is 64,000 bytes, 320 per row, row-major; the primitives take arguments by value,
 // clip to the picture and never write outside it.

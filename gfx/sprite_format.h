@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sprite sheet file and its records, in one place for the loader, DrawSprite, the tools and
 // the writer: a 7-byte header (identifier FDh, segment and offset of the memory image, data
 // length), then one record per sprite: width x 8, height, the pixels row by row, a pad byte after

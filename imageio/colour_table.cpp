@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A scaled frame holds the DAC's colours in whole blocks and their blends on the seams between
 // blocks: the blocks' colours are the most used, so they keep their exact values and a seam's
 // blend becomes the nearest of them.

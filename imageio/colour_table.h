@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A truecolour frame as at most 256 colours, for GIF: exact when it has that few, else the most
 // used colours exactly and every other one as the nearest of them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // giflib's encoder, one image descriptor and local colour map per frame.
 #include "imageio/gif_file.h"
 

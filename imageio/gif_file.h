@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // An animated GIF written frame by frame, each frame with its own 256-colour table.
 #pragma once
 

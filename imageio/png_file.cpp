@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libpng's classic interface. libpng reports an error by longjmp back to the function that
 // called setjmp, skipping every frame in between: only the small functions marked "longjmp
 // frame" call setjmp, and they and the calls below them hold no C++ object with a destructor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // PNG files: indexed ones written by the recorder and the tools, truecolour ones for the
 // recorder's scaled frames; any kind read by gfxtool.
 #pragma once

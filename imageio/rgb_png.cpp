@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // libpng's classic interface for 8-bit RGB, with the setjmp kept local as in png_file.cpp.
 #include "imageio/rgb_png.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Truecolour PNG files: the window's screenshots.
 #pragma once
 

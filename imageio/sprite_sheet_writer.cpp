@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sprite sheet file as the loader reads it, made from whole sprites.
 #include "imageio/sprite_sheet_writer.h"
 

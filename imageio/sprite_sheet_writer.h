@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Writing sprite sheet files, for the tools and the asset build; the menu itself only reads them.
 #pragma once
 

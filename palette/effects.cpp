@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One-step fades, the negative and the rotations, entry by entry through the access routines.
 //
 // A range reaching 32767 is worked through like any other: the entry loops count in 32 bits, so

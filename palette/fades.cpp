@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four fades: single-precision working tables, one retrace per step, the write right after.
 //
 // A step count of 32767 is handled like any other: the steps are counted in 32 bits, so the fade

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four-byte records of the 1,024-byte palette layout.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette library: entry and whole-palette access, palette files, fades and effects.
 // Values that a routine only reads are taken by value; a reference marks a value that the routine
 // writes back to its caller: a name completed, a step count raised to 1, a range swapped, an

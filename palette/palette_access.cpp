@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Entry and whole-palette access through the DAC's index and data ports.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The two palette file layouts: 768 bytes of components, and 256 four-byte records.
 #include <array>
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Arrays whose every index is checked against bounds with a first index of their own.
 #pragma once
 

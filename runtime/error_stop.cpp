@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error stop's text, its address and the end of the program it leads to.
 #include "runtime/error_stop.h"
 

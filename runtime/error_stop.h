@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one fatal path: every failing file, memory, array or conversion operation ends here.
 #pragma once
 

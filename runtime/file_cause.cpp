@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The live file cause, and the note a stop makes of it.
 #include "runtime/file_cause.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which file an error stop is laid to: while a FileCause lives, a stop is taken to come from its
 // file, and after its message the stop names that file and the folder it was looked for in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // File slots over POSIX descriptors, with the runtime's error texts for what the system refuses.
 #include "runtime/file_table.h"
 

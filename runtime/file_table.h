@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbered file table: slots from 1 upward, three ways of opening a file.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signed 16-bit arithmetic that wraps, and the conversion of reals to integers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Standard descriptors, SIGPIPE and the stop signals, set up once at the start of each program.
 #include "runtime/process_setup.h"
 

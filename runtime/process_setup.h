@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What every program of the project does first: standard descriptors that are surely open, a
 // closed pipe that is not fatal, and the stop signals that end the program as the normal end does.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The place of a call in the source, taken at the call site like std::source_location, which
 // the Clang of this platform lacks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The runtime knew a handful of messages; each refusal of the system maps to the nearest one.
 #include "runtime/system_errors.h"
 

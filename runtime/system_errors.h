@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The system's refusals (errno values) in the runtime's words: one table for every file operation.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Tries the README's two commands as a new user would, in a fresh minimal Debian 12 root: makes
 # the root with debootstrap (unless it is there), clones the repository into it, then runs
 # ./run.sh (which cannot open a window there and must say so) and ./test.sh (which must pass).

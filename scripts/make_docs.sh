@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Renders the README's screenshots and the glide animation with the recorder and the bundled
 # files: scripts/make_docs.sh [BUILD_DIR] (default build/release).
 set -euo pipefail

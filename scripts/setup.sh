@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages the project needs, through sudo when not root; skips what is there.
 #   setup.sh run   what building and running the programs needs (./run.sh)
 #   setup.sh web   that, and what the browser build needs (./run.sh --web)

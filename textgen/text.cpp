@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Strings drawn glyph row by glyph row from the machine's 8 x 8 font, in colour + row.
 #include "textgen/text.h"
 

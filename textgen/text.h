@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text drawn with the machine's 8 x 8 font: plain, as solid scaled cells, or translucent.
 // Nothing is written back to the caller, also when the text is centred, so every number is taken
 // by value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // DAC state machine: a three-step component counter per direction, advancing after blue.
 #include "host/emulated/dac.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The VGA DAC behind its three ports: write index, read index, data with auto-advance.
 #pragma once
 

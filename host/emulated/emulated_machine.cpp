@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The emulated machine's ports, timing and services.
 #include "host/emulated/emulated_machine.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One emulated VGA + BIOS: screen memory, DAC, retrace timing, keyboard buffer, text screen.
 // Every host (window, recorder, tests) runs the program on this machine.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Ring buffer of BIOS key words.
 #include "host/emulated/keyboard_buffer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard buffer: 15 pending keys in order; more are dropped, as the BIOS beeps them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Scan codes of the main block, control letters and typed text as BIOS keyboard words.
 #include "host/emulated/pc_keys.h"
 

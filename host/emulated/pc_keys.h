@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The PC keyboard as the BIOS reports it, for hosts whose keys carry USB usage codes (SDL's
 // scancodes and the browser's KeyboardEvent.code both name the physical key that way).
 #pragma once

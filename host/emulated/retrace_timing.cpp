@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Retrace edges from the exact period, and the two clocks.
 #include "host/emulated/retrace_timing.h"
 

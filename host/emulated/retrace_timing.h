@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display's time: mode 13h refreshes at 25.175 MHz / (800 x 449) = 70.086 Hz, and the
 // vertical-retrace bit is set for a short stretch at the start of each refresh period.
 #pragma once

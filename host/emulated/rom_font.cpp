@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's 8 x 8 font for codes 0 to 127, drawn for this project: bold strokes two pixels
 // wide, capitals and digits on rows 0 to 6, the right column left empty as the gap between
 // characters, descenders (g j p q y , ;) on row 7. Codes 0 to 31 and 127 are simple symbols.

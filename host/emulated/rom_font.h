@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine's 8 x 8 character font for codes 0 to 127, of this project's own design.
 #pragma once
 

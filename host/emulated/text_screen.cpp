@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Console output onto the emulated text screen.
 #include "host/emulated/text_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the text screen's cells with the ROM font.
 #include "host/emulated/text_screen_picture.h"
 

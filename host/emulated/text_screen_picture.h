@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 80 x 25 text screen as the display shows it: each cell an 8 x 8 character of the ROM font.
 #pragma once
 

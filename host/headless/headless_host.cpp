@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Capture of each retrace as dump, PNG and GIF frame; key injection; real-time statistics.
 #include "host/headless/headless_host.h"
 

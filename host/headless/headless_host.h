@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine without a window: a virtual or real-time clock, scripted keys, frame capture.
 #pragma once
 

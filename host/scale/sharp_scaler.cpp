@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One-pass sharp scaling: each source row is scaled across once into a line, and each output row
 // is then a copy of one line or a blend of two, so most of the frame is written at memcpy speed.
 #include "host/scale/sharp_scaler.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The picture at any output size in one pass: nearest neighbour to the whole multiple at or above
 // the output on each axis, then linear down to it, straight from indices and DAC to 32-bit pixels.
 #pragma once

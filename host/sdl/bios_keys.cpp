@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The keys of the PC keyboard the program can see, from SDL's keys and the user's layout.
 #include "host/sdl/bios_keys.h"
 

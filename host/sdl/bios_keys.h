@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // SDL key and text events as BIOS keyboard words (scan code << 8 | character).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Controller buttons and stick as BIOS keys, one set of held directions for all controllers.
 #include "host/sdl/game_pad.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game controllers as the keyboard's keys: the D-pad and the left stick are the arrows (with a
 // dead zone and repeat), A and B type the program's answer keys (Enter and Esc unless the
 // program asks otherwise). Controllers may come and go while the program runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where the window's picture is drawn: the GPU through an SDL renderer, or the CPU into the
 // window's own surface. The presenter picks one and does the layout; an output only draws.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window, the choice between the GPU's renderer and the CPU's surface, and the layout.
 #include "host/sdl/presenter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window and how its picture is drawn: on a GPU by a renderer, on a CPU by the sharp scaler
 // into the window's surface; both scale nearest to a whole multiple, then linear to fit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The renderer's two steps: the picture into a texture of its size, that drawn with nearest
 // neighbour into a target at the whole multiple, and the target drawn with a linear filter.
 #include "host/sdl/renderer_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The GPU's way: two textures, nearest to the whole multiple, then the GPU's linear filter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Window events, keys, pacing and the hand-over of the SDL host.
 #include "host/sdl/sdl_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine in a real window: the emulated VGA + BIOS, shown and fed by SDL, paced by the
 // monotonic clock. Nothing of SDL shows through this header.
 #pragma once

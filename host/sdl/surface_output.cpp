@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing into the window surface: the black bars, the scaled picture in place, one update.
 #include "host/sdl/surface_output.h"
 

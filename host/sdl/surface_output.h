@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The CPU's way: the sharp scaler writes the picture straight into the window's surface, which
 // the window system shows (on X11 through shared memory), with no renderer in between.
 #pragma once

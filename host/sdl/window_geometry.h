@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sizes of the window and of the two scaling steps; kept free of SDL so tests can check them.
 #pragma once
 

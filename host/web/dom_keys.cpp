@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // KeyboardEvent.code names the physical key as its USB usage does; KeyboardEvent.key carries the
 // typed character, so a printable key is the window host's text input in one event.
 #include "host/web/dom_keys.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keydown events as BIOS keyboard words, with the window host's meanings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The calls into page.js. Each is guarded, so that the same module runs under Node for the
 // benchmark.
 #include "host/web/page.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the host asks of the page around it (host/web/page/page.js): the picture, the text
 // screen, the title and the browser's storage. Under Node there is no page, and each call is a
 // no-op or reports storage as unavailable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The query string of the page, with the recorder's --frames and --key meanings.
 #include "host/web/page_options.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's query: frames=N&keys=R:NAME,R:NAME,... runs the recorder's script on the virtual
 // clock; no query runs in real time.
 #pragma once

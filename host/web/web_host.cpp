@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pacing, presentation, keys and storage of the page's machine.
 #include "host/web/web_host.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The machine in a browser page: the canvas at each retrace, the page's keys, the browser's
 // storage for the files the program writes, and time from performance.now() with asyncify sleeps
 // (or the virtual clock of a scripted run).

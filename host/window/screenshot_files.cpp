@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Screenshot names are claimed with O_EXCL before anything is written, so two runs (or two
 // presses within a second) never write over each other or over the user's files.
 #include "host/window/screenshot_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // F12's two pictures: the window's picture as shown, and the 320 x 200 indexed original.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The user's configuration and pictures folders, as the XDG base and user-dirs conventions say.
 #include "host/window/user_folders.h"
 

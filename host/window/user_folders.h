@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The user's folders from the environment and the XDG user-dirs file.
 #pragma once
 

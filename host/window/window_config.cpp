@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // window.cfg: read leniently (a bad line costs only itself), written atomically.
 #include "host/window/window_config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // window.cfg: "key = value" lines for the window's full screen, size, position, scale, aspect.
 #pragma once
 

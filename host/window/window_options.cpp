@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq's command line. Each option may come once; --help and --version win over running.
 #include "host/window/window_options.h"
 

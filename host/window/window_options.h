@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq's command line: the window options and the files' folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window settings' values, spelled the same in window.cfg and on the command line.
 #include "host/window/window_settings.h"
 

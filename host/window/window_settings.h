@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the window remembers and what the command line may change for one run; free of SDL.
 #pragma once
 

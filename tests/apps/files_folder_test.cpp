@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The choice of the files' folder from --dir, the current folder and the environment.
 #include "apps/files_folder.h"
 

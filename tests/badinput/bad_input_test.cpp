@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The real program given each damaged or missing start-up file: the error stop with its message
 // and module and exit status 1, or a normal run to the frame limit; never a signal or a hang,
 // and no file created or changed.

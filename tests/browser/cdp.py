@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A small DevTools-protocol client over --remote-debugging-pipe, and a static server for the page.
 
 Chromium reads commands from descriptor 3 and writes replies and events to descriptor 4, each

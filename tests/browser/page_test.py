@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The built page in headless Chromium: scripted runs against the native recorder's frames, live
 keys through Options and a save, the saved value after a reload, a full storage, Quit's two lines
 and the New player error stop. Keys are real key events sent through the DevTools protocol.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chrome tests' fixture: a two-sprite sheet in memory and the chrome drawn at rest.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The chrome's two texts: "Demo version" in the corner and the title "Menu" on the frame.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu frame's glide and the decoration drawn into the FrameBuffer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program through the recorder: start-up, the glide, every screen, both ways out.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every program answers --version and --help, lists its options, and names a wrong one.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's picture files: the 320 x 200 indexed picture by default, and with --scale N the
 // window's sharp scaling at N x 320 by N x 240, as PNG and as GIF.
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The DAC behind its ports, and the log of port accesses.
 #include <array>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The BIOS keyboard buffer: 15 keys in order, the 16th dropped.
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The display's time: the refresh period, the retrace bit and its edges.
 #include <cstdint>
 

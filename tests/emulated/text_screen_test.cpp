@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 80 x 25 text screen, the console and the mode switches of the emulated machine.
 #include <string>
 

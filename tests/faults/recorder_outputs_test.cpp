@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The recorder's own outputs when the system refuses them: a full device, a full file system, a
 // folder the user may not write. Each ends the recorder with a message and status 1, and every
 // frame it did write is whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saving the settings through the real program when the system refuses: a file size limit set
 // by a shell, a full disk, a read-only, immutable or append-only file, a read-only folder or file
 // system, a file that is a mount point, a folder or link target that is gone. Each time the old

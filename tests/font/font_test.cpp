@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The 8 x 8 font as the text library reads it, and the sheet in docs/ that shows every glyph.
 #include <gtest/gtest.h>
 

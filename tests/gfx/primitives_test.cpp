@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The seven picture operations and their clipping, against pictures guarded on both sides.
 #include <algorithm>
 #include <cstdint>

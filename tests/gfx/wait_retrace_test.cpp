@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The retrace wait and the mode switches on the emulated machine.
 #include <sys/resource.h>
 

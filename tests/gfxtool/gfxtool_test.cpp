@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // gfxtool and the sheet writer behind it: sheets that load back exactly, and the refusals.
 #include <gtest/gtest.h>
 #include <png.h>

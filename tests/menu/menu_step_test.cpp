@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu's steps on the front end's state: keys, screens, targets, clamps and bars.
 #include <gtest/gtest.h>
 

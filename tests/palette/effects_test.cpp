@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One-step fades with their counters, the negative and the rotations.
 #include <algorithm>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The four fades: values per step, rounding, one retrace before each step's write, ranges.
 #include <functional>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Entry and whole-palette access: the exact port accesses and what reaches the DAC.
 #include <vector>
 

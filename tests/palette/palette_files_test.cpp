@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The palette files: name completion, the two layouts, record unpacking and the file errors.
 #include <filesystem>
 #include <functional>

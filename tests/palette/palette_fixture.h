@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A fixture for the palette tests: the emulated machine with its DAC and port log.
 #pragma once
 

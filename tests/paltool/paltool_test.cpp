@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // paltool run as a program: the two layouts, the swatch, the listing and its refusals.
 #include <sys/wait.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every way a machine call can end the program, as RunVq settles it: status, screen and message.
 #include <gtest/gtest.h>
 

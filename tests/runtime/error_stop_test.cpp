@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The error stop's message, its address and how it ends the process.
 #include <fcntl.h>
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The numbered file table: slots, the three open modes, atomic replacement and the refusals.
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Signed 16-bit wrap and the conversion of reals to integers.
 #include <cmath>
 #include <cstdint>

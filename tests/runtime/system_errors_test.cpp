@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Each refusal of the system reads as the nearest of the runtime's messages.
 #include "runtime/system_errors.h"
 

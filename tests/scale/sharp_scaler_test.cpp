@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The one-pass scaler against the two steps done the long way: a nearest-neighbour picture at the
 // whole multiple, then a bilinear filter sampling it at the output pixels' centres.
 #include <gtest/gtest.h>

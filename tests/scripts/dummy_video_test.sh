@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # runvq's SDL host under SDL's dummy video driver, which loads no window-system library: the
 # menu runs its frames until SIGTERM, which ends it as the normal end does. Under the sanitizers
 # this is where the host's own allocations are leak-checked, with nothing of the machine's

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # The installed program: cmake --install into a scratch prefix, then, as a new user would, the
 # recorder from an empty folder with a scratch HOME: the per-user folder made and seeded, a save
 # landing there, a missing vq.cfg seeded again, the current-folder and --dir choices, a moved

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # shellcheck shell=bash
 # Sourced by the shell tests that run runvq. The test sets test_name (the prefix of its messages),
 # work (its folder, where the program's out.txt and err.txt are kept) and app_pid (the run).

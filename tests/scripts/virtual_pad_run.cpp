@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The menu in a window with a scripted virtual game controller, for the window test: SDL's
 // virtual joysticks live inside the process that opens them, so the script runs beside the
 // program here instead of from outside as xdotool does for the keyboard.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # runvq in a real window on a private X server: the window opens at 960 x 720 and shows, pixel for
 # pixel, what the recorder captures; it letterboxes when resized; keys reach the menu (Options
 # saves vq.cfg, Esc then "y" quits); F12 writes screenshots that are the window's picture;

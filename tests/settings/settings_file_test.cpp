@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // vq.cfg: the bytes written, the reader's item rules, and every way reading or writing can fail.
 #include <signal.h>
 #include <sys/resource.h>

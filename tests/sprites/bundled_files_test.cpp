@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bundled logo.gfx, Pal1.Pal and default vq.cfg that the build stages into the run folder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Loading sprite sheets and walking them: well-formed sheets, every error stop, the decided cases.
 #include <gtest/gtest.h>
 

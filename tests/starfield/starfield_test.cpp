@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The starfield: placement, projection with halves to even, colour bands, bounds, menuStars.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The programs with closed standard descriptors, a closed pipe on their output, and stop
 // signals while they run or wait at the error prompt: set up by a shell, a terminal and real
 // signals, never by the test in the program's place.

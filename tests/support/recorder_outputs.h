@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What a test needs to judge the recorder's outputs: small start-up files, a key script that
 // quits, and checks that a GIF, a dump or a PNG frame is whole.
 #pragma once

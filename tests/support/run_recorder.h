@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Runs runvq-record (or any program, or a shell script) as a child in a folder, with its output
 // through pipes and a time limit, takes stock of a folder and reads back the recorder's dumps, so
 // that a test sees a crash, a hang, a file left behind or the pictures shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Whether the test is built with the address sanitizer, which reserves more address space than
 // a user's memory limit allows, so tests that set such a limit leave it out there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Sprite sheet files written by the tests themselves: the 7-byte header, then the words.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Helpers shared by the tests: an installed emulated machine, a scratch folder, error stops.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Text geometry with the real font: columns, rows, slant, centring, scaled cells, clipping,
 // the colour of each row and translucent blending.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's keys and query: the window host's BIOS words from KeyboardEvent fields, and the
 // recorder's script meanings from the query string.
 #include <gtest/gtest.h>

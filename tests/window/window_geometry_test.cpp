@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window's default size, the letterbox and the size of the nearest-neighbour step.
 #include "host/sdl/window_geometry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // runvq's command line, window.cfg's lines, what a run remembers, and the pictures folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

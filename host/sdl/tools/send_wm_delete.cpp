@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Asks a window to close the way a window manager does (WM_DELETE_WINDOW), for the window test:
 // a bare X server has no window manager, and destroying the window from outside is no close.
 #include <X11/Xlib.h>

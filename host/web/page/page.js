@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the module: storage before it starts, the picture's two scaling steps, the
 // text screen, keys, touch buttons and full screen. Loaded before runvq.js, which reads Module.
 'use strict';

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Fails when a tracked source, script or document lacks the licence line near its top. Data files
+# the programs read byte for byte (sheets, palettes, settings, fuzz seeds), pictures, JSON (which
+# has no comments) and the licence text itself are exempt.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+missing=0
+while IFS= read -r f; do
+  case "$f" in
+    COPYING | fuzz/corpus/* | *.png | *.gif | *.gfx | *.Pal | *.Pal_as_records | *.json | *.cfg) continue ;;
+  esac
+  if ! head -n 3 -- "$f" | grep -q 'SPDX-License-Identifier: GPL-2.0-or-later'; then
+    echo "check_spdx: no licence line in $f" >&2
+    missing=1
+  fi
+done < <(git ls-files)
+[ "$missing" -eq 0 ] && echo "check_spdx: every source carries its licence line"
+exit "$missing"
