@@ -102,8 +102,14 @@ KeyDown TranslateKeyDown(const SDL_Keysym& key) {
   return {};
 }
 
-std::vector<uint16_t> TranslateText(const char* utf8, uint8_t scan) {
-  return emu::TextWords(utf8, scan);
+TypedKey TypedKeyOf(const SDL_Keysym& key) {
+  if ((key.mod & (KMOD_RALT | KMOD_MODE)) != 0) return {};
+  return {static_cast<int>(key.scancode),
+          {(key.mod & KMOD_SHIFT) != 0, (key.mod & KMOD_CAPS) != 0}};
+}
+
+std::vector<uint16_t> TranslateText(const char* utf8, const TypedKey& typed) {
+  return emu::TypedWords(utf8, typed.usage, typed.state);
 }
 
 bool IsModifierKey(SDL_Keycode sym) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/emulated/us_keyboard.h"
+
 namespace sdlhost {
 
 struct KeyDown {
@@ -26,9 +28,16 @@ KeyDown TranslateKeyDown(const SDL_Keysym& key);
 // The PC scan code of the physical key, 0 when the key has none of its own.
 uint8_t PcScanCode(SDL_Scancode scancode);
 
+// The physical key and shift state a key press's text input will come from.
+struct TypedKey {
+  int usage = 0;  // 0: none known, or AltGr's third level, which no US key types
+  emu::ShiftState state;
+};
+TypedKey TypedKeyOf(const SDL_Keysym& key);
+
 // Text input in the user's layout: one word per ASCII character, the first paired with the scan
-// code of the key that typed it; other characters are dropped.
-std::vector<uint16_t> TranslateText(const char* utf8, uint8_t scan);
+// code of the key that typed it; text without ASCII gives the US key at that position.
+std::vector<uint16_t> TranslateText(const char* utf8, const TypedKey& typed);
 
 // Whether the key is only a modifier (not "any key" for the error stop's prompt).
 bool IsModifierKey(SDL_Keycode sym);

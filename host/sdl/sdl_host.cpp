@@ -176,7 +176,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
         break;
       case SDL_KEYDOWN: {
         KeyDown down = TranslateKeyDown(event.key.keysym);
-        typed_scan = 0;
+        typed = {};
         // The screenshot key is the window's, never the program's.
         if (event.key.keysym.sym == SDLK_F12) {
           if (event.key.repeat == 0) SaveScreenshot();
@@ -186,15 +186,15 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
           machine.Keyboard().Push(down.word);
         } else {
           // The character, if any, follows as text input.
-          typed_scan = PcScanCode(event.key.keysym.scancode);
+          typed = TypedKeyOf(event.key.keysym);
         }
         break;
       }
       case SDL_TEXTINPUT:
-        for (uint16_t word : TranslateText(event.text.text, typed_scan)) {
+        for (uint16_t word : TranslateText(event.text.text, typed)) {
           machine.Keyboard().Push(word);
         }
-        typed_scan = 0;
+        typed = {};
         break;
       default:
         break;
@@ -268,7 +268,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   GamePads::PushKey push_key = [this](uint16_t word) { machine.Keyboard().Push(word); };
   bool window_shown = false;
   bool quit = false;
-  uint8_t typed_scan = 0;
+  TypedKey typed;
   std::string error;
 };
 
