@@ -14,6 +14,7 @@
 #include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
+#include "runtime/arguments.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
 
@@ -279,25 +280,24 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Usage("no command");
-  if (tools::AnswerHelpOrVersion(args, kUsage, kVersion)) return 0;
-  const std::string& command = args[0];
   std::string palette;
-  bool exact = false;
-  std::vector<std::string> rest;
-  for (size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--palette") {
-      if (i + 1 >= args.size() || args[i + 1].empty()) return Usage("--palette needs a file");
-      palette = args[++i];
-    } else if (args[i] == "--exact") {
-      exact = true;
-    } else if (args[i].size() > 1 && args[i][0] == '-') {
-      return Usage("unknown option '" + args[i] + "'");
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
+  bool exact = false, help = false, version = false;
+  const std::vector<runtime::OptionRow> rows = {
+      runtime::FlagRow("--help", help, "-h"),
+      runtime::FlagRow("--version", version),
+      runtime::FlagRow("--exact", exact),
+      {"--palette", true,
+       [&palette](const std::string& value) {
+         palette = value;
+         return value.empty() ? std::string("--palette needs a file") : std::string();
+       }},
+  };
+  runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
+  if (!read.error.empty()) return Usage(read.error);
+  if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
+  if (read.positional.empty()) return Usage("no command");
+  const std::string command = read.positional[0];
+  const std::vector<std::string> rest(read.positional.begin() + 1, read.positional.end());
   if (command != "pack" && exact) return Usage("--exact belongs to pack");
   if (command == "pack") {
     if (rest.size() < 2) return Usage("pack needs OUT.gfx and at least one PNG");

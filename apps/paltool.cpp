@@ -12,6 +12,7 @@
 #include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
+#include "runtime/arguments.h"
 #include "runtime/process_setup.h"
 
 namespace {
@@ -150,23 +151,8 @@ std::optional<Failure> Show(const std::string& in, std::optional<Layout> from) {
   return std::nullopt;
 }
 
-std::optional<Failure> Run(const std::vector<std::string>& args) {
-  std::vector<std::string> positional;
-  std::optional<Layout> from, to;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--from" || arg == "--to") {
-      if (i + 1 >= args.size()) return Usage(arg + " needs rgb or pal");
-      auto layout = ParseLayout(args[++i]);
-      if (!layout) return Usage(arg + " needs rgb or pal, not '" + args[i] + "'");
-      (arg == "--from" ? from : to) = layout;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return Usage("unknown option '" + arg + "'");
-    } else {
-      positional.push_back(arg);
-    }
-  }
-  const std::string& command = args[0];
+std::optional<Failure> Run(const std::string& command, const std::vector<std::string>& positional,
+                           std::optional<Layout> from, std::optional<Layout> to) {
   if (command == "convert") {
     if (positional.size() != 2) return Usage("convert needs IN and OUT");
     if (!to) return Usage("convert needs --to");
@@ -188,9 +174,26 @@ std::optional<Failure> Run(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return Report(Usage("no command"));
-  if (tools::AnswerHelpOrVersion(args, kUsage, kVersion)) return 0;
-  if (auto failure = Run(args)) return Report(*failure);
+  bool help = false, version = false;
+  std::optional<Layout> from, to;
+  auto layout = [](std::optional<Layout>& out, const char* name) {
+    return [&out, name](const std::string& value) {
+      out = ParseLayout(value);
+      return out ? std::string() : std::string(name) + " needs rgb or pal, not '" + value + "'";
+    };
+  };
+  const std::vector<runtime::OptionRow> rows = {
+      runtime::FlagRow("--help", help, "-h"),
+      runtime::FlagRow("--version", version),
+      {"--from", true, layout(from, "--from")},
+      {"--to", true, layout(to, "--to")},
+  };
+  runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
+  if (!read.error.empty()) return Report(Usage(read.error));
+  if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
+  if (read.positional.empty()) return Report(Usage("no command"));
+  const std::string command = read.positional[0];
+  read.positional.erase(read.positional.begin());
+  if (auto failure = Run(command, read.positional, from, to)) return Report(*failure);
   return 0;
 }

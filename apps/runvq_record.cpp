@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/files_folder.h"
+#include "apps/tool_options.h"
 #include "frontend/program.h"
 #include "host/emulated/pc_keys.h"
 #include "host/headless/headless_host.h"
+#include "runtime/arguments.h"
 #include "runtime/process_setup.h"
 
 namespace {
@@ -58,54 +61,65 @@ int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
   headless::RecorderOptions options;
   std::optional<std::string> dir;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    // An option's value; an empty one is as good as none.
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return !out.empty();
+  bool help = false, version = false;
+  // An output's name; an empty one is as good as none.
+  auto output = [](std::string& out, const char* problem) {
+    return [&out, problem](const std::string& value) {
+      out = value;
+      return value.empty() ? std::string(problem) : std::string();
     };
-    std::string v;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (arg == "--version") {
-      std::printf("%s\n", kVersion);
-      return 0;
-    } else if (arg == "--dir") {
-      if (!value(v)) return Usage("--dir needs a folder");
-      dir = v;
-    } else if (arg == "--realtime") {
-      options.realtime = true;
-    } else if (arg == "--frames") {
-      if (!value(v) || !ParsePositive(v, options.frames))
-        return Usage("--frames needs a number of at least 1");
-    } else if (arg == "--key") {
-      if (!value(v)) return Usage("--key needs R:NAME");
-      auto colon = v.find(':');
-      int64_t retrace = 0;
-      uint16_t key = 0;
-      if (colon == std::string::npos || !ParsePositive(v.substr(0, colon), retrace) ||
-          !emu::ParseKeyName(v.substr(colon + 1), key)) {
-        return Usage("bad key '" + v + "'");
-      }
-      options.keys.push_back({retrace, key});
-    } else if (arg == "--scale") {
-      int64_t n = 0;
-      if (!value(v) || !ParsePositive(v, n) || n > headless::kMaxScale)
-        return Usage("--scale needs a number from 1 to " + std::to_string(headless::kMaxScale));
-      options.scale = static_cast<int>(n);
-    } else if (arg == "--dump") {
-      if (!value(options.dump_dir)) return Usage("--dump needs a folder");
-    } else if (arg == "--png") {
-      if (!value(options.png_dir)) return Usage("--png needs a folder");
-    } else if (arg == "--gif") {
-      if (!value(options.gif_file)) return Usage("--gif needs a file name");
-    } else {
-      return Usage("unknown argument '" + arg + "'");
-    }
+  };
+  const std::vector<runtime::OptionRow> rows = {
+      runtime::FlagRow("--help", help, "-h"),
+      runtime::FlagRow("--version", version),
+      runtime::FlagRow("--realtime", options.realtime),
+      {"--dir", true,
+       [&dir](const std::string& value) {
+         if (value.empty()) return std::string("--dir needs a folder");
+         dir = value;
+         return std::string();
+       }},
+      {"--frames", true,
+       [&options](const std::string& value) {
+         return ParsePositive(value, options.frames)
+                    ? std::string()
+                    : std::string("--frames needs a number of at least 1");
+       }},
+      {"--scale", true,
+       [&options](const std::string& value) {
+         int64_t n = 0;
+         if (!ParsePositive(value, n) || n > headless::kMaxScale) {
+           return "--scale needs a number from 1 to " + std::to_string(headless::kMaxScale);
+         }
+         options.scale = static_cast<int>(n);
+         return std::string();
+       }},
+      {"--dump", true, output(options.dump_dir, "--dump needs a folder")},
+      {"--png", true, output(options.png_dir, "--png needs a folder")},
+      {"--gif", true, output(options.gif_file, "--gif needs a file name")},
+      // Each key is its own event, so --key is the option that comes as often as it is needed.
+      {.name = "--key",
+       .takes_value = true,
+       .take =
+           [&options](const std::string& value) {
+             auto colon = value.find(':');
+             int64_t retrace = 0;
+             uint16_t key = 0;
+             if (colon == std::string::npos || !ParsePositive(value.substr(0, colon), retrace) ||
+                 !emu::ParseKeyName(value.substr(colon + 1), key)) {
+               return "bad key '" + value + "'";
+             }
+             options.keys.push_back({retrace, key});
+             return std::string();
+           },
+       .repeats = true},
+  };
+  runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
+  if (read.error.empty() && !read.positional.empty()) {
+    read.error = "unexpected argument '" + read.positional[0] + "'";
   }
+  if (!read.error.empty()) return Usage(read.error);
+  if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
 
   // The outputs are named from where the recorder was started, not from the files' folder.
   for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {

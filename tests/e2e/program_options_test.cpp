@@ -58,4 +58,51 @@ TEST(ProgramOptions, RunvqNamesTheOptionItDoesNotKnow) {
   EXPECT_NE(run.err.find("'--frames'"), std::string::npos) << run.err;
 }
 
+// The four programs read one grammar: --opt value and --opt=value alike, and a repeated or
+// unknown option is a usage error. --version after the options shows that they were accepted.
+TEST(ProgramOptions, OneGrammar) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* said;  // in stderr when the status is 2
+  };
+  const Case cases[] = {
+      {"runvq", {"--size=800x600", "--version"}, 0, ""},
+      {"runvq", {"--size", "800x600", "--version"}, 0, ""},
+      {"runvq", {"--size=abc", "--version"}, 2, "'abc'"},
+      {"runvq", {"--dir", "a", "--dir=b", "--version"}, 2, "--dir given twice"},
+      {"runvq", {"--fullscreen=yes", "--version"}, 2, "--fullscreen takes no value"},
+      {"runvq-record", {"--frames=10", "--version"}, 0, ""},
+      {"runvq-record", {"--frames", "10", "--key=3:up", "--key", "4:down", "--version"}, 0, ""},
+      {"runvq-record", {"--frames", "3", "--frames", "5", "--version"}, 2, "--frames given twice"},
+      {"runvq-record", {"--frames=abc", "--version"}, 2, "--frames"},
+      {"runvq-record", {"--version", "--version"}, 2, "--version given twice"},
+      {"gfxtool", {"list", "--palette=p.pal", "--version"}, 0, ""},
+      {"gfxtool", {"--palette", "a", "--palette=b", "--version"}, 2, "--palette given twice"},
+      {"gfxtool", {"--exact=1", "--version"}, 2, "--exact takes no value"},
+      {"paltool", {"--from=rgb", "--to", "pal", "--version"}, 0, ""},
+      {"paltool", {"--to", "pal", "--to=rgb", "--version"}, 2, "--to given twice"},
+      {"paltool", {"--from=png", "--version"}, 2, "'png'"},
+      {"paltool", {"--help", "--frobnicate"}, 2, "unknown option '--frobnicate'"},
+  };
+  testing_support::ScratchDir dir;
+  for (const Case& c : cases) {
+    std::string shown = c.program;
+    for (const std::string& a : c.args) shown += " " + a;
+    SCOPED_TRACE(shown);
+    const std::string path = std::string(RUNVQ_BIN_DIR) + "/" + c.program;
+    if (!std::filesystem::exists(path)) continue;  // runvq without SDL
+    const Outcome run = RunProgram(dir.path(), path, c.args);
+    EXPECT_EQ(run.exit_status, c.status) << run.err;
+    if (c.status == 0) {
+      EXPECT_EQ(run.out.rfind(std::string(c.program) + " " + RUNVQ_VERSION, 0), 0u) << run.out;
+    } else {
+      EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(std::string("usage: ") + c.program), std::string::npos) << run.err;
+      EXPECT_EQ(run.out, "");
+    }
+  }
+}
+
 }  // namespace

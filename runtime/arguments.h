@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// One grammar for every program's command line: a table of options, each with what it does.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace runtime {
+
+// One row of a program's options. An option with a value takes it as the next argument
+// (--size 800x600) or after an equals sign (--size=800x600).
+struct OptionRow {
+  std::string_view name;  // "--size"
+  bool takes_value = false;
+  // Takes the value (empty for an option without one); returns why it is refused, or "".
+  std::function<std::string(const std::string& value)> take;
+  std::string_view alias = {};  // another spelling, such as "-h" for "--help"
+  bool repeats = false;         // may come more than once (each a new event, as a key)
+};
+
+// A row for an option without a value that sets flag, as --help or --realtime do.
+OptionRow FlagRow(std::string_view name, bool& flag, std::string_view alias = {});
+
+struct ReadArguments {
+  std::vector<std::string> positional;  // the other arguments, in order
+  std::string error;                    // a usage error; empty when the line is good
+};
+
+// Reads args (without the program's name) against rows, stopping at the first usage error: an
+// unknown option, a value missing or given to an option without one, an option given twice
+// (unless its row repeats), or a value that its row refuses. "-" alone is positional, and
+// everything after "--" is.
+ReadArguments ReadCommandLine(std::span<const std::string> args, std::span<const OptionRow> rows);
+
+// The same over main's argv, from argv[1] on.
+ReadArguments ReadCommandLine(int argc, const char* const* argv, std::span<const OptionRow> rows);
+
+}  // namespace runtime
