@@ -28,34 +28,34 @@ std::string CurrentFolder() {
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
-  const sdlhost::CommandLine line = sdlhost::ParseCommandLine(argc, argv);
+  const window::CommandLine line = window::ParseCommandLine(argc, argv);
   std::optional<std::string> dir;
   if (!line.dir.empty()) dir = line.dir;
   switch (line.action) {
-    case sdlhost::CommandLine::Action::Usage:
+    case window::CommandLine::Action::Usage:
       std::fprintf(stderr, "runvq: %s\n%s", line.error.c_str(), runvq_app::kUsage);
       return 2;
-    case sdlhost::CommandLine::Action::Version:
+    case window::CommandLine::Action::Version:
       std::printf("%s (%s)\n", kVersion, sdlhost::SdlHost::SdlVersion().c_str());
       return 0;
-    case sdlhost::CommandLine::Action::Help: {
+    case window::CommandLine::Action::Help: {
       const apps::FolderChoice files =
           apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
-      const std::string screenshots = sdlhost::ScreenshotFolder(files.path, false);
-      std::fputs(runvq_app::HelpText({apps::DescribeChoice(files), sdlhost::WindowConfigPath(),
+      const std::string screenshots = window::ScreenshotFolder(files.path, false);
+      std::fputs(runvq_app::HelpText({apps::DescribeChoice(files), window::WindowConfigPath(),
                                       screenshots.empty() ? "(the files' folder)" : screenshots})
                      .c_str(),
                  stdout);
       return 0;
     }
-    case sdlhost::CommandLine::Action::Run:
+    case window::CommandLine::Action::Run:
       break;
   }
   if (!apps::EnterFilesFolder(dir, "runvq")) return 1;
 
   sdlhost::WindowSetup setup;
-  setup.config_path = sdlhost::WindowConfigPath();
-  sdlhost::ParsedConfig config = sdlhost::LoadWindowConfig(setup.config_path);
+  setup.config_path = window::WindowConfigPath();
+  window::ParsedConfig config = window::LoadWindowConfig(setup.config_path);
   for (const std::string& problem : config.problems) {
     std::fprintf(stderr, "runvq: %s: %s (ignored)\n", setup.config_path.c_str(), problem.c_str());
   }

@@ -13,22 +13,22 @@
 #include <string>
 
 #include "host/emulated/retrace_timing.h"
-#include "host/sdl/window_geometry.h"
+#include "host/window/window_geometry.h"
 
 namespace {
 
-using sdlhost::kPictureHeight;
-using sdlhost::kPictureWidth;
+using window::kPictureHeight;
+using window::kPictureWidth;
 
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* source = nullptr;
   SDL_Texture* target = nullptr;
-  sdlhost::Size target_size{};
+  window::Size target_size{};
 
   bool Open() {
-    sdlhost::Size size = sdlhost::kPreferredWindow;
+    window::Size size = window::kPreferredWindow;
     window = SDL_CreateWindow("runvq", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
                               size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) return false;
@@ -65,11 +65,11 @@ struct Window {
     }
     SDL_UnlockTexture(source);
 
-    sdlhost::Size output;
+    window::Size output;
     if (SDL_GetRendererOutputSize(renderer, &output.w, &output.h) != 0) return;
-    sdlhost::Rect box = sdlhost::LetterboxRect(output);
+    window::Rect box = window::LetterboxRect(output);
     if (box.w <= 0) return;
-    sdlhost::Size size = sdlhost::ScaleTargetSize({box.w, box.h});
+    window::Size size = window::ScaleTargetSize({box.w, box.h});
     if (target == nullptr || !(size == target_size)) {
       if (target != nullptr) SDL_DestroyTexture(target);
       SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

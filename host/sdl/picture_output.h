@@ -5,9 +5,17 @@
 
 #include <cstdint>
 
-#include "host/sdl/window_geometry.h"
+#include "host/window/window_geometry.h"
 
 namespace sdlhost {
+
+// The window layer's geometry, used throughout the presenter and its outputs.
+using window::Aspect;
+using window::kPictureHeight;
+using window::kPictureWidth;
+using window::Rect;
+using window::Scale;
+using window::Size;
 
 // Indices into a six-bit DAC: the 320 x 200 screen, or the text screen's picture.
 struct Picture {

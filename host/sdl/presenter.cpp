@@ -166,7 +166,7 @@ bool Presenter::TakeScreenshot(Screenshot& shot) {
   shot.picture.height = kPictureHeight;
   shot.picture.pixels = picture_;
   shot.picture.palette = imageio::ExpandDacPalette(dac_.data());
-  shot.shown = ScaleLikeTheWindow(picture_.data(), dac_.data(), {shown.w, shown.h});
+  shot.shown = window::ScaleLikeTheWindow(picture_.data(), dac_.data(), {shown.w, shown.h});
   return true;
 }
 

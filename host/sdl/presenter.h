@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "host/sdl/picture_output.h"
-#include "host/sdl/window_geometry.h"
 #include "host/window/screenshot_files.h"
+#include "host/window/window_geometry.h"
 #include "host/window/window_settings.h"
 
 namespace sdlhost {
+
+using window::Point;
+using window::Screenshot;
+using window::WindowSettings;
 
 class Presenter {
  public:

@@ -144,7 +144,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     Screenshot shot;
     if (!presenter.TakeScreenshot(shot)) return;
     std::string written;
-    std::string why = sdlhost::SaveScreenshot(ScreenshotFolder(setup.data_folder), shot, written);
+    std::string why =
+        window::SaveScreenshot(window::ScreenshotFolder(setup.data_folder), shot, written);
     if (why.empty()) {
       std::fprintf(stderr, "runvq: screenshot %s\n", written.c_str());
     } else {

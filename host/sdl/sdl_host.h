@@ -11,6 +11,8 @@
 
 namespace sdlhost {
 
+using window::WindowSettings;
+
 // A closed window, SIGINT or SIGTERM stops a retrace wait with gfx::MachineStop QuitRequested; a
 // window that cannot be opened at the switch to mode 13h stops it with NoDisplay.
 

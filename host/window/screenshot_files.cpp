@@ -13,7 +13,7 @@
 
 #include "host/scale/sharp_scaler.h"
 
-namespace sdlhost {
+namespace window {
 namespace {
 
 // Creates an empty file at path if nothing is there; false when something already is.
@@ -82,4 +82,4 @@ std::string SaveScreenshot(const std::string& folder, const Screenshot& shot,
   return "no free screenshot name in " + folder;
 }
 
-}  // namespace sdlhost
+}  // namespace window

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "host/sdl/window_geometry.h"
+#include "host/window/window_geometry.h"
 #include "imageio/png_file.h"
 #include "imageio/rgb_png.h"
 
-namespace sdlhost {
+namespace window {
 
 struct Screenshot {
   imageio::RgbImage shown;
@@ -25,4 +25,4 @@ imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, 
 // picture's path goes to written; else an error text.
 std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, std::string& written);
 
-}  // namespace sdlhost
+}  // namespace window

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace sdlhost {
+namespace window {
 namespace {
 
 std::string Env(const char* name) {
@@ -78,4 +78,4 @@ std::string ScreenshotFolder(const std::string& data_folder, bool make) {
   return data_folder;
 }
 
-}  // namespace sdlhost
+}  // namespace window

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sdlhost {
+namespace window {
 
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; empty without HOME.
 std::string ConfigHome();
@@ -16,4 +16,4 @@ std::string PicturesFromUserDirs(const std::string& text, const std::string& hom
 // else data_folder.
 std::string ScreenshotFolder(const std::string& data_folder, bool make = true);
 
-}  // namespace sdlhost
+}  // namespace window

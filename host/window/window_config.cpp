@@ -14,7 +14,7 @@
 
 #include "host/window/user_folders.h"
 
-namespace sdlhost {
+namespace window {
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -179,4 +179,4 @@ std::string SaveWindowConfig(const std::string& path, const WindowSettings& sett
   return {};
 }
 
-}  // namespace sdlhost
+}  // namespace window

@@ -7,7 +7,7 @@
 
 #include "host/window/window_settings.h"
 
-namespace sdlhost {
+namespace window {
 
 struct ParsedConfig {
   WindowSettings settings;
@@ -27,4 +27,4 @@ ParsedConfig LoadWindowConfig(const std::string& path);
 // an error text, empty on success.
 std::string SaveWindowConfig(const std::string& path, const WindowSettings& settings);
 
-}  // namespace sdlhost
+}  // namespace window

@@ -6,7 +6,7 @@
 
 #include "runtime/arguments.h"
 
-namespace sdlhost {
+namespace window {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   CommandLine line;
@@ -69,4 +69,4 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-}  // namespace sdlhost
+}  // namespace window

@@ -6,7 +6,7 @@
 
 #include "host/window/window_settings.h"
 
-namespace sdlhost {
+namespace window {
 
 struct CommandLine {
   enum class Action : uint8_t { Run, Help, Version, Usage };
@@ -18,4 +18,4 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-}  // namespace sdlhost
+}  // namespace window

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-namespace sdlhost {
+namespace window {
 namespace {
 
 // A whole decimal number in [low, high] that is all of text.
@@ -87,4 +87,4 @@ std::string AspectName(Aspect aspect) {
   return aspect == Aspect::Square ? "1:1" : "4:3";
 }
 
-}  // namespace sdlhost
+}  // namespace window

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "host/sdl/window_geometry.h"
+#include "host/window/window_geometry.h"
 
-namespace sdlhost {
+namespace window {
 
 struct Point {
   int x = 0;
@@ -43,4 +43,4 @@ bool ParseAspect(const std::string& text, Aspect& aspect);  // 4:3 | 1:1
 std::string ScaleName(Scale scale);
 std::string AspectName(Aspect aspect);
 
-}  // namespace sdlhost
+}  // namespace window

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window's default size, the letterbox and the size of the nearest-neighbour step.
-#include "host/sdl/window_geometry.h"
+#include "host/window/window_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using sdlhost::Aspect;
-using sdlhost::Placement;
-using sdlhost::Rect;
-using sdlhost::Scale;
-using sdlhost::Size;
+using window::Aspect;
+using window::Placement;
+using window::Rect;
+using window::Scale;
+using window::Size;
 
 TEST(WindowGeometry, DefaultSizeIs960x720OrTheLargestMultipleThatFits) {
   struct Case {
@@ -25,7 +25,7 @@ TEST(WindowGeometry, DefaultSizeIs960x720OrTheLargestMultipleThatFits) {
       {{639, 479}, {320, 240}},   {{200, 150}, {320, 240}},   // never below one multiple
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sdlhost::DefaultWindowSize(c.desktop), c.expected)
+    EXPECT_EQ(window::DefaultWindowSize(c.desktop), c.expected)
         << c.desktop.w << " x " << c.desktop.h;
   }
 }
@@ -46,7 +46,7 @@ TEST(WindowGeometry, LetterboxIsTheLargestCentred4To3Rectangle) {
       {{0, 720}, {0, 0, 0, 0}},              // minimised
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sdlhost::LetterboxRect(c.output), c.expected) << c.output.w << " x " << c.output.h;
+    EXPECT_EQ(window::LetterboxRect(c.output), c.expected) << c.output.w << " x " << c.output.h;
   }
 }
 
@@ -65,7 +65,7 @@ TEST(WindowGeometry, NearestStepGoesToWholeMultiplesAtOrAboveTheShownSize) {
       {{0, 0}, {0, 0}},
   };
   for (const Case& c : cases) {
-    Size target = sdlhost::ScaleTargetSize(c.shown);
+    Size target = window::ScaleTargetSize(c.shown);
     EXPECT_EQ(target, c.expected) << c.shown.w << " x " << c.shown.h;
     // The linear step only ever shrinks, so it cannot blur a pixel over more than its edge.
     EXPECT_GE(target.w, c.shown.w);
@@ -101,7 +101,7 @@ TEST(WindowGeometry, PlacementForEachScaleAndAspect) {
       {{0, 0}, kInteger, k11, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sdlhost::PlacePicture(c.output, c.scale, c.aspect), c.expected)
+    EXPECT_EQ(window::PlacePicture(c.output, c.scale, c.aspect), c.expected)
         << c.output.w << " x " << c.output.h << " scale " << static_cast<int>(c.scale) << " aspect "
         << static_cast<int>(c.aspect);
   }
@@ -110,11 +110,11 @@ TEST(WindowGeometry, PlacementForEachScaleAndAspect) {
 TEST(WindowGeometry, IntegerBlocksAreTheWholeShapeNearest4To3) {
   const Size expected[] = {{1, 1}, {2, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 10}};
   for (int k = 1; k <= 8; ++k) {
-    Size block = sdlhost::IntegerBlock(k, Aspect::FourThree);
+    Size block = window::IntegerBlock(k, Aspect::FourThree);
     EXPECT_EQ(block, expected[k - 1]) << k;
     // Never more than half a row of blocks away from 1.2 k.
     EXPECT_LE(std::abs(block.h * 10 - 12 * k), 5) << k;
-    EXPECT_EQ(sdlhost::IntegerBlock(k, Aspect::Square), (Size{k, k}));
+    EXPECT_EQ(window::IntegerBlock(k, Aspect::Square), (Size{k, k}));
   }
 }
 
@@ -135,7 +135,7 @@ TEST(WindowGeometry, DefaultWindowForEachMode) {
       {{200, 150}, Scale::Integer, Aspect::FourThree, {320, 200}},  // never below one picture
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sdlhost::DefaultWindowSize(c.desktop, c.scale, c.aspect), c.expected)
+    EXPECT_EQ(window::DefaultWindowSize(c.desktop, c.scale, c.aspect), c.expected)
         << c.desktop.w << " x " << c.desktop.h;
   }
 }

@@ -16,18 +16,18 @@
 
 namespace {
 
-using sdlhost::Aspect;
-using sdlhost::CommandLine;
-using sdlhost::Point;
-using sdlhost::Scale;
-using sdlhost::Size;
-using sdlhost::WindowSettings;
+using window::Aspect;
+using window::CommandLine;
+using window::Point;
+using window::Scale;
+using window::Size;
+using window::WindowSettings;
 using Action = CommandLine::Action;
 
 CommandLine Parse(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"runvq"};
   for (const std::string& a : args) argv.push_back(a.c_str());
-  return sdlhost::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return window::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
 WindowSettings With(std::optional<bool> full, std::optional<Size> size,
@@ -126,7 +126,7 @@ TEST(WindowConfig, LinesGoodDamagedAndUnknown) {
       {std::string("size = 800x600\n\x01\xff\n", 18), With({}, Size{800, 600}), {2}},
   };
   for (const Case& c : cases) {
-    sdlhost::ParsedConfig parsed = sdlhost::ParseWindowConfig(c.text);
+    window::ParsedConfig parsed = window::ParseWindowConfig(c.text);
     EXPECT_EQ(parsed.settings, c.expected) << c.text;
     ASSERT_EQ(parsed.problems.size(), c.problem_lines.size()) << c.text;
     for (size_t i = 0; i < c.problem_lines.size(); ++i) {
@@ -144,9 +144,9 @@ TEST(WindowConfig, WhatIsWrittenReadsBackWithACommentFirst) {
       With(false, Size{1, 1}, {}, Scale::Sharp, Aspect::FourThree),
   };
   for (const WindowSettings& s : all) {
-    std::string text = sdlhost::FormatWindowConfig(s);
+    std::string text = window::FormatWindowConfig(s);
     EXPECT_EQ(text[0], '#');
-    sdlhost::ParsedConfig back = sdlhost::ParseWindowConfig(text);
+    window::ParsedConfig back = window::ParseWindowConfig(text);
     EXPECT_EQ(back.settings, s) << text;
     EXPECT_TRUE(back.problems.empty()) << text;
   }
@@ -174,7 +174,7 @@ TEST(WindowConfig, ARunRemembersWhatChangedAndNotItsOverrides) {
        With(false, Size{900, 600}, Point{40, 30}, Scale::Integer, {})},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sdlhost::Remember(file, c.start, c.end), c.expected) << c.what;
+    EXPECT_EQ(window::Remember(file, c.start, c.end), c.expected) << c.what;
   }
 }
 
@@ -199,16 +199,16 @@ TEST(WindowConfig, SaveMakesTheFoldersAndReplacesTheFile) {
   TempFolder temp;
   const std::string path = temp.path + "/config/runvq/window.cfg";
   // Missing: no settings and nothing to report.
-  sdlhost::ParsedConfig none = sdlhost::LoadWindowConfig(path);
+  window::ParsedConfig none = window::LoadWindowConfig(path);
   EXPECT_EQ(none.settings, WindowSettings{});
   EXPECT_TRUE(none.problems.empty());
 
   const WindowSettings first = With(false, Size{1000, 750}, Point{40, 30});
-  ASSERT_EQ(sdlhost::SaveWindowConfig(path, first), "");
-  EXPECT_EQ(sdlhost::LoadWindowConfig(path).settings, first);
+  ASSERT_EQ(window::SaveWindowConfig(path, first), "");
+  EXPECT_EQ(window::LoadWindowConfig(path).settings, first);
   const WindowSettings second = With(true, Size{800, 600});
-  ASSERT_EQ(sdlhost::SaveWindowConfig(path, second), "");
-  EXPECT_EQ(Slurp(path), sdlhost::FormatWindowConfig(second));
+  ASSERT_EQ(window::SaveWindowConfig(path, second), "");
+  EXPECT_EQ(Slurp(path), window::FormatWindowConfig(second));
   // No temporary file is left beside it.
   EXPECT_EQ(std::system(("test $(ls -A '" + temp.path + "/config/runvq' | wc -l) -eq 1").c_str()),
             0);
@@ -216,8 +216,8 @@ TEST(WindowConfig, SaveMakesTheFoldersAndReplacesTheFile) {
   // A folder where the file should be is a problem, not a crash, and is left alone.
   const std::string folder = temp.path + "/folder.cfg";
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  EXPECT_EQ(sdlhost::LoadWindowConfig(folder).problems.size(), 1u);
-  EXPECT_NE(sdlhost::SaveWindowConfig(folder, second), "");
+  EXPECT_EQ(window::LoadWindowConfig(folder).problems.size(), 1u);
+  EXPECT_NE(window::SaveWindowConfig(folder, second), "");
   struct stat st {};
   ASSERT_EQ(stat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -238,7 +238,7 @@ TEST(UserFolders, PicturesFromUserDirs) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sdlhost::PicturesFromUserDirs(c.text, "/home/u"), c.expected) << c.text;
+    EXPECT_EQ(window::PicturesFromUserDirs(c.text, "/home/u"), c.expected) << c.text;
   }
 }
 

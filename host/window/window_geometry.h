@@ -6,7 +6,7 @@
 
 #include "gfx/machine.h"
 
-namespace sdlhost {
+namespace window {
 
 struct Size {
   int w = 0;
@@ -144,4 +144,4 @@ constexpr Size MinimumWindowSize(Scale scale, Aspect aspect) {
   return {kPictureWidth, kPictureHeight};
 }
 
-}  // namespace sdlhost
+}  // namespace window
