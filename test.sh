@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up a fresh machine and runs every test: the release build, the sanitizer build and the
-# Clang build, each with its whole suite, then the browser build's page test.
+# Clang build, each with its whole suite, then the browser build's page test, the fuzzers, the
+# soak and the Debian package.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh all
+scripts/check_spdx.sh
 for preset in release debug-san clang; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
@@ -19,3 +21,6 @@ echo "== fuzz (60 s per reader)"
 fuzz/run_fuzzers.sh --seconds 60
 echo "== soak (100,000 frames, sanitizers)"
 bench/soak.sh --frames 100000 --build build/debug-san
+echo "== package (lintian, hardening, the unpacked programs)"
+deb=$(scripts/package.sh deb | tail -n 1)
+tests/scripts/package_test.sh "$deb"

@@ -3,6 +3,7 @@
 # Installs the Debian packages the project needs, through sudo when not root; skips what is there.
 #   setup.sh run   what building and running the programs needs (./run.sh)
 #   setup.sh web   that, and what the browser build needs (./run.sh --web)
+#   setup.sh deb   that, and what making the Debian package needs (scripts/package.sh deb)
 #   setup.sh all   all of it, and what the tests, benchmarks, fuzzers and packaging need (./test.sh)
 set -euo pipefail
 
@@ -15,6 +16,8 @@ test_packages=(
   libx11-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
 )
+# The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks.
+deb_packages=(dpkg-dev file lintian devscripts)
 # The browser build and its test: the compiler to WebAssembly (with Node and the parser its
 # optimiser needs), Python for the page's server, and the browser the page is tested in.
 web_packages=(emscripten nodejs node-acorn python3 chromium)
@@ -22,9 +25,10 @@ web_packages=(emscripten nodejs node-acorn python3 chromium)
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;
   web) packages=("${run_packages[@]}" "${web_packages[@]}") ;;
-  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}") ;;
+  deb) packages=("${run_packages[@]}" "${deb_packages[@]}") ;;
+  all) packages=("${run_packages[@]}" "${test_packages[@]}" "${web_packages[@]}" "${deb_packages[@]}") ;;
   *)
-    echo "usage: setup.sh [run|web|all]" >&2
+    echo "usage: setup.sh [run|web|deb|all]" >&2
     exit 2
     ;;
 esac

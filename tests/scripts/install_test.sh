@@ -25,8 +25,8 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --ins
 prefix=$work/prefix
 for f in bin/runvq-record bin/gfxtool bin/paltool share/runvq/logo.gfx share/runvq/Pal1.Pal \
   share/runvq/vq.cfg share/applications/runvq.desktop share/metainfo/org.runvq.runvq.metainfo.xml \
-  share/man/man6/runvq.6 share/man/man1/runvq-record.1 share/man/man1/gfxtool.1 \
-  share/man/man1/paltool.1; do
+  share/man/man6/runvq.6.gz share/man/man1/runvq-record.1.gz share/man/man1/gfxtool.1.gz \
+  share/man/man1/paltool.1.gz share/doc/runvq/copyright share/doc/runvq/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$build/bin/runvq" ] && { [ -x "$prefix/bin/runvq" ] || fail "runvq not installed"; }
@@ -129,7 +129,7 @@ record "$empty" --frames 3 || fail "the moved install failed"
 grep -q "from $prefix/share/runvq" "$work/err.txt" || fail "the moved install seeded from elsewhere"
 [ -f "$user_dir/logo.gfx" ] || fail "the moved install did not seed"
 
-step "desktop entry, AppStream file, man pages"
+step "desktop entry, AppStream file, man pages, copyright file"
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/runvq.desktop" || fail "desktop entry"
 else
@@ -142,7 +142,7 @@ else
   echo "install_test: appstreamcli is not installed; AppStream file not validated"
 fi
 command -v man >/dev/null || fail "man is not installed (scripts/setup.sh installs man-db)"
-for page in man6/runvq.6 man1/runvq-record.1 man1/gfxtool.1 man1/paltool.1; do
+for page in man6/runvq.6.gz man1/runvq-record.1.gz man1/gfxtool.1.gz man1/paltool.1.gz; do
   MANWIDTH=80 man --warnings -l "$prefix/share/man/$page" >"$work/out.txt" 2>"$work/err.txt" ||
     fail "man -l $page"
   [ -s "$work/err.txt" ] && fail "man -l $page warns"
@@ -150,4 +150,10 @@ for page in man6/runvq.6 man1/runvq-record.1 man1/gfxtool.1 man1/paltool.1; do
     grep -q "^$section" "$work/out.txt" || fail "$page has no $section"
   done
 done
+doc=$prefix/share/doc/runvq
+head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -q '^#' "$doc/copyright" && fail "the copyright file kept its source's comment lines"
+gzip -dc "$doc/changelog.gz" | head -n 1 | grep -q '^runvq ([0-9.]*) unstable; urgency=' ||
+  fail "the changelog does not start with a Debian changelog entry"
 step "passed"
