@@ -15,6 +15,7 @@
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
 #include "runtime/arguments.h"
+#include "runtime/crash_report.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
 
@@ -280,6 +281,7 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
+  runtime::InstallCrashReport(kVersion);
   std::string palette;
   bool exact = false, help = false, version = false;
   const std::vector<runtime::OptionRow> rows = {

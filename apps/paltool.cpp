@@ -13,6 +13,7 @@
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
 #include "runtime/arguments.h"
+#include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
 
 namespace {
@@ -174,6 +175,7 @@ std::optional<Failure> Run(const std::string& command, const std::vector<std::st
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
+  runtime::InstallCrashReport(kVersion);
   bool help = false, version = false;
   std::optional<Layout> from, to;
   auto layout = [](std::optional<Layout>& out, const char* name) {

@@ -13,6 +13,7 @@
 #include "host/window/user_folders.h"
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
+#include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
 
 namespace {
@@ -28,6 +29,7 @@ std::string CurrentFolder() {
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
+  runtime::InstallCrashReport(kVersion);
   const window::CommandLine line = window::ParseCommandLine(argc, argv);
   std::optional<std::string> dir;
   if (!line.dir.empty()) dir = line.dir;

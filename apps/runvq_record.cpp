@@ -13,6 +13,7 @@
 #include "host/emulated/pc_keys.h"
 #include "host/headless/headless_host.h"
 #include "runtime/arguments.h"
+#include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
 
 namespace {
@@ -59,6 +60,7 @@ bool ParsePositive(const std::string& text, int64_t& value) {
 
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
+  runtime::InstallCrashReport(kVersion);
   headless::RecorderOptions options;
   std::optional<std::string> dir;
   bool help = false, version = false;
