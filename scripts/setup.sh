@@ -13,7 +13,7 @@ run_packages=(
 test_packages=(
   clang libclang-rt-14-dev clang-format python3 time
   libgtest-dev libgmock-dev libbenchmark-dev
-  libx11-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
+  libx11-dev libxfixes-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
 )
 # The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks.

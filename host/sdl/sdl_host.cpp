@@ -12,6 +12,7 @@
 #include "host/emulated/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
 #include "host/sdl/game_pad.h"
+#include "host/sdl/pointer_hider.h"
 #include "host/sdl/presenter.h"
 #include "host/window/user_folders.h"
 #include "host/window/window_config.h"
@@ -123,6 +124,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
         throw gfx::MachineStop{gfx::MachineStop::Reason::NoDisplay, reason};
       }
       window_shown = true;
+      pointer.Start(SDL_GetTicks64());
     } else {
       presenter.Close();
       RememberWindow();
@@ -158,6 +160,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     SDL_Event event;
     while (sdl_started && SDL_PollEvent(&event) == 1) HandleEvent(event);
     pads.Tick(SDL_GetTicks64(), push_key);
+    pointer.Tick(presenter.Window(), SDL_GetTicks64());
   }
 
   void ThrowIfQuit() {
@@ -166,6 +169,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   void HandleEvent(const SDL_Event& event) {
+    pointer.HandleEvent(event, SDL_GetTicks64());
     if (pads.HandleEvent(event, machine.AcceptKey(), machine.BackKey(), push_key)) return;
     switch (event.type) {
       case SDL_QUIT:
@@ -216,6 +220,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     machine.Text().Write(text);
     const std::vector<uint8_t> picture = emu::DrawTextScreen(machine.Text());
     presenter.PresentText(picture.data(), {emu::kTextPictureWidth, emu::kTextPictureHeight});
+    pointer.Start(SDL_GetTicks64());
     WaitAnyKey();
     return true;
   }
@@ -228,7 +233,10 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     machine.Keyboard().Clear();
     while (!runtime::StopSignalled() && !quit) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100) != 1) continue;
+      const bool got = SDL_WaitEventTimeout(&event, 100) == 1;
+      if (got) pointer.HandleEvent(event, SDL_GetTicks64());
+      pointer.Tick(presenter.Window(), SDL_GetTicks64());
+      if (!got) continue;
       switch (event.type) {
         case SDL_QUIT:
           quit = true;
@@ -266,6 +274,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   Presenter presenter;
   bool sdl_started = false;
   GamePads pads;
+  PointerHider pointer;
   GamePads::PushKey push_key = [this](uint16_t word) { machine.Keyboard().Push(word); };
   bool window_shown = false;
   bool quit = false;

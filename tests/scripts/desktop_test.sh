@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# runvq on a desktop: a private X server with a window manager (openbox). The pointer is hidden
+# in full screen; in a window it shows while it moves and hides after a rest over the picture.
+#
+#   desktop_test.sh RUNVQ RUN_DIR   (pointer_state is taken from beside RUNVQ)
+set -euo pipefail
+test_name=desktop_test
+source "$(dirname "${BASH_SOURCE[0]}")/test_helpers.sh"
+
+runvq=$(realpath "$1")
+run_dir=$2
+bin_dir=$(dirname "$runvq")
+pointer_state=$bin_dir/pointer_state
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-desktop-XXXXXX")
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# D-Bus, which SDL starts, keeps an allocation past its shut-down; the window-system libraries
+# leak by their versions (see window_test.sh).
+printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
+  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+fi
+
+step() { echo "desktop_test: $*"; }
+
+for tool in Xvfb openbox xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+done
+[ -x "$pointer_state" ] || fail "no pointer_state beside $runvq"
+
+game=$work/game
+mkdir -p "$game" "$HOME"
+cp "$run_dir/logo.gfx" "$run_dir/Pal1.Pal" "$run_dir/vq.cfg" "$game/"
+
+step "starting Xvfb and openbox"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+export DISPLAY=":$(cat "$work/display")"
+openbox >"$work/openbox.txt" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+start_runvq() {  # $@: runvq's options
+  (cd "$game" && exec "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
+  app_pid=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+    fail "no window named runvq appeared"
+}
+
+stop_runvq() {
+  kill -TERM "$app_pid"
+  wait_for_end 100 "runvq is still running after SIGTERM"
+  [ "$end_status" -eq 0 ] || fail "exit status $end_status after SIGTERM"
+}
+
+# Moves the pointer to the middle of the window, and says what the X server shows there.
+pointer_over_window() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  xdotool mousemove $((X + WIDTH / 2 + $1)) $((Y + HEIGHT / 2))
+}
+pointer_is() {  # $1: shown or hidden; $2: when
+  local seen
+  seen=$("$pointer_state") || fail "pointer_state failed"
+  [ "${seen%% *}" = "$1" ] || fail "the pointer is $seen $2, not $1"
+}
+
+# --- The pointer ---------------------------------------------------------------------------------
+step "the pointer in full screen"
+xdotool mousemove 5 5
+pointer_is shown "over the bare desktop"
+start_runvq --fullscreen
+pointer_over_window 0
+sleep 0.5
+pointer_is hidden "over the full-screen picture, just moved"
+stop_runvq
+
+step "the pointer in a window"
+start_runvq --window
+pointer_over_window 0
+sleep 0.3
+pointer_is shown "over the window, just moved"
+sleep 2.5
+pointer_is hidden "after 2.5 s of rest over the window"
+pointer_over_window 7
+sleep 0.3
+pointer_is shown "over the window, moved again"
+stop_runvq
+
+echo "desktop_test: passed"
