@@ -15,6 +15,9 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxfixes-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
+  # The Windows build: its compilers, the source packages' tools, wine to run it, the installer.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
+  debian-archive-keyring wine wine64 nsis
 )
 # The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks.
 deb_packages=(dpkg-dev file lintian devscripts)
