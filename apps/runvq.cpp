@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   if (!line.dir.empty()) dir = line.dir;
   switch (line.action) {
     case window::CommandLine::Action::Usage:
-      std::fprintf(stderr, "runvq: %s\n%s", line.error.c_str(), runvq_app::kUsage);
+      std::fprintf(stderr, "runvq: %s\n%s", line.error.c_str(), window::UsageText().c_str());
       return 2;
     case window::CommandLine::Action::Version:
       std::printf("%s (%s)\n", kVersion, sdlhost::SdlHost::SdlVersion().c_str());

@@ -6,8 +6,6 @@
 
 namespace runvq_app {
 
-extern const char* const kUsage;
-
 struct FoldersInUse {
   std::string data;        // logo.gfx, Pal1.Pal, vq.cfg
   std::string window_cfg;  // empty when there is no configuration folder

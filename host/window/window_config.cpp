@@ -24,17 +24,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-bool ParseYesNo(const std::string& text, bool& value) {
-  if (text == "yes" || text == "true" || text == "on" || text == "1") {
-    value = true;
-  } else if (text == "no" || text == "false" || text == "off" || text == "0") {
-    value = false;
-  } else {
-    return false;
-  }
-  return true;
-}
-
 // Makes each missing folder of path (not the last part); the user's own folders stay private.
 bool MakeParents(const std::string& path) {
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
@@ -61,53 +50,28 @@ ParsedConfig ParseWindowConfig(const std::string& text) {
       problem("not key = value");
       continue;
     }
-    const std::string key = Trim(line.substr(0, eq));
-    const std::string value = Trim(line.substr(eq + 1));
-    WindowSettings& s = parsed.settings;
-    bool ok = true;
-    if (key == "fullscreen") {
-      bool full = false;
-      ok = ParseYesNo(value, full);
-      if (ok) s.fullscreen = full;
-    } else if (key == "size") {
-      Size size;
-      ok = ParseSize(value, size);
-      if (ok) s.size = size;
-    } else if (key == "position") {
-      Point point;
-      ok = ParsePoint(value, point);
-      if (ok) s.position = point;
-    } else if (key == "scale") {
-      Scale scale;
-      ok = ParseScale(value, scale);
-      if (ok) s.scale = scale;
-    } else if (key == "aspect") {
-      Aspect aspect;
-      ok = ParseAspect(value, aspect);
-      if (ok) s.aspect = aspect;
-    } else {
+    const SettingRow* row = FindSetting(Trim(line.substr(0, eq)));
+    if (row == nullptr) {
       problem("unknown setting");
-      continue;
+    } else if (!row->read(Trim(line.substr(eq + 1)), parsed.settings)) {
+      problem("bad value");
     }
-    if (!ok) problem("bad value");
   }
   return parsed;
 }
 
 std::string FormatWindowConfig(const WindowSettings& s) {
-  std::string text =
-      "# runvq's window, saved when runvq ends (full screen, size and position).\n"
-      "# fullscreen = yes|no, size = WxH, position = X,Y, scale = sharp|integer, aspect = "
-      "4:3|1:1\n";
-  if (s.fullscreen) text += std::string("fullscreen = ") + (*s.fullscreen ? "yes" : "no") + "\n";
-  if (s.size)
-    text += "size = " + std::to_string(s.size->w) + "x" + std::to_string(s.size->h) + "\n";
-  if (s.position) {
-    text +=
-        "position = " + std::to_string(s.position->x) + "," + std::to_string(s.position->y) + "\n";
+  std::string text = "# runvq's window, saved when runvq ends (full screen, size and position).\n#";
+  for (const SettingRow& row : SettingRows()) {
+    text += (&row == SettingRows().data() ? " " : ", ") + std::string(row.key) + " = " +
+            std::string(row.values);
   }
-  if (s.scale) text += "scale = " + ScaleName(*s.scale) + "\n";
-  if (s.aspect) text += "aspect = " + AspectName(*s.aspect) + "\n";
+  text += "\n";
+  for (const SettingRow& row : SettingRows()) {
+    if (std::optional<std::string> value = row.write(s)) {
+      text += std::string(row.key) + " = " + *value + "\n";
+    }
+  }
   return text;
 }
 

@@ -18,4 +18,9 @@ struct CommandLine {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
+// "usage: runvq [--fullscreen | --window] [--size WxH] ..." with every option, wrapped.
+std::string UsageText();
+// One line (or one per value) for each option, as --help lists them.
+std::string OptionsHelp();
+
 }  // namespace window

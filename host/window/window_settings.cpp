@@ -1,82 +1,94 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The window settings' values, spelled the same in window.cfg and on the command line.
+// The window settings' values, spelled the same in window.cfg and on the command line, and the
+// one table of them.
 #include "host/window/window_settings.h"
 
+#include <array>
 #include <charconv>
 
 namespace window {
 namespace {
 
 // A whole decimal number in [low, high] that is all of text.
-bool ParseInt(std::string_view text, int low, int high, int& value) {
-  if (text.empty()) return false;
-  const char* first = text.data();
-  if (*first == '+') return false;
-  auto [end, ec] = std::from_chars(first, first + text.size(), value);
-  return ec == std::errc() && end == first + text.size() && value >= low && value <= high;
+std::optional<int> ParseInt(std::string_view text, int low, int high) {
+  if (text.empty() || text[0] == '+') return std::nullopt;
+  int value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+    return std::nullopt;
+  }
+  return value;
 }
 
-bool ParsePair(const std::string& text, char separator, int low, int high, int& a, int& b) {
+template <typename Pair>
+std::optional<Pair> ParsePair(std::string_view text, char separator, int low, int high) {
   size_t at = text.find(separator);
-  if (at == std::string::npos) return false;
-  std::string_view all(text);
-  return ParseInt(all.substr(0, at), low, high, a) && ParseInt(all.substr(at + 1), low, high, b);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::optional<int> a = ParseInt(text.substr(0, at), low, high);
+  std::optional<int> b = ParseInt(text.substr(at + 1), low, high);
+  if (!a || !b) return std::nullopt;
+  return Pair{*a, *b};
 }
+
+// Adding a setting: its member in WindowSettings and one row here.
+constexpr std::array kRows = {
+    Setting<&WindowSettings::fullscreen, ParseYesNo, YesNoName>("fullscreen", "yes|no")
+        .Option("--fullscreen", "--window")
+        .Help("start in desktop full screen, or in a window")
+        .Remembered(),
+    Setting<&WindowSettings::size, ParseSize, SizeName>("size", "WxH")
+        .Option("--size")
+        .Help("the window's size, e.g. 960x720")
+        .Remembered(),
+    Setting<&WindowSettings::position, ParsePoint, PointName>("position", "X,Y").Remembered(),
+    Setting<&WindowSettings::scale, ParseScale, ScaleName>("scale", "sharp|integer")
+        .Option("--scale")
+        .Help("sharp\twhole-multiple blocks, then smoothed to fill (the default)\n"
+              "integer\tthe largest whole-multiple blocks that fit, centred, unsmoothed"),
+    Setting<&WindowSettings::aspect, ParseAspect, AspectName>("aspect", "4:3|1:1")
+        .Option("--aspect")
+        .Help("4:3\tpixels 1.2 times as high as wide, as on the monitors of the time\n"
+              "1:1\tsquare pixels (320 x 200 proportions)"),
+};
 
 }  // namespace
 
-WindowSettings Overlay(WindowSettings base, const WindowSettings& overrides) {
-  if (overrides.fullscreen) base.fullscreen = overrides.fullscreen;
-  if (overrides.size) base.size = overrides.size;
-  if (overrides.position) base.position = overrides.position;
-  if (overrides.scale) base.scale = overrides.scale;
-  if (overrides.aspect) base.aspect = overrides.aspect;
-  return base;
+std::optional<bool> ParseYesNo(std::string_view text) {
+  if (text == "yes" || text == "true" || text == "on" || text == "1") return true;
+  if (text == "no" || text == "false" || text == "off" || text == "0") return false;
+  return std::nullopt;
 }
 
-WindowSettings Remember(const WindowSettings& saved, const WindowSettings& start,
-                        const WindowSettings& end) {
-  WindowSettings kept = saved;
-  if (end.fullscreen != start.fullscreen) kept.fullscreen = end.fullscreen;
-  if (end.size != start.size) kept.size = end.size;
-  if (end.position != start.position) kept.position = end.position;
-  return kept;
+std::optional<Size> ParseSize(std::string_view text) {
+  return ParsePair<Size>(text, 'x', 1, 16384);
 }
 
-bool ParseSize(const std::string& text, Size& size) {
-  Size s;
-  if (!ParsePair(text, 'x', 1, 16384, s.w, s.h)) return false;
-  size = s;
-  return true;
+std::optional<Point> ParsePoint(std::string_view text) {
+  return ParsePair<Point>(text, ',', -32768, 32767);
 }
 
-bool ParsePoint(const std::string& text, Point& point) {
-  Point p;
-  if (!ParsePair(text, ',', -32768, 32767, p.x, p.y)) return false;
-  point = p;
-  return true;
+std::optional<Scale> ParseScale(std::string_view text) {
+  if (text == "sharp") return Scale::Sharp;
+  if (text == "integer") return Scale::Integer;
+  return std::nullopt;
 }
 
-bool ParseScale(const std::string& text, Scale& scale) {
-  if (text == "sharp") {
-    scale = Scale::Sharp;
-  } else if (text == "integer") {
-    scale = Scale::Integer;
-  } else {
-    return false;
-  }
-  return true;
+std::optional<Aspect> ParseAspect(std::string_view text) {
+  if (text == "4:3") return Aspect::FourThree;
+  if (text == "1:1") return Aspect::Square;
+  return std::nullopt;
 }
 
-bool ParseAspect(const std::string& text, Aspect& aspect) {
-  if (text == "4:3") {
-    aspect = Aspect::FourThree;
-  } else if (text == "1:1") {
-    aspect = Aspect::Square;
-  } else {
-    return false;
-  }
-  return true;
+std::string YesNoName(bool value) {
+  return value ? "yes" : "no";
+}
+
+std::string SizeName(Size size) {
+  return std::to_string(size.w) + "x" + std::to_string(size.h);
+}
+
+std::string PointName(Point point) {
+  return std::to_string(point.x) + "," + std::to_string(point.y);
 }
 
 std::string ScaleName(Scale scale) {
@@ -85,6 +97,33 @@ std::string ScaleName(Scale scale) {
 
 std::string AspectName(Aspect aspect) {
   return aspect == Aspect::Square ? "1:1" : "4:3";
+}
+
+std::span<const SettingRow> SettingRows() {
+  return kRows;
+}
+
+const SettingRow* FindSetting(std::string_view key) {
+  for (const SettingRow& row : kRows) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
+
+WindowSettings Overlay(WindowSettings base, const WindowSettings& overrides) {
+  for (const SettingRow& row : kRows) row.copy_set(overrides, base);
+  return base;
+}
+
+WindowSettings Remember(const WindowSettings& saved, const WindowSettings& start,
+                        const WindowSettings& end) {
+  WindowSettings kept = saved;
+  for (const SettingRow& row : kRows) {
+    if (!row.remembered || row.same(start, end)) continue;
+    // The window's end state holds every remembered field once it has been shown.
+    row.copy_set(end, kept);
+  }
+  return kept;
 }
 
 }  // namespace window

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -96,6 +97,43 @@ TEST(WindowOptions, CommandLines) {
     }
     EXPECT_EQ(line.window, c.window) << shown;
     EXPECT_EQ(line.dir, c.dir) << shown;
+  }
+}
+
+// Every row of the table reaches window.cfg, the command line (both spellings) and --help the
+// same way; a new row without a value here fails, so that it is tried too.
+TEST(WindowSettingRows, EachSettingIsSpelledAlikeInTheFileOnTheCommandLineAndInHelp) {
+  const std::map<std::string, std::string> sample = {
+      {"fullscreen", "yes"}, {"size", "1000x750"}, {"position", "-5,7"},
+      {"scale", "integer"},  {"aspect", "1:1"},
+  };
+  const std::string help = window::OptionsHelp() + window::UsageText();
+  for (const window::SettingRow& row : window::SettingRows()) {
+    const std::string key(row.key);
+    ASSERT_TRUE(sample.contains(key)) << "no sample value for " << key;
+    const std::string value = sample.at(key);
+    window::ParsedConfig file = window::ParseWindowConfig(key + " = " + value + "\n");
+    EXPECT_TRUE(file.problems.empty()) << key;
+    EXPECT_NE(file.settings, WindowSettings{}) << key;
+    EXPECT_EQ(row.write(file.settings), value) << key;
+    EXPECT_EQ(window::ParseWindowConfig(window::FormatWindowConfig(file.settings)).settings,
+              file.settings)
+        << key;
+    if (row.flag.empty()) continue;
+    const std::string flag(row.flag);
+    EXPECT_NE(help.find(flag), std::string::npos) << flag;
+    CommandLine line = row.off_flag.empty() ? Parse({flag, value}) : Parse({flag});
+    EXPECT_EQ(line.window, file.settings) << flag;
+    if (row.off_flag.empty()) {
+      EXPECT_EQ(Parse({flag + "=" + value}).window, file.settings) << flag;
+      EXPECT_EQ(Parse({flag, value, flag, value}).action, Action::Usage) << flag;
+    } else {
+      EXPECT_NE(help.find(std::string(row.off_flag)), std::string::npos) << row.off_flag;
+      EXPECT_EQ(Parse({flag, std::string(row.off_flag)}).action, Action::Usage) << flag;
+    }
+    // What the command line sets wins over the file.
+    WindowSettings other;
+    EXPECT_EQ(window::Overlay(other, file.settings), file.settings) << key;
   }
 }
 
