@@ -2,9 +2,7 @@
 // The live file cause, and the note a stop makes of it.
 #include "runtime/file_cause.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include "runtime/platform/file_system.h"
 
 namespace runtime {
 namespace {
@@ -29,10 +27,10 @@ std::string_view CurrentFileCause() {
 }
 
 std::string FileNote(std::string_view file_name, std::string_view what) {
-  char folder[PATH_MAX];
+  const std::string folder = platform::CurrentFolder();
   std::string note(file_name);
   note += " in ";
-  note += getcwd(folder, sizeof folder) != nullptr ? folder : "the current folder";
+  note += folder.empty() ? "the current folder" : folder;
   note += ": ";
   note += what;
   return note;

@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include "runtime/source_place.h"
 
 #include "runtime/error_stop.h"
+#include "runtime/safe_files.h"
 
 namespace runtime {
 
@@ -43,10 +43,8 @@ void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
 void CloseFile(int16_t slot, Module module,
                runtime::SourcePlace where = runtime::SourcePlace::current());
 // A host that keeps files somewhere beyond the process (the browser's storage) stores each
-// replacement there before it takes the old file's place: given the written file and the name it
-// replaces, it returns 0 or the errno of the failure. A failure drops the replacement, and the
-// close ends in the error stop as a failed write does.
-using CommitHook = std::function<int(const std::string& written, const std::string& name)>;
+// replacement there before it takes the old file's place (CommitHook in runtime/safe_files.h). A
+// failure drops the replacement, and the close ends in the error stop as a failed write does.
 void SetCommitHook(CommitHook hook);
 
 // Closes every open file, as a normal close does.

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What the file layer asks of the operating system. Each call returns 0 or the errno value of
+// the system's refusal (a side for another system maps its own codes to these), so that one
+// table turns every refusal into words.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace runtime::platform {
+
+enum class FileKind : uint8_t { Regular, Folder, Fifo, NullDevice, Device, Other };
+
+// An open file, closed when it goes.
+class OsFile {
+ public:
+  OsFile() = default;
+  explicit OsFile(intptr_t handle) : handle_(handle) {}
+  ~OsFile();
+  OsFile(OsFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+  OsFile& operator=(OsFile&& other) noexcept;
+  OsFile(const OsFile&) = delete;
+  OsFile& operator=(const OsFile&) = delete;
+
+  bool IsOpen() const { return handle_ != -1; }
+  intptr_t Handle() const { return handle_; }
+  // 0 or the refusal; the file is closed either way.
+  int Close();
+
+ private:
+  intptr_t handle_ = -1;
+};
+
+struct PathInfo {
+  FileKind kind = FileKind::Regular;
+  uint32_t permissions = 0;  // the mode's permission bits
+  // 0 when this process may write it, else the refusal (EACCES too for a file with no write bit
+  // at all, which stays read-only even for a process that permissions do not bind)
+  int write_refusal = 0;
+};
+
+// For reading only, close-on-exec, never waiting: a FIFO without a writer or a device opens at
+// once. kind is that of the file opened (through its links).
+int OpenForReading(const std::string& path, OsFile& file, FileKind& kind);
+// For reading and writing bytes in place; create makes a missing file (0666 less the umask).
+int OpenForUpdate(const std::string& path, bool create, OsFile& file);
+
+// One read from the current place: got is 0 at the end. An interrupted read is retried.
+int ReadSome(const OsFile& file, std::span<uint8_t> bytes, size_t& got);
+// As many bytes from offset as the file holds, up to bytes.size().
+int ReadAt(const OsFile& file, int64_t offset, std::span<uint8_t> bytes, size_t& got);
+// Every byte, or the refusal. A file size limit is EFBIG, never a signal that ends the process.
+int WriteAll(const OsFile& file, std::span<const uint8_t> bytes);
+int WriteAllAt(const OsFile& file, int64_t offset, std::span<const uint8_t> bytes);
+int FileSize(const OsFile& file, int64_t& size);
+// Everything written so far, onto the device.
+int Flush(const OsFile& file);
+
+// What is at path, through its links: ENOENT when nothing is.
+int Inspect(const std::string& path, PathInfo& info);
+// Whether anything at all, a dangling link included, has this name.
+bool NameTaken(const std::string& path);
+bool IsLink(const std::string& path);
+bool FolderExists(const std::string& path);
+// The file that path's chain of links ends in, as an absolute name; ENOENT when the chain leads
+// nowhere, ELOOP when it goes round. A name that is no link is its own target.
+int FinalTarget(const std::string& path, std::string& target);
+
+// A new private file in the folder of beside, with a name of its own made from beside's.
+int CreateTemporaryBeside(const std::string& beside, OsFile& file, std::string& temp_path);
+// A new file at path, refused (EEXIST) when anything is there, a link included.
+int CreateExclusive(const std::string& path, OsFile& file);
+int SetPermissions(const OsFile& file, uint32_t permissions);
+// What a new file's permissions are: 0666 less the umask.
+uint32_t NewFilePermissions();
+
+// Puts from in to's place in one step (to's old file goes).
+int ReplaceWith(const std::string& from, const std::string& to);
+// Gives from's file the name to as well; EEXIST when to is taken.
+int LinkNewName(const std::string& from, const std::string& to);
+int Remove(const std::string& path);
+// A folder private to the user (0700).
+int MakeFolder(const std::string& path);
+
+// The current folder's name, empty when it cannot be told (it was removed).
+std::string CurrentFolder();
+
+}  // namespace runtime::platform

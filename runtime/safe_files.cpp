@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Reads, replacements and new files over the platform's calls, with the layer's refusals.
+#include "runtime/safe_files.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "runtime/system_errors.h"
+
+namespace runtime {
+namespace {
+
+using platform::FileKind;
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+FileError Problem(FileProblem problem) {
+  FileError e;
+  e.problem = problem;
+  return e;
+}
+
+FileError NotAFile(FileKind kind) {
+  if (kind == FileKind::Folder) return Problem(FileProblem::Folder);
+  FileError e = Problem(FileProblem::NotRegular);
+  e.kind = kind;
+  return e;
+}
+
+// The length of the UTF-8 sequence at text[at] when it is whole, shortest and names a character
+// a terminal shows (not a C1 control, not a surrogate); 0 otherwise.
+size_t ShownSequence(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  const uint8_t lead = byte(at);
+  size_t length = 0;
+  uint32_t code = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07u;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3Fu);
+  }
+  const uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < shortest[length] || code > 0x10FFFF) return 0;
+  if (code < 0xA0 || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
+FileError SystemRefusal(int err, const std::string& path) {
+  if (err == ENOENT && !platform::FolderExists(FolderOf(path))) {
+    return Problem(FileProblem::FolderMissing);
+  }
+  FileError e = Problem(FileProblem::Refused);
+  e.err = err;
+  return e;
+}
+
+std::string Reason(const FileError& error) {
+  switch (error.problem) {
+    case FileProblem::None:
+      return "no error";
+    case FileProblem::Refused:
+      return ReasonForErrno(error.err);
+    case FileProblem::FolderMissing:
+      return "its folder does not exist";
+    case FileProblem::DanglingLink:
+      return "it is a link to a file that does not exist";
+    case FileProblem::Folder:
+      return ReasonForErrno(EISDIR);
+    case FileProblem::NotRegular:
+      switch (error.kind) {
+        case FileKind::Fifo:
+          return "it is a FIFO, not a regular file";
+        case FileKind::Device:
+        case FileKind::NullDevice:
+          return "it is a device, not a regular file";
+        default:
+          return "it is not a regular file";
+      }
+    case FileProblem::TooLarge:
+      return "more than " + std::to_string(error.limit) + " bytes, too large";
+    case FileProblem::Exists:
+      return "a file of that name is already there";
+  }
+  return "no error";
+}
+
+std::string CannotRead(const std::string& path, const FileError& error) {
+  return "cannot read " + SafeText(path) + ": " + Reason(error);
+}
+
+std::string CannotWrite(const std::string& path, const FileError& error) {
+  return "cannot write " + SafeText(path) + ": " + Reason(error);
+}
+
+RunError AsRunError(const FileError& error) {
+  switch (error.problem) {
+    case FileProblem::Refused:
+      return ErrorForErrno(error.err);
+    case FileProblem::FolderMissing:
+    case FileProblem::DanglingLink:
+      return RunError::PathNotFound;
+    case FileProblem::Folder:
+      return ErrorForErrno(EISDIR);
+    case FileProblem::NotRegular:
+      return RunError::BadFileMode;
+    case FileProblem::TooLarge:
+      return RunError::OutOfMemory;
+    case FileProblem::Exists:
+    case FileProblem::None:
+      break;
+  }
+  return RunError::PermissionDenied;
+}
+
+FileError OpenForReading(const std::string& path, platform::OsFile& file) {
+  FileKind kind{};
+  platform::OsFile opened;
+  if (int err = platform::OpenForReading(path, opened, kind); err != 0) {
+    return SystemRefusal(err, path);
+  }
+  if (kind != FileKind::Regular && kind != FileKind::NullDevice) return NotAFile(kind);
+  file = std::move(opened);
+  return {};
+}
+
+FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
+  platform::OsFile file;
+  if (FileError e = OpenForReading(path, file); e.Failed()) return e;
+  bytes.assign(max_bytes + 1, 0);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    size_t n = 0;
+    if (int err = platform::ReadSome(file, std::span(bytes).subspan(got), n); err != 0) {
+      bytes.clear();
+      return SystemRefusal(err, path);
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  bytes.resize(got);
+  if (got > max_bytes) {
+    bytes.clear();
+    FileError e = Problem(FileProblem::TooLarge);
+    e.limit = static_cast<int64_t>(max_bytes);
+    return e;
+  }
+  return {};
+}
+
+std::string SafeText(std::string_view text, size_t max_bytes) {
+  std::string safe;
+  for (size_t at = 0; at < text.size();) {
+    if (safe.size() >= max_bytes) {
+      safe += "...";
+      break;
+    }
+    const auto c = static_cast<uint8_t>(text[at]);
+    if (c >= 0x20 && c < 0x7F) {
+      safe += static_cast<char>(c);
+      ++at;
+    } else if (size_t length = c >= 0x80 ? ShownSequence(text, at) : 0; length > 0) {
+      safe.append(text.substr(at, length));
+      at += length;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", unsigned{c});
+      safe += hex;
+      ++at;
+    }
+  }
+  return safe;
+}
+
+FileError FileWriter::Fail(FileError error) {
+  Abandon();
+  failure_ = error;
+  return error;
+}
+
+void FileWriter::Abandon() {
+  file_.Close();
+  if (!temp_.empty()) platform::Remove(temp_);
+  temp_.clear();
+}
+
+FileError FileWriter::Begin(const std::string& path, WriteMode mode) {
+  Abandon();
+  mode_ = mode;
+  failure_ = {};
+  uint32_t permissions = platform::NewFilePermissions();
+  if (mode == WriteMode::CreateNew) {
+    target_ = path;
+    if (platform::NameTaken(path)) return Fail(Problem(FileProblem::Exists));
+  } else {
+    // Through a link (as dotfile managers make) to the file at the end of its chain, so that the
+    // link stays and the new contents go where it points.
+    if (int err = platform::FinalTarget(path, target_); err != 0) {
+      target_ = path;
+      return Fail(err == ENOENT ? Problem(FileProblem::DanglingLink) : SystemRefusal(err, path));
+    }
+    platform::PathInfo old;
+    const int err = platform::Inspect(target_, old);
+    if (err == 0) {
+      if (old.kind != FileKind::Regular) return Fail(NotAFile(old.kind));
+      // A read-only file stays protected although the rename alone would replace it.
+      if (old.write_refusal != 0) return Fail(SystemRefusal(old.write_refusal, target_));
+      permissions = old.permissions;
+    } else if (err != ENOENT) {
+      return Fail(SystemRefusal(err, target_));
+    }
+  }
+  if (int err = platform::CreateTemporaryBeside(target_, file_, temp_); err != 0) {
+    return Fail(SystemRefusal(err, target_));
+  }
+  // The new file must not quietly change the old one's mode (a file system without modes
+  // refuses): the write stops instead, the old file as it was.
+  if (int err = platform::SetPermissions(file_, permissions); err != 0) {
+    return Fail(SystemRefusal(err, target_));
+  }
+  return {};
+}
+
+FileError FileWriter::Write(std::span<const uint8_t> bytes) {
+  if (failure_.Failed()) return failure_;
+  if (!file_.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
+  if (int err = platform::WriteAll(file_, bytes); err != 0) {
+    return Fail(SystemRefusal(err, target_));
+  }
+  return {};
+}
+
+FileError FileWriter::Write(std::string_view text) {
+  return Write(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+FileError FileWriter::Commit(const CommitHook& before_rename) {
+  if (failure_.Failed()) return failure_;
+  if (!file_.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
+  if (int err = platform::Flush(file_); err != 0) return Fail(SystemRefusal(err, target_));
+  if (int err = file_.Close(); err != 0) return Fail(SystemRefusal(err, target_));
+  if (before_rename) {
+    if (int err = before_rename(temp_, target_); err != 0) return Fail(SystemRefusal(err, target_));
+  }
+  if (mode_ == WriteMode::Replace) {
+    if (int err = platform::ReplaceWith(temp_, target_); err != 0) {
+      return Fail(SystemRefusal(err, target_));
+    }
+    temp_.clear();
+  } else {
+    // A second name for the whole file, refused when the name was taken meanwhile; then the
+    // temporary name goes. Where the file system has no such names, a rename stands in.
+    int err = platform::LinkNewName(temp_, target_);
+    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
+      err = platform::NameTaken(target_) ? EEXIST : platform::ReplaceWith(temp_, target_);
+    }
+    if (err == EEXIST) return Fail(Problem(FileProblem::Exists));
+    if (err != 0) return Fail(SystemRefusal(err, target_));
+  }
+  Abandon();  // the temporary name, when the file has its own
+  return {};
+}
+
+FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteMode mode) {
+  FileWriter writer;
+  if (FileError e = writer.Begin(path, mode); e.Failed()) return e;
+  if (FileError e = writer.Write(bytes); e.Failed()) return e;
+  return writer.Commit();
+}
+
+}  // namespace runtime

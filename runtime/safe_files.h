@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The one file layer every program reads and writes its files through: bounded reads of regular
+// files that never wait, replacements that leave the old file whole until the new one is, new
+// files that never take an existing name, and text made safe to show.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runtime/error_stop.h"
+#include "runtime/platform/file_system.h"
+
+namespace runtime {
+
+enum class FileProblem : uint8_t {
+  None,
+  Refused,        // the system refused: err holds its errno value
+  FolderMissing,  // the folder the file is in (or was to be in) is not there
+  DanglingLink,   // a link whose chain leads to nothing
+  Folder,         // a folder stands where a file was wanted
+  NotRegular,     // a FIFO, a device or a socket stands there: kind says which
+  TooLarge,       // more than limit bytes
+  Exists,         // a new file's name is taken
+};
+
+struct FileError {
+  FileProblem problem = FileProblem::None;
+  int err = 0;
+  platform::FileKind kind = platform::FileKind::Regular;
+  int64_t limit = 0;
+
+  bool Failed() const { return problem != FileProblem::None; }
+};
+
+// The error for errno err on path: ENOENT in a folder that is not there is FolderMissing.
+FileError SystemRefusal(int err, const std::string& path);
+// Words for a message: "No space left on device", "a FIFO, not a regular file", ...
+std::string Reason(const FileError& error);
+// "cannot read PATH: REASON" and "cannot write PATH: REASON", PATH made safe to show.
+std::string CannotRead(const std::string& path, const FileError& error);
+std::string CannotWrite(const std::string& path, const FileError& error);
+// The nearest of the runtime's messages, for the error stop.
+RunError AsRunError(const FileError& error);
+
+// Opens path for reading only, without waiting for anything: a regular file, or /dev/null (which
+// reads as an empty file); a folder, a FIFO or another device is refused.
+FileError OpenForReading(const std::string& path, platform::OsFile& file);
+// The whole of such a file, refused as TooLarge past max_bytes (found by reading one byte more,
+// so that a huge file costs no more than that).
+FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
+// text with every byte that a terminal could take for a control (C0, DEL, C1, broken UTF-8)
+// written as \xNN, and cut to max_bytes with "..." after.
+std::string SafeText(std::string_view text, size_t max_bytes = 200);
+
+enum class WriteMode : uint8_t {
+  // The file at the name, or at the end of its chain of links, is replaced in one step; its
+  // permissions stay (a new file gets 0666 less the umask). Only a regular file is replaced.
+  Replace,
+  // A file of a new name: refused (Exists) when anything has the name.
+  CreateNew,
+};
+
+// Before the new file takes its place, the browser's host stores it: given the written file and
+// the name it is to take, it returns 0 or the errno of the failure, which drops the new file.
+using CommitHook = std::function<int(const std::string& written, const std::string& target)>;
+
+// A file written beside its target and put in place whole. Until Commit succeeds nothing at the
+// target changes; a failure at any step removes what was written.
+class FileWriter {
+ public:
+  FileWriter() = default;
+  ~FileWriter() { Abandon(); }
+  FileWriter(const FileWriter&) = delete;
+  FileWriter& operator=(const FileWriter&) = delete;
+
+  FileError Begin(const std::string& path, WriteMode mode);
+  // The first failure stays: later writes and the commit return it.
+  FileError Write(std::span<const uint8_t> bytes);
+  FileError Write(std::string_view text);
+  FileError Commit(const CommitHook& before_rename = {});
+  // Drops what was written; the target stays as it was.
+  void Abandon();
+
+  bool IsOpen() const { return file_.IsOpen(); }
+  // The file that Commit replaces or makes.
+  const std::string& Target() const { return target_; }
+
+ private:
+  FileError Fail(FileError error);
+
+  WriteMode mode_ = WriteMode::Replace;
+  platform::OsFile file_;
+  std::string target_;
+  std::string temp_;
+  FileError failure_;
+};
+
+// The whole of bytes as path, in one of the two ways.
+FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
+                         WriteMode mode = WriteMode::Replace);
+
+}  // namespace runtime
