@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// make_icons DIR: draws the desktop icon from the bundled logo's corner emblem, as
-// DIR/NxN/apps/runvq.png at 48, 128 and 256 (RGBA, the emblem's colour 0 transparent).
+// make_icons DIR: draws the desktop icon from the bundled logo's corner emblem on a tile of night
+// sky, as DIR/NxN/apps/runvq.png at 48, 128 and 256 (RGBA, transparent outside the tile).
 #include <png.h>
 
 #include <array>
@@ -9,55 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "assets/icon_design.h"
 #include "assets/logo_design.h"
 #include "assets/palette_design.h"
 
 namespace {
-
-struct Rgba {
-  double r = 0, g = 0, b = 0, a = 0;  // premultiplied while summing
-};
-
-// The emblem as the screen shows it (pixels 1.2 times as high as wide), fitted to a square
-// with a margin and box-filtered from 8 x 8 samples per icon pixel.
-std::vector<uint8_t> DrawIcon(const imageio::SpriteImage& sprite,
-                              const std::array<uint8_t, gfx::kDacBytes>& dac, int size) {
-  constexpr double kPixelAspect = 1.2;
-  constexpr int kSamples = 8;
-  const double shown_w = sprite.width;
-  const double shown_h = sprite.height * kPixelAspect;
-  const double scale = 0.9 * size / (shown_w > shown_h ? shown_w : shown_h);
-  const double left = (size - shown_w * scale) / 2;
-  const double top = (size - shown_h * scale) / 2;
-  std::vector<uint8_t> out(static_cast<size_t>(size) * size * 4, 0);
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      Rgba sum;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const double px = (x + (sx + 0.5) / kSamples - left) / scale;
-          const double py = (y + (sy + 0.5) / kSamples - top) / scale / kPixelAspect;
-          if (px < 0 || py < 0 || px >= sprite.width || py >= sprite.height) continue;
-          const uint8_t c = sprite.pixels[static_cast<size_t>(static_cast<int>(py) * sprite.width +
-                                                              static_cast<int>(px))];
-          if (c == 0) continue;
-          sum.r += dac[3 * c] * 255.0 / 63;
-          sum.g += dac[3 * c + 1] * 255.0 / 63;
-          sum.b += dac[3 * c + 2] * 255.0 / 63;
-          sum.a += 1;
-        }
-      }
-      uint8_t* p = &out[(static_cast<size_t>(y) * size + x) * 4];
-      if (sum.a > 0) {
-        p[0] = static_cast<uint8_t>(sum.r / sum.a + 0.5);
-        p[1] = static_cast<uint8_t>(sum.g / sum.a + 0.5);
-        p[2] = static_cast<uint8_t>(sum.b / sum.a + 0.5);
-        p[3] = static_cast<uint8_t>(255.0 * sum.a / (kSamples * kSamples) + 0.5);
-      }
-    }
-  }
-  return out;
-}
 
 bool WriteRgbaPng(const std::string& path, int size, const std::vector<uint8_t>& rgba) {
   FILE* file = std::fopen(path.c_str(), "wb");

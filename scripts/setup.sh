@@ -19,8 +19,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
   debian-archive-keyring wine wine64 nsis
 )
-# The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks.
-deb_packages=(dpkg-dev file lintian devscripts)
+# The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks
+# (lintian, hardening-check from devscripts, man for the manuals).
+deb_packages=(dpkg-dev file lintian devscripts man-db)
 # The browser build and its test: the compiler to WebAssembly (with Node and the parser its
 # optimiser needs), Python for the page's server, and the browser the page is tested in.
 web_packages=(emscripten nodejs node-acorn python3 chromium)

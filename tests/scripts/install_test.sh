@@ -136,8 +136,10 @@ else
   echo "install_test: desktop-file-validate is not installed; desktop entry not validated"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/org.runvq.runvq.metainfo.xml" \
+  # Clean means no issue at all, not even a pedantic one (those alone do not fail validate).
+  appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.runvq.runvq.metainfo.xml" \
     >"$work/out.txt" 2>&1 || { cat "$work/out.txt" >&2; fail "AppStream file"; }
+  grep -q '^[EWIP]: ' "$work/out.txt" && { cat "$work/out.txt" >&2; fail "AppStream file: issues"; }
 else
   echo "install_test: appstreamcli is not installed; AppStream file not validated"
 fi
