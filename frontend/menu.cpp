@@ -116,18 +116,19 @@ void MainMenuStep(const std::string& key) {
 }
 
 [[noreturn]] void HandOverToGame() {
-  runtime::CloseAllFiles(Module::RUNVQ);
+  runtime::CloseAllFiles(Module::RUNVQ, runtime::Site(1));
   runtime::FileCause cause("vq.EXE");
   int err = gfx::RunInPlace("./vq.EXE");
   // There, but not a program this system runs (the game itself is a DOS program).
   if (err == ENOEXEC) {
     runtime::ErrorStopWithNote(
         RunError::BadFileMode, Module::RUNVQ,
-        runtime::FileNote("vq.EXE", "the game cannot run on this system (not a program for it)"));
+        runtime::FileNote("vq.EXE", "the game cannot run on this system (not a program for it)"),
+        runtime::Site(2));
   }
   runtime::ErrorStop(
       err == EACCES || err == EPERM ? RunError::PermissionDenied : RunError::FileNotFound,
-      Module::RUNVQ);
+      Module::RUNVQ, runtime::Site(3));
 }
 
 void NewPlayerStep() {
@@ -184,7 +185,8 @@ void OptionsStep(const std::string& key) {
 
 void AboutStep(const std::string& key) {
   for (int i = state.subSelection; i <= state.subSelection + 9; ++i) {
-    Text(40, runtime::Wrap16(52 + 12 * (i - state.subSelection)), state.CreditsText(i), 200);
+    Text(40, runtime::Wrap16(52 + 12 * (i - state.subSelection)),
+         state.CreditsText(i, runtime::Site(4)), 200);
   }
   if (Is(key, kUp) && state.subSelection > 1) {
     --state.subSelection;

@@ -51,7 +51,7 @@ void Initialise() {
   for (int i = 1; i <= kCreditLines; ++i) {
     std::string line(kCreditLinesText[static_cast<size_t>(i - 1)]);
     line.resize(kCreditsLineLength, ' ');
-    state.CreditsText(i) = line;
+    state.CreditsText(i, runtime::Site(1)) = line;
   }
 }
 

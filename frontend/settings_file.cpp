@@ -24,30 +24,31 @@ constexpr int kCr = '\r';
 constexpr int kLf = '\n';
 
 void SkipSpaces() {
-  while (runtime::PeekChar(kSettingsSlot, kModule) == ' ')
-    runtime::ReadChar(kSettingsSlot, kModule);
+  while (runtime::PeekChar(kSettingsSlot, kModule, runtime::Site(1)) == ' ')
+    runtime::ReadChar(kSettingsSlot, kModule, runtime::Site(2));
 }
 
 // One item of the text: up to a comma, a space or a CR. A lone LF does not end an item; it stays
 // in it and is passed over when the number is read.
 std::string ReadItem() {
   SkipSpaces();
-  if (runtime::PeekChar(kSettingsSlot, kModule) == kEnd) {
-    runtime::ErrorStop(runtime::RunError::InputPastEndOfFile, kModule);
+  if (runtime::PeekChar(kSettingsSlot, kModule, runtime::Site(3)) == kEnd) {
+    runtime::ErrorStop(runtime::RunError::InputPastEndOfFile, kModule, runtime::Site(4));
   }
   std::string item;
   for (;;) {
-    int c = runtime::PeekChar(kSettingsSlot, kModule);
+    int c = runtime::PeekChar(kSettingsSlot, kModule, runtime::Site(5));
     if (c == kEnd || c == ',' || c == ' ' || c == kCr) break;
-    item.push_back(static_cast<char>(runtime::ReadChar(kSettingsSlot, kModule)));
+    item.push_back(static_cast<char>(runtime::ReadChar(kSettingsSlot, kModule, runtime::Site(6))));
   }
   SkipSpaces();
-  int next = runtime::PeekChar(kSettingsSlot, kModule);
+  int next = runtime::PeekChar(kSettingsSlot, kModule, runtime::Site(7));
   if (next == ',') {
-    runtime::ReadChar(kSettingsSlot, kModule);
+    runtime::ReadChar(kSettingsSlot, kModule, runtime::Site(8));
   } else if (next == kCr) {
-    runtime::ReadChar(kSettingsSlot, kModule);
-    if (runtime::PeekChar(kSettingsSlot, kModule) == kLf) runtime::ReadChar(kSettingsSlot, kModule);
+    runtime::ReadChar(kSettingsSlot, kModule, runtime::Site(9));
+    if (runtime::PeekChar(kSettingsSlot, kModule, runtime::Site(10)) == kLf)
+      runtime::ReadChar(kSettingsSlot, kModule, runtime::Site(11));
   }
   return item;
 }
@@ -72,11 +73,12 @@ int16_t ItemValue(const std::string& item) {
     sign_allowed = false;
     any_digit = true;
     magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > 32768) runtime::ErrorStop(runtime::RunError::Overflow, kModule);
+    if (magnitude > 32768)
+      runtime::ErrorStop(runtime::RunError::Overflow, kModule, runtime::Site(12));
   }
-  if (!any_digit) runtime::ErrorStop(runtime::RunError::BadFileMode, kModule);
+  if (!any_digit) runtime::ErrorStop(runtime::RunError::BadFileMode, kModule, runtime::Site(13));
   int32_t value = negative ? -magnitude : magnitude;
-  if (value > 32767) runtime::ErrorStop(runtime::RunError::Overflow, kModule);
+  if (value > 32767) runtime::ErrorStop(runtime::RunError::Overflow, kModule, runtime::Site(14));
   return static_cast<int16_t>(value);
 }
 
@@ -97,23 +99,26 @@ std::string SettingsLine(int16_t value) {
 
 void ReadSettings() {
   runtime::FileCause cause(kSettingsFile);
-  runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::ReadText, kModule);
+  runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::ReadText, kModule,
+                    runtime::IfMissing::Create, runtime::Site(15));
   state.Settings.stars = ReadValue();
   state.Settings.explosions = ReadValue();
   state.Settings.particles = ReadValue();
   state.Settings.speedDelay = ReadValue();
   state.Settings.menuStars = ReadValue();
-  runtime::CloseFile(kSettingsSlot, kModule);
+  runtime::CloseFile(kSettingsSlot, kModule, runtime::Site(16));
 }
 
 void WriteSettings() {
   runtime::FileCause cause(kSettingsFile);
-  runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::WriteText, kModule);
+  runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::WriteText, kModule,
+                    runtime::IfMissing::Create, runtime::Site(17));
   const std::array<int16_t, 5> values = {state.Settings.stars, state.Settings.explosions,
                                          state.Settings.particles, state.Settings.speedDelay,
                                          state.Settings.menuStars};
-  for (int16_t value : values) runtime::WriteText(kSettingsSlot, SettingsLine(value), kModule);
-  runtime::CloseFile(kSettingsSlot, kModule);
+  for (int16_t value : values)
+    runtime::WriteText(kSettingsSlot, SettingsLine(value), kModule, runtime::Site(18));
+  runtime::CloseFile(kSettingsSlot, kModule, runtime::Site(19));
 }
 
 }  // namespace frontend

@@ -17,7 +17,7 @@ constexpr auto kModule = runtime::Module::RUNVQ;
 
 // Every coordinate the starfield computes fits in 16 bits, so the conversion never overflows.
 int16_t Round16(double value) {
-  return runtime::ToInt16(value, kModule);
+  return runtime::ToInt16(value, kModule, runtime::Site(1));
 }
 
 // A new position far away: x, then y, from two fresh numbers.
@@ -44,7 +44,7 @@ double StarRandom::Next() {
 
 void PlaceStars() {
   for (int32_t i = state.stars.kFirst; i <= state.stars.kLast; ++i) {
-    Star& star = state.stars(i);
+    Star& star = state.stars(i, runtime::Site(2));
     star.z = Round16(200.0 * state.random.Next() + 1.0);
     PlaceFar(star);
   }
@@ -57,7 +57,7 @@ void UpdateStarfield() {
   // Indices past the table stop the program, but only after every star in it has been handled.
   const int32_t last_in_table = std::min(last, state.stars.kLast);
   for (int32_t i = 0; i <= last_in_table; ++i) {
-    Star& star = state.stars(i);
+    Star& star = state.stars(i, runtime::Site(3));
     // The depth test comes first, so that a star at z = 0 (a table never placed) divides
     // nothing.
     if (star.z > 4) {

@@ -89,7 +89,7 @@ void StepRangeToPalette(int16_t& first, int16_t& last, const PaletteString& targ
   std::array<runtime::FixedArray<int16_t, 0, 255, Module::ZUBPAL>, 3> goal;
   for (size_t n = 0; n < kPaletteBytes; ++n) {
     if (n >= target.size()) {
-      runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, Module::ZUBPAL);
+      runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, Module::ZUBPAL, runtime::Site(1));
     }
     goal[n % 3](static_cast<int32_t>(n / 3)) = static_cast<uint8_t>(target[n]);
   }

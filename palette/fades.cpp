@@ -40,7 +40,8 @@ struct Range {
 uint8_t ComponentByte(float value) {
   // Rounded half to even into a 16-bit integer, of which the adapter gets the low 8 bits. Only
   // a goal near the 16-bit limits over thousands of steps can drift past them: "Overflow".
-  return static_cast<uint8_t>(runtime::ToInt16(static_cast<long double>(value), Module::ZUBPAL));
+  return static_cast<uint8_t>(
+      runtime::ToInt16(static_cast<long double>(value), Module::ZUBPAL, runtime::Site(1)));
 }
 
 void Fade(const Range& range, const Goal& goal, int16_t& steps) {
@@ -60,7 +61,8 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
     const PaletteString& bytes = *goal.target;
     for (size_t n = 0; n < kPaletteBytes; ++n) {
       if (n >= bytes.size()) {
-        runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, Module::ZUBPAL);
+        runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, Module::ZUBPAL,
+                           runtime::Site(2));
       }
       target[n % 3](static_cast<int32_t>(n / 3)) = static_cast<uint8_t>(bytes[n]);
     }

@@ -47,7 +47,8 @@ void WritePalette(const PaletteString& palette) {
   for (size_t n = 0; n < kPaletteBytes; ++n) {
     // A short string has written what it holds by the time its end is reached.
     if (n >= palette.size()) {
-      runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, runtime::Module::ZUBPAL);
+      runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, runtime::Module::ZUBPAL,
+                         runtime::Site(1));
     }
     gfx::OutPort(gfx::kDacDataPort, static_cast<uint8_t>(palette[n]));
   }

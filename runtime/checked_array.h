@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <vector>
-#include "runtime/source_place.h"
+#include "runtime/stop_site.h"
 
 #include "runtime/error_stop.h"
 
@@ -21,12 +21,12 @@ class FixedArray {
   static constexpr int32_t kFirst = First;
   static constexpr int32_t kLast = Last;
 
-  T& operator()(int32_t i, runtime::SourcePlace where = runtime::SourcePlace::current()) {
+  T& operator()(int32_t i, runtime::StopSite where = {}) {
     if (i < First || i > Last) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - First)];
   }
   const T& operator()(int32_t i,
-                      runtime::SourcePlace where = runtime::SourcePlace::current()) const {
+                      runtime::StopSite where = {}) const {
     if (i < First || i > Last) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - First)];
   }
@@ -46,7 +46,7 @@ class CheckedArray {
 
   // Replaces the contents: positions first to last, all zero. last < first is out of range.
   void Redim(int32_t first, int32_t last,
-             runtime::SourcePlace where = runtime::SourcePlace::current()) {
+             runtime::StopSite where = {}) {
     if (last < first) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     std::vector<T> fresh;
     try {
@@ -59,12 +59,12 @@ class CheckedArray {
     last_ = last;
   }
 
-  T& operator()(int32_t i, runtime::SourcePlace where = runtime::SourcePlace::current()) {
+  T& operator()(int32_t i, runtime::StopSite where = {}) {
     if (i < first_ || i > last_) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - first_)];
   }
   const T& operator()(int32_t i,
-                      runtime::SourcePlace where = runtime::SourcePlace::current()) const {
+                      runtime::StopSite where = {}) const {
     if (i < first_ || i > last_) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - first_)];
   }

@@ -77,16 +77,6 @@ std::string_view ModuleName(Module module) {
   return "?";
 }
 
-uint16_t SegmentOf(std::string_view file_name) {
-  // Only the file's own name counts, so the address does not depend on where the tree was built.
-  if (auto slash = file_name.find_last_of('/'); slash != std::string_view::npos) {
-    file_name.remove_prefix(slash + 1);
-  }
-  uint32_t hash = 2166136261u;
-  for (char c : file_name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-  return static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
-}
-
 std::string ErrorStopped::Message() const {
   std::string name(ModuleName(module));
   name.resize(8, ' ');
@@ -98,7 +88,7 @@ std::string ErrorStopped::Message() const {
   return text;
 }
 
-void ErrorStop(RunError error, Module module, runtime::SourcePlace where) {
+void ErrorStop(RunError error, Module module, runtime::StopSite where) {
   std::string note;
   if (std::string_view file = CurrentFileCause(); !file.empty()) {
     note = FileNote(file, WhatHappenedToFile(error));
@@ -107,9 +97,8 @@ void ErrorStop(RunError error, Module module, runtime::SourcePlace where) {
 }
 
 void ErrorStopWithNote(RunError error, Module module, std::string note,
-                       runtime::SourcePlace where) {
-  throw ErrorStopped{error, module, SegmentOf(where.file_name()),
-                     static_cast<uint16_t>(where.line()), std::move(note)};
+                       runtime::StopSite where) {
+  throw ErrorStopped{error, module, where.segment, where.offset, std::move(note)};
 }
 
 void SetKeyWaiter(KeyWaiter waiter) {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include "runtime/source_place.h"
+#include "runtime/stop_site.h"
 
 namespace runtime {
 
@@ -36,7 +36,7 @@ struct ErrorStopped {
   RunError error;
   Module module;
   uint16_t segment;  // names the source file of the failing operation
-  uint16_t offset;   // names its line
+  uint16_t offset;   // names the site within it
   // One more line for standard error after the message, naming what the stop came from; empty
   // when the message says it all.
   std::string note = {};
@@ -45,14 +45,11 @@ struct ErrorStopped {
   std::string Message() const;
 };
 
-// The address of a place in the source: a stable number for the file, the line as the offset.
-uint16_t SegmentOf(std::string_view file_name);
-
 [[noreturn]] void ErrorStop(RunError error, Module module,
-                            runtime::SourcePlace where = runtime::SourcePlace::current());
+                            runtime::StopSite where = {});
 // The same stop with its own note (a FileCause gives one on its own).
 [[noreturn]] void ErrorStopWithNote(RunError error, Module module, std::string note,
-                                    runtime::SourcePlace where = runtime::SourcePlace::current());
+                                    runtime::StopSite where = {});
 
 // A host with a window shows the stop there: it puts the text given (the message and the prompt)
 // on the text screen, shows that in the window and waits for one key or the window's close.

@@ -32,12 +32,12 @@ std::array<Slot, kMaxFileSlots + 1>& Slots() {
   return slots;
 }
 
-Slot& CheckedSlot(int16_t slot, Module module, runtime::SourcePlace where) {
+Slot& CheckedSlot(int16_t slot, Module module, runtime::StopSite where) {
   if (slot < 1 || slot > kMaxFileSlots) ErrorStop(RunError::IllegalFunctionCall, module, where);
   return Slots()[static_cast<size_t>(slot)];
 }
 
-Slot& OpenSlot(int16_t slot, FileMode mode, Module module, runtime::SourcePlace where) {
+Slot& OpenSlot(int16_t slot, FileMode mode, Module module, runtime::StopSite where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (!s.open || s.mode != mode) ErrorStop(RunError::BadFileMode, module, where);
   return s;
@@ -60,14 +60,14 @@ void DropSlot(Slot& s) {
   s.text_ended = false;
 }
 
-[[noreturn]] void FailOpen(Slot& s, const FileError& e, Module module, runtime::SourcePlace where) {
+[[noreturn]] void FailOpen(Slot& s, const FileError& e, Module module, runtime::StopSite where) {
   DropSlot(s);
   ErrorStop(AsRunError(e), module, where);
 }
 
 }  // namespace
 
-int16_t FreeFile(Module module, runtime::SourcePlace where) {
+int16_t FreeFile(Module module, runtime::StopSite where) {
   for (int16_t slot = 1; slot <= kMaxFileSlots; ++slot) {
     if (!Slots()[static_cast<size_t>(slot)].open) return slot;
   }
@@ -79,7 +79,7 @@ bool IsOpen(int16_t slot) {
 }
 
 void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
-              IfMissing if_missing, runtime::SourcePlace where) {
+              IfMissing if_missing, runtime::StopSite where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (s.open) ErrorStop(RunError::FileAlreadyOpen, module, where);
   DropSlot(s);
@@ -103,7 +103,7 @@ void SetCommitHook(CommitHook hook) {
   TheCommitHook() = std::move(hook);
 }
 
-void CloseFile(int16_t slot, Module module, runtime::SourcePlace where) {
+void CloseFile(int16_t slot, Module module, runtime::StopSite where) {
   Slot& s = CheckedSlot(slot, module, where);
   if (!s.open) return;  // closing a closed slot is harmless, as it was
   if (s.mode == FileMode::WriteText) {
@@ -115,7 +115,7 @@ void CloseFile(int16_t slot, Module module, runtime::SourcePlace where) {
   DropSlot(s);
 }
 
-void CloseAllFiles(Module module, runtime::SourcePlace where) {
+void CloseAllFiles(Module module, runtime::StopSite where) {
   for (int16_t slot = 1; slot <= kMaxFileSlots; ++slot) {
     if (IsOpen(slot)) CloseFile(slot, module, where);
   }
@@ -131,7 +131,7 @@ namespace {
 // reader needs little of a file, and a huge or sparse one must not be read whole.
 constexpr size_t kTextChunkBytes = 4096;
 
-bool HasTextByte(Slot& s, Module module, runtime::SourcePlace where) {
+bool HasTextByte(Slot& s, Module module, runtime::StopSite where) {
   if (s.text_pos < s.text.size()) return true;
   if (s.text_ended) return false;
   if (s.text_read >= kMaxTextBytes) ErrorStop(RunError::OutOfMemory, module, where);
@@ -147,19 +147,19 @@ bool HasTextByte(Slot& s, Module module, runtime::SourcePlace where) {
 
 }  // namespace
 
-int ReadChar(int16_t slot, Module module, runtime::SourcePlace where) {
+int ReadChar(int16_t slot, Module module, runtime::StopSite where) {
   Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
   if (!HasTextByte(s, module, where)) return -1;
   return s.text[s.text_pos++];
 }
 
-int PeekChar(int16_t slot, Module module, runtime::SourcePlace where) {
+int PeekChar(int16_t slot, Module module, runtime::StopSite where) {
   Slot& s = OpenSlot(slot, FileMode::ReadText, module, where);
   if (!HasTextByte(s, module, where)) return -1;
   return s.text[s.text_pos];
 }
 
-void WriteText(int16_t slot, std::string_view text, Module module, runtime::SourcePlace where) {
+void WriteText(int16_t slot, std::string_view text, Module module, runtime::StopSite where) {
   Slot& s = OpenSlot(slot, FileMode::WriteText, module, where);
   if (FileError e = s.writer.Write(text); e.Failed()) {
     DropSlot(s);
@@ -168,7 +168,7 @@ void WriteText(int16_t slot, std::string_view text, Module module, runtime::Sour
 }
 
 size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-                          runtime::SourcePlace where) {
+                          runtime::StopSite where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   size_t done = 0;
   // A failed read gives what came before it, as the end of the file would.
@@ -177,20 +177,20 @@ size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes
 }
 
 void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-               runtime::SourcePlace where) {
+               runtime::StopSite where) {
   size_t done = ReadBytesAvailable(slot, offset, bytes, module, where);
   std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(done), bytes.end(), uint8_t{0});
 }
 
 void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,
-                runtime::SourcePlace where) {
+                runtime::StopSite where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   if (int err = platform::WriteAllAt(s.file, offset, bytes); err != 0) {
     ErrorStop(ErrorForErrno(err), module, where);
   }
 }
 
-int64_t FileLength(int16_t slot, Module module, runtime::SourcePlace where) {
+int64_t FileLength(int16_t slot, Module module, runtime::StopSite where) {
   Slot& s = OpenSlot(slot, FileMode::Binary, module, where);
   int64_t size = 0;
   if (platform::FileSize(s.file, size) != 0)

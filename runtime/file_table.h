@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include "runtime/source_place.h"
+#include "runtime/stop_site.h"
 
 #include "runtime/error_stop.h"
 #include "runtime/safe_files.h"
@@ -32,46 +32,46 @@ inline constexpr int64_t kMaxTextBytes = 64 * 1024;
 inline constexpr int16_t kMaxFileSlots = 255;
 
 // The lowest slot that is not open.
-int16_t FreeFile(Module module, runtime::SourcePlace where = runtime::SourcePlace::current());
+int16_t FreeFile(Module module, runtime::StopSite where = {});
 bool IsOpen(int16_t slot);
 
 void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
               IfMissing if_missing = IfMissing::Create,
-              runtime::SourcePlace where = runtime::SourcePlace::current());
+              runtime::StopSite where = {});
 
 // Closing a WriteText slot commits the new contents (flush, then rename over the old file).
 void CloseFile(int16_t slot, Module module,
-               runtime::SourcePlace where = runtime::SourcePlace::current());
+               runtime::StopSite where = {});
 // A host that keeps files somewhere beyond the process (the browser's storage) stores each
 // replacement there before it takes the old file's place (CommitHook in runtime/safe_files.h). A
 // failure drops the replacement, and the close ends in the error stop as a failed write does.
 void SetCommitHook(CommitHook hook);
 
 // Closes every open file, as a normal close does.
-void CloseAllFiles(Module module, runtime::SourcePlace where = runtime::SourcePlace::current());
+void CloseAllFiles(Module module, runtime::StopSite where = {});
 // Closes every open file without committing any replacement: the error stop's way.
 void AbandonAllFiles();
 
 // ReadText: the next byte of the file, or -1 at its end. The file is read as far as asked.
 int ReadChar(int16_t slot, Module module,
-             runtime::SourcePlace where = runtime::SourcePlace::current());
+             runtime::StopSite where = {});
 int PeekChar(int16_t slot, Module module,
-             runtime::SourcePlace where = runtime::SourcePlace::current());
+             runtime::StopSite where = {});
 
 // WriteText: appends text; "Disk full" when space or the file size limit runs out.
 void WriteText(int16_t slot, std::string_view text, Module module,
-               runtime::SourcePlace where = runtime::SourcePlace::current());
+               runtime::StopSite where = {});
 
 // Binary: reads bytes.size() bytes from offset; what lies past the end of the file reads as 0.
 void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-               runtime::SourcePlace where = runtime::SourcePlace::current());
+               runtime::StopSite where = {});
 // Binary: the number of bytes actually in the file from offset (at most bytes.size()), no zero
 // fill.
 size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
-                          runtime::SourcePlace where = runtime::SourcePlace::current());
+                          runtime::StopSite where = {});
 void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,
-                runtime::SourcePlace where = runtime::SourcePlace::current());
+                runtime::StopSite where = {});
 int64_t FileLength(int16_t slot, Module module,
-                   runtime::SourcePlace where = runtime::SourcePlace::current());
+                   runtime::StopSite where = {});
 
 }  // namespace runtime

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
-#include "runtime/source_place.h"
+#include "runtime/stop_site.h"
 
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
@@ -68,19 +68,25 @@ TEST(ErrorStopMessage, NamesEveryErrorOfTheRuntime) {
   EXPECT_EQ(runtime::ModuleName(Module::ZUBKGEN), "ZUBKGEN");
 }
 
-TEST(ErrorStopAddress, NamesTheFileAndLineOfTheFailingOperation) {
-  const runtime::SourcePlace here = runtime::SourcePlace::current();
+// The site's own number is the offset, and the calling file's own name the segment.
+TEST(ErrorStopAddress, NamesTheFileAndTheSitesNumber) {
   auto stop = testing_support::CatchErrorStop(
-      [&] { runtime::ErrorStop(RunError::BadFileMode, Module::ZUBKGEN, here); });
+      [] { runtime::ErrorStop(RunError::BadFileMode, Module::ZUBKGEN, runtime::Site(0x2A)); });
   ASSERT_TRUE(stop.has_value());
   EXPECT_EQ(stop->error, RunError::BadFileMode);
   EXPECT_EQ(stop->module, Module::ZUBKGEN);
-  EXPECT_EQ(stop->segment, runtime::SegmentOf(here.file_name()));
-  EXPECT_EQ(stop->offset, here.line());
+  EXPECT_EQ(stop->segment, runtime::SegmentOf("error_stop_test.cpp"));
+  EXPECT_EQ(stop->offset, 0x2A);
+  // Without a site of its own (a test's or a tool's call): 0000:0000.
+  stop = testing_support::CatchErrorStop(
+      [] { runtime::ErrorStop(RunError::BadFileMode, Module::ZUBKGEN); });
+  ASSERT_TRUE(stop.has_value());
+  EXPECT_EQ(stop->segment, 0);
+  EXPECT_EQ(stop->offset, 0);
 }
 
 TEST(ErrorStopAddress, SegmentDependsOnlyOnTheFilesOwnName) {
-  EXPECT_EQ(runtime::SegmentOf("/build/a/frontend/menu.cpp"), runtime::SegmentOf("menu.cpp"));
+  static_assert(runtime::SegmentOf("/build/a/frontend/menu.cpp") == runtime::SegmentOf("menu.cpp"));
   EXPECT_EQ(runtime::SegmentOf("frontend/menu.cpp"), runtime::SegmentOf("/x/y/menu.cpp"));
   EXPECT_NE(runtime::SegmentOf("menu.cpp"), runtime::SegmentOf("starfield.cpp"));
   EXPECT_NE(runtime::SegmentOf("palette.cpp"), runtime::SegmentOf("fades.cpp"));
