@@ -2,14 +2,17 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Tries the README's two commands as a new user would, in a fresh minimal Debian 12 root: makes
 # the root with debootstrap (unless it is there), clones the repository into it, then runs
-# ./run.sh (which cannot open a window there and must say so) and ./test.sh (which must pass).
+# ./run.sh (which cannot open a window there and must say so) and ./test.sh (which must pass),
+# then makes the Debian package with scripts/package.sh, checks it (lintian among the checks),
+# installs it with apt and, as a new user, starts the installed recorder and opens the manuals.
 # Needs root, debootstrap and the network; takes as long as ./test.sh plus the package installs.
 #
-#   scripts/fresh_root_check.sh [--root DIR] [--branch NAME] [--mirror URL] [--keep]
+#   scripts/fresh_root_check.sh [--root DIR] [--branch NAME] [--mirror URL] [--keep] [--package]
 #
 # --root: where the Debian root lives (default /work/fresh-root); --branch: what to clone (default
 # the checked-out branch); --mirror: the Debian mirror (default the first one apt uses here);
-# --keep: reuse an existing root as it stands instead of starting from a new one.
+# --keep: reuse an existing root as it stands instead of starting from a new one; --package: only
+# the package's part (no ./run.sh or ./test.sh).
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,13 +20,15 @@ root=/work/fresh-root
 branch=$(git -C "$repo" rev-parse --abbrev-ref HEAD)
 mirror=""
 keep=0
+package_only=0
 while [ $# -gt 0 ]; do
   case $1 in
     --root) root=$2; shift 2 ;;
     --branch) branch=$2; shift 2 ;;
     --mirror) mirror=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--root DIR] [--branch NAME] [--mirror URL] [--keep]" >&2; exit 2 ;;
+    --package) package_only=1; shift ;;
+    *) echo "usage: $0 [--root DIR] [--branch NAME] [--mirror URL] [--keep] [--package]" >&2; exit 2 ;;
   esac
 done
 [ "$(id -u)" -eq 0 ] || { echo "fresh_root_check: must run as root" >&2; exit 1; }
@@ -73,20 +78,45 @@ in_root() {
     bash -c "cd /root/runvq && $1" </dev/null
 }
 
-echo "== ./run.sh (no display there: it must build, then say it cannot open a window)"
-set +e
-in_root './run.sh' 2>&1 | tee "$root/root/run.log"
-status=${PIPESTATUS[0]}
-set -e
-if [ "$status" -ne 1 ] || ! grep -q '^runvq: cannot open a window: ' "$root/root/run.log"; then
-  echo "fresh_root_check: FAIL: ./run.sh exited with $status without the window message" >&2
-  exit 1
+if [ "$package_only" -eq 0 ]; then
+  echo "== ./run.sh (no display there: it must build, then say it cannot open a window)"
+  set +e
+  in_root './run.sh' 2>&1 | tee "$root/root/run.log"
+  status=${PIPESTATUS[0]}
+  set -e
+  if [ "$status" -ne 1 ] || ! grep -q '^runvq: cannot open a window: ' "$root/root/run.log"; then
+    echo "fresh_root_check: FAIL: ./run.sh exited with $status without the window message" >&2
+    exit 1
+  fi
+
+  echo "== ./test.sh"
+  start=$(date +%s)
+  if ! in_root './test.sh'; then
+    echo "fresh_root_check: FAIL: ./test.sh failed after $(($(date +%s) - start)) s" >&2
+    exit 1
+  fi
+  echo "fresh_root_check: ./test.sh passed in $(($(date +%s) - start)) s"
 fi
 
-echo "== ./test.sh"
-start=$(date +%s)
-if ! in_root './test.sh'; then
-  echo "fresh_root_check: FAIL: ./test.sh failed after $(($(date +%s) - start)) s" >&2
+echo "== scripts/package.sh deb, its checks, apt install, the installed programs and manuals"
+# Run as a new user through a login shell, whose PATH has /usr/games as Debian gives every user
+# but root.
+cat >"$root/tmp/player_check.sh" <<'CHECK'
+set -euo pipefail
+cd "$(mktemp -d)"
+runvq-record --frames 5
+[ -f ~/.local/share/runvq/logo.gfx ]
+for page in runvq runvq-record gfxtool paltool; do
+  shown=$(MANWIDTH=80 man "$page")
+  grep -q '^NAME' <<<"$shown"
+  echo "player_check: man $page opens ($(man -w "$page"))"
+done
+CHECK
+chmod 755 "$root/tmp/player_check.sh"
+if ! in_root 'deb=$(scripts/package.sh deb | tail -n 1) && tests/scripts/package_test.sh "$deb" &&
+      apt-get install -y -qq "$deb" && { id player >/dev/null 2>&1 || useradd -m player; } &&
+      su - player -c "bash /tmp/player_check.sh"'; then
+  echo "fresh_root_check: FAIL: the package's part failed" >&2
   exit 1
 fi
-echo "fresh_root_check: passed (./test.sh took $(($(date +%s) - start)) s)"
+echo "fresh_root_check: passed"

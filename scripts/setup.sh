@@ -15,6 +15,8 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxfixes-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
+  # The fresh-root check (scripts/fresh_root_check.sh).
+  debootstrap
   # The Windows build: its compilers, the source packages' tools, wine to run it, the installer.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
   debian-archive-keyring wine wine64 nsis
