@@ -8,14 +8,12 @@
 set -euo pipefail
 
 deb=$(realpath "$1")
+test_name=package_test
 work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-package-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "package_test: FAIL: $*" >&2
-  [ -s "$work/err.txt" ] && { echo "--- stderr:" >&2; cat "$work/err.txt" >&2; }
-  exit 1
-}
-step() { echo "package_test: $*"; }
+# shellcheck source=tests/scripts/test_helpers.sh
+source "$(dirname "$0")/test_helpers.sh"
+step() { echo "$test_name: $*"; }
 
 step "lintian --fail-on error,warning (info tags shown)"
 status=0
