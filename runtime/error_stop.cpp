@@ -2,15 +2,13 @@
 // The error stop's text, its address and the end of the program it leads to.
 #include "runtime/error_stop.h"
 
-#include <termios.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
 
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"
+#include "runtime/terminal.h"
 
 namespace runtime {
 namespace {
@@ -18,21 +16,6 @@ namespace {
 KeyWaiter& CurrentKeyWaiter() {
   static KeyWaiter waiter;
   return waiter;
-}
-
-// Raw mode for one key: discard what was typed before the prompt, then wait for a fresh key.
-void WaitKeyOnTerminal() {
-  termios saved{};
-  if (tcgetattr(STDIN_FILENO, &saved) != 0) return;
-  termios raw = saved;
-  raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-  tcflush(STDIN_FILENO, TCIFLUSH);
-  char key = 0;
-  [[maybe_unused]] ssize_t got = read(STDIN_FILENO, &key, 1);
-  tcsetattr(STDIN_FILENO, TCSANOW, &saved);
 }
 
 }  // namespace
@@ -110,8 +93,9 @@ int FinishErrorStop(const ErrorStopped& stop) {
   const std::string message = stop.Message();
   std::fputs(message.c_str(), stderr);
   if (!stop.note.empty())
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, stop.note.c_str());
-  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
+                 stop.note.c_str());
+  const bool terminal = OnTerminal();
   if (terminal) {
     std::fputs(std::string(kPrompt).c_str(), stderr);
     std::fflush(stderr);

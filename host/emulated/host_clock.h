@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The system's side of the real clock: exact sleeps to a moment of the monotonic clock, so that
+// a retrace starts on time (a frame is 14.27 ms; a millisecond late shows as jitter).
+#pragma once
+
+#include <cstdint>
+
+namespace emu {
+
+// Once per thread that paces, before its first sleep: the finest timer the system has.
+void PrepareExactSleeps();
+// Until MonotonicNs() reaches deadline_ns; false when a stop signal cut the sleep short.
+bool SleepUntilMonotonicNs(int64_t deadline_ns);
+
+}  // namespace emu

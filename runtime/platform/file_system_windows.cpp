@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The file layer's system calls on Windows: handles through the wide-character API, so that UTF-8
+// names in any script work, and a replacement by a flushed file moved over the old one.
+#include <windows.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "runtime/platform/file_system.h"
+#include "runtime/platform/windows_support.h"
+
+namespace runtime::platform {
+namespace {
+
+HANDLE Handle(const OsFile& file) {
+  return reinterpret_cast<HANDLE>(file.Handle());
+}
+
+OsFile Adopt(HANDLE handle) {
+  return OsFile(reinterpret_cast<intptr_t>(handle));
+}
+
+// Other programs may read, write, rename and remove a file this one holds open, as on POSIX.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The name's last part without its extension is a device name ("NUL", "nul.txt").
+bool NamesNullDevice(const std::string& path) {
+  const size_t start = path.find_last_of("/\\:") + 1;  // npos + 1 is 0
+  std::string_view name = std::string_view(path).substr(start);
+  name = name.substr(0, name.find('.'));
+  return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' &&
+         (name[2] | 0x20) == 'l';
+}
+
+FileKind KindOf(HANDLE handle, const std::string& path) {
+  switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK: {
+      BY_HANDLE_FILE_INFORMATION info{};
+      if (GetFileInformationByHandle(handle, &info) &&
+          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return FileKind::Folder;
+      }
+      return FileKind::Regular;
+    }
+    case FILE_TYPE_CHAR:
+      return NamesNullDevice(path) ? FileKind::NullDevice : FileKind::Device;
+    case FILE_TYPE_PIPE:
+      return FileKind::Fifo;
+    default:
+      return FileKind::Other;
+  }
+}
+
+int WriteLoop(HANDLE handle, std::span<const uint8_t> bytes, int64_t offset, bool positioned) {
+  const uint8_t* data = bytes.data();
+  size_t size = bytes.size();
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<uint64_t>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<uint64_t>(offset) >> 32);
+    DWORD n = 0;
+    if (!WriteFile(handle, data, chunk, &n, positioned ? &at : nullptr)) return LastErrno();
+    if (n == 0) return ENOSPC;
+    data += n;
+    size -= n;
+    offset += n;
+  }
+  return 0;
+}
+
+DWORD Attributes(const std::string& path) {
+  return GetFileAttributesW(Wide(path).c_str());
+}
+
+}  // namespace
+
+OsFile::~OsFile() {
+  Close();
+}
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    other.handle_ = -1;
+  }
+  return *this;
+}
+
+int OsFile::Close() {
+  if (handle_ == -1) return 0;
+  const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
+  handle_ = -1;
+  return CloseHandle(handle) ? 0 : LastErrno();
+}
+
+int OpenForReading(const std::string& path, OsFile& file, FileKind& kind) {
+  // Backup semantics opens a folder too, so that it is refused as a folder, not as a denial.
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  OsFile opened = Adopt(handle);
+  kind = KindOf(handle, path);
+  file = std::move(opened);
+  return 0;
+}
+
+int OpenForUpdate(const std::string& path, bool create, OsFile& file) {
+  const HANDLE handle =
+      CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                  create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  file = Adopt(handle);
+  return 0;
+}
+
+int ReadSome(const OsFile& file, std::span<uint8_t> bytes, size_t& got) {
+  got = 0;
+  const DWORD want = bytes.size() > (1u << 30) ? (1u << 30) : static_cast<DWORD>(bytes.size());
+  DWORD n = 0;
+  if (!ReadFile(Handle(file), bytes.data(), want, &n, nullptr)) {
+    // The writer of a pipe has gone: the end of the input, as a closed pipe reads on POSIX.
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return LastErrno();
+  }
+  got = n;
+  return 0;
+}
+
+int ReadAt(const OsFile& file, int64_t offset, std::span<uint8_t> bytes, size_t& got) {
+  got = 0;
+  while (got < bytes.size()) {
+    const uint64_t at_offset = static_cast<uint64_t>(offset) + got;
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(at_offset & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(at_offset >> 32);
+    const size_t left = bytes.size() - got;
+    const DWORD want = left > (1u << 30) ? (1u << 30) : static_cast<DWORD>(left);
+    DWORD n = 0;
+    if (!ReadFile(Handle(file), bytes.data() + got, want, &n, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return LastErrno();
+    }
+    if (n == 0) break;
+    got += n;
+  }
+  return 0;
+}
+
+int WriteAll(const OsFile& file, std::span<const uint8_t> bytes) {
+  return WriteLoop(Handle(file), bytes, 0, false);
+}
+
+int WriteAllAt(const OsFile& file, int64_t offset, std::span<const uint8_t> bytes) {
+  return WriteLoop(Handle(file), bytes, offset, true);
+}
+
+int FileSize(const OsFile& file, int64_t& size) {
+  LARGE_INTEGER got{};
+  if (!GetFileSizeEx(Handle(file), &got)) return LastErrno();
+  size = got.QuadPart;
+  return 0;
+}
+
+int Flush(const OsFile& file) {
+  return FlushFileBuffers(Handle(file)) ? 0 : LastErrno();
+}
+
+int Inspect(const std::string& path, PathInfo& info) {
+  if (NamesNullDevice(path)) {
+    info = {FileKind::NullDevice, 0666, 0};
+    return 0;
+  }
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return LastErrno();
+  const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.kind = folder ? FileKind::Folder : FileKind::Regular;
+  // Windows has no modes: the read-only attribute is the one permission a file carries, and a
+  // rename over such a file is refused by the system as well.
+  info.permissions = read_only ? 0444 : 0666;
+  info.write_refusal = read_only && !folder ? EACCES : 0;
+  return 0;
+}
+
+bool NameTaken(const std::string& path) {
+  return Attributes(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int FinalTarget(const std::string& path, std::string& target) {
+  if (!IsLink(path)) {
+    target = path;
+    return 0;
+  }
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const int err = LastErrno();
+    return err == ENOENT ? ENOENT : err;
+  }
+  OsFile link = Adopt(handle);
+  std::wstring name(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+  if (n >= name.size()) {
+    name.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, name.data(), static_cast<DWORD>(name.size()), 0);
+  }
+  if (n == 0 || n >= name.size()) return LastErrno();
+  name.resize(n);
+  // "\\?\C:\..." and "\\?\UNC\server\..." are the long forms of "C:\..." and "\\server\...".
+  std::wstring_view shown = name;
+  if (shown.starts_with(L"\\\\?\\UNC\\")) {
+    target = "//" + Utf8Path(shown.substr(8));
+  } else {
+    if (shown.starts_with(L"\\\\?\\")) shown.remove_prefix(4);
+    target = Utf8Path(shown);
+  }
+  return 0;
+}
+
+int CreateTemporaryBeside(const std::string& beside, OsFile& file, std::string& temp_path) {
+  static unsigned counter = 0;
+  const unsigned seed =
+      GetCurrentProcessId() * 2654435761u ^ static_cast<unsigned>(GetTickCount64());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const unsigned tag = (seed + ++counter * 40503u) & 0xFFFFFFu;
+    std::string name = beside + ".";
+    for (int shift = 20; shift >= 0; shift -= 4) name += "0123456789abcdef"[(tag >> shift) & 15];
+    // Not inherited by a program this one starts, and only this process writes it.
+    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      file = Adopt(handle);
+      temp_path = name;
+      return 0;
+    }
+    if (const int err = LastErrno(); err != EEXIST) return err;
+  }
+  return EEXIST;
+}
+
+int CreateExclusive(const std::string& path, OsFile& file) {
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  file = Adopt(handle);
+  return 0;
+}
+
+int SetPermissions(const OsFile&, uint32_t) {
+  // A new file takes its folder's access rules, as the old one had; the read-only attribute is
+  // never set on a file the program writes (a read-only target is refused before).
+  return 0;
+}
+
+uint32_t NewFilePermissions() {
+  return 0666;
+}
+
+int ReplaceWith(const std::string& from, const std::string& to) {
+  // Write-through: the move is on the disk when the call returns, as the new file's bytes are.
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : LastErrno();
+}
+
+int LinkNewName(const std::string& from, const std::string& to) {
+  // Without REPLACE_EXISTING the move is refused when the name is taken: the same one step.
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0
+                                                                                   : LastErrno();
+}
+
+int Remove(const std::string& path) {
+  return DeleteFileW(Wide(path).c_str()) ? 0 : LastErrno();
+}
+
+int MakeFolder(const std::string& path) {
+  return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastErrno();
+}
+
+std::string CurrentFolder() {
+  const DWORD n = GetCurrentDirectoryW(0, nullptr);
+  if (n == 0) return "";
+  std::wstring folder(n, L'\0');
+  const DWORD got = GetCurrentDirectoryW(n, folder.data());
+  if (got == 0 || got >= n) return "";
+  folder.resize(got);
+  return Utf8Path(folder);
+}
+
+}  // namespace runtime::platform

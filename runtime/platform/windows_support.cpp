@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// UTF-8 and wide text, and the system's error codes as errno values, for the Windows sides.
+#include "runtime/platform/windows_support.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cerrno>
+#include <utility>
+
+namespace runtime::platform {
+namespace {
+
+struct ErrorRow {
+  DWORD code;
+  int err;
+};
+
+// The refusals a file operation meets, each as the errno value that says the same to the user.
+constexpr std::array kErrors = {
+    ErrorRow{ERROR_FILE_NOT_FOUND, ENOENT},
+    // The folder part of the name is missing: the file layer tells the two apart by looking.
+    ErrorRow{ERROR_PATH_NOT_FOUND, ENOENT},
+    ErrorRow{ERROR_INVALID_DRIVE, ENOENT},
+    ErrorRow{ERROR_BAD_NETPATH, ENOENT},
+    ErrorRow{ERROR_BAD_NET_NAME, ENOENT},
+    ErrorRow{ERROR_INVALID_NAME, ENOENT},
+    ErrorRow{ERROR_BAD_PATHNAME, ENOENT},
+    ErrorRow{ERROR_DIRECTORY, ENOTDIR},
+    // An access control list, a read-only attribute, or another program holding the file: the
+    // user is not allowed to change it now, which is what "Permission denied" says.
+    ErrorRow{ERROR_ACCESS_DENIED, EACCES},
+    ErrorRow{ERROR_SHARING_VIOLATION, EACCES},
+    ErrorRow{ERROR_LOCK_VIOLATION, EACCES},
+    ErrorRow{ERROR_WRITE_PROTECT, EROFS},
+    ErrorRow{ERROR_PRIVILEGE_NOT_HELD, EPERM},
+    ErrorRow{ERROR_DISK_FULL, ENOSPC},
+    ErrorRow{ERROR_HANDLE_DISK_FULL, ENOSPC},
+    ErrorRow{ERROR_FILE_TOO_LARGE, EFBIG},
+    ErrorRow{ERROR_FILE_EXISTS, EEXIST},
+    ErrorRow{ERROR_ALREADY_EXISTS, EEXIST},
+    ErrorRow{ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    ErrorRow{ERROR_OUTOFMEMORY, ENOMEM},
+    ErrorRow{ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    ErrorRow{ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    ErrorRow{ERROR_CANT_RESOLVE_FILENAME, ELOOP},
+    ErrorRow{ERROR_NOT_SAME_DEVICE, EXDEV},
+    ErrorRow{ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
+    ErrorRow{ERROR_INVALID_HANDLE, EBADF},
+    ErrorRow{ERROR_BROKEN_PIPE, EPIPE},
+    ErrorRow{ERROR_NO_DATA, EPIPE},
+    ErrorRow{ERROR_BAD_EXE_FORMAT, ENOEXEC},
+    ErrorRow{ERROR_EXE_MACHINE_TYPE_MISMATCH, ENOEXEC},
+    ErrorRow{ERROR_NOT_SUPPORTED, EOPNOTSUPP},
+    ErrorRow{ERROR_INVALID_FUNCTION, EOPNOTSUPP},
+};
+
+}  // namespace
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), n);
+  return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int size = static_cast<int>(wide.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), n, nullptr, nullptr);
+  return utf8;
+}
+
+std::string Utf8Path(std::wstring_view wide) {
+  std::string path = Utf8(wide);
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+int ErrnoFromWindows(uint32_t code) {
+  for (const ErrorRow& row : kErrors) {
+    if (row.code == code) return row.err;
+  }
+  return EIO;
+}
+
+int LastErrno() {
+  return ErrnoFromWindows(GetLastError());
+}
+
+}  // namespace runtime::platform

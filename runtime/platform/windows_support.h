@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// What every Windows side of the platform layer shares: UTF-8 text to and from the wide-character
+// API (so that a folder named in any script works), and the system's error codes as the errno
+// values the rest of the program words its messages from.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace runtime::platform {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view wide);
+// A name as the system gave it (backslashes) in the program's spelling (slashes).
+std::string Utf8Path(std::wstring_view wide);
+
+// GetLastError's code as an errno value: EACCES for a refusal or a file held open by another
+// program, ENOSPC for a full disk, ENOENT for a missing file or folder, EIO for the rest.
+int ErrnoFromWindows(uint32_t code);
+// The same for the calling thread's last error.
+int LastErrno();
+
+}  // namespace runtime::platform
