@@ -2,10 +2,7 @@
 // Retrace edges from the exact period, and the two clocks.
 #include "host/emulated/retrace_timing.h"
 
-#include <sys/prctl.h>
-#include <time.h>
-
-#include <cerrno>
+#include "host/emulated/host_clock.h"
 
 namespace emu {
 
@@ -35,15 +32,8 @@ int64_t NextBitChangeNs(int64_t t_ns) {
   return RetraceStartNs(n + 1);
 }
 
-int64_t MonotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
 RealTime::RealTime() : origin_ns_(MonotonicNs()) {
-  // The default timer slack of 50 us would show as jitter in the frame intervals.
-  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  PrepareExactSleeps();
 }
 
 int64_t RealTime::NowNs() {
@@ -51,10 +41,7 @@ int64_t RealTime::NowNs() {
 }
 
 void RealTime::WaitUntilNs(int64_t t_ns) {
-  int64_t deadline = origin_ns_ + t_ns;
-  timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
-              static_cast<long>(deadline % 1'000'000'000)};
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+  while (!SleepUntilMonotonicNs(origin_ns_ + t_ns)) {
   }
 }
 

@@ -3,12 +3,11 @@
 #include "host/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/emulated/host_clock.h"
 #include "host/emulated/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
 #include "host/sdl/game_pad.h"
@@ -18,6 +17,7 @@
 #include "host/window/window_config.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
+#include "runtime/terminal.h"
 
 namespace sdlhost {
 namespace {
@@ -105,10 +105,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
         }
         continue;
       }
-      timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
-                  static_cast<long>(deadline % 1'000'000'000)};
-      // EINTR: a signal came, and the loop looks at it.
-      if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == 0) {
+      // Cut short: a signal came, and the loop looks at it.
+      if (emu::SleepUntilMonotonicNs(deadline)) {
         PumpEvents();
         ThrowIfQuit();
         return;
@@ -210,7 +208,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   // the prompt. A stop before the graphics (a damaged logo.gfx, say) opens the window for it when
   // the program was started from a desktop; in a terminal the terminal shows it, as it always did.
   bool ShowStop(std::string_view text) {
-    if (!presenter.IsOpen() && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return false;
+    if (!presenter.IsOpen() && runtime::OnTerminal()) return false;
     std::string why;
     if (!sdl_started) {
       sdl_started = StartVideo(why);
