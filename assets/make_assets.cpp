@@ -20,7 +20,7 @@ bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t s
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   out.close();
-  if (!out) std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());
+  if (!out) std::fprintf(stderr, "make_assets: cannot write %s\n", path.string().c_str());
   return static_cast<bool>(out);
 }
 

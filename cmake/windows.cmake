@@ -12,3 +12,6 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 # Text in and out in UTF-8, whatever the system's code page: file names reach the wide API as
 # UTF-8 converted once, and the console shows what the program writes.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+# mingw-w64's errno.h has no quota error; nothing on Windows reports it (a quota is ENOSPC there),
+# so the errno table's row for it is never met.
+add_compile_definitions(EDQUOT=122)

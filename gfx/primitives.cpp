@@ -106,7 +106,8 @@ namespace {
 
 // The shade sum is at most 30 and its half at most 15, so everything stays in bytes and the block
 // can be ORed in: the loop becomes byte-wide vector code, twice as wide where AVX2 is there.
-#if defined(__x86_64__)
+// Clones are chosen at load time by an ELF indirect function; Windows executables have none.
+#if defined(__x86_64__) && defined(__ELF__)
 #define RUNVQ_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define RUNVQ_WIDE_CLONES

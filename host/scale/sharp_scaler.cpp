@@ -16,13 +16,17 @@ constexpr uint32_t ExpandDac(uint8_t v) {
 }  // namespace
 
 // Outside the unnamed namespace: GCC warns that internal functions with clones are unused.
-// Each is a plain loop that the compiler vectorises, twice as wide where AVX2 is there.
+// Each is a plain loop that the compiler vectorises, twice as wide where AVX2 is there (the
+// clones are chosen at load time by an ELF indirect function, which Windows executables lack).
+#if defined(__ELF__)
+#define RUNVQ_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define RUNVQ_AVX2_CLONES
+#endif
 
 // One colour per output column, for widths that are no whole multiple.
-__attribute__((target_clones("avx2", "default"))) void GatherColumns(uint32_t* out,
-                                                                     const uint32_t* colours,
-                                                                     const int32_t* columns,
-                                                                     size_t count) {
+RUNVQ_AVX2_CLONES void GatherColumns(uint32_t* out, const uint32_t* colours, const int32_t* columns,
+                                     size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = colours[columns[i]];
 }
 
@@ -36,9 +40,7 @@ template <int K>
 }
 
 // A line across at a whole multiple of the source width (the window's usual case).
-__attribute__((target_clones("avx2", "default"))) void RepeatColumns(uint32_t* out,
-                                                                     const uint32_t* colours,
-                                                                     size_t count, int k) {
+RUNVQ_AVX2_CLONES void RepeatColumns(uint32_t* out, const uint32_t* colours, size_t count, int k) {
   switch (k) {
     case 1:
       return RepeatEach<1>(out, colours, count);
@@ -72,11 +74,8 @@ __attribute__((target_clones("avx2", "default"))) void RepeatColumns(uint32_t* o
 }
 
 // Two lines of bytes mixed by a weight per byte, kept in 256ths and also rounded to bytes.
-__attribute__((target_clones("avx2", "default"))) void MixColumns(uint16_t* wide, uint8_t* out,
-                                                                  const uint8_t* a,
-                                                                  const uint8_t* b,
-                                                                  const uint16_t* weights,
-                                                                  size_t count) {
+RUNVQ_AVX2_CLONES void MixColumns(uint16_t* wide, uint8_t* out, const uint8_t* a, const uint8_t* b,
+                                  const uint16_t* weights, size_t count) {
   for (size_t i = 0; i < count; ++i) {
     const auto mixed = static_cast<uint16_t>(a[i] * (256 - weights[i]) + b[i] * weights[i]);
     wide[i] = mixed;
@@ -95,8 +94,8 @@ __attribute__((target_clones("avx2", "default"))) void MixColumns(uint16_t* wide
 #else
 #define RUNVQ_NO_MEMCPY_IDIOM __attribute__((optimize("no-tree-loop-distribute-patterns")))
 #endif
-__attribute__((target_clones("avx2", "default"))) RUNVQ_NO_MEMCPY_IDIOM void CopyPixels(
-    uint32_t* out, const uint32_t* in, size_t count) {
+RUNVQ_AVX2_CLONES RUNVQ_NO_MEMCPY_IDIOM void CopyPixels(uint32_t* out, const uint32_t* in,
+                                                        size_t count) {
   size_t i = 0;
 #if defined(__clang__)
   struct Block {
@@ -113,9 +112,8 @@ __attribute__((target_clones("avx2", "default"))) RUNVQ_NO_MEMCPY_IDIOM void Cop
 }
 
 // Rows of bytes in 256ths, rounded. At most 255 * 256 + 128, so 16 bits suffice.
-__attribute__((target_clones("avx2", "default"))) void BlendBytes(uint8_t* out, const uint8_t* a,
-                                                                  const uint8_t* b, size_t count,
-                                                                  unsigned weight) {
+RUNVQ_AVX2_CLONES void BlendBytes(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t count,
+                                  unsigned weight) {
   const auto wb = static_cast<uint16_t>(weight);
   const auto wa = static_cast<uint16_t>(256 - weight);
   for (size_t i = 0; i < count; ++i) {
@@ -124,9 +122,8 @@ __attribute__((target_clones("avx2", "default"))) void BlendBytes(uint8_t* out, 
 }
 
 // The same for lines whose columns already blend, kept in 256ths of a level: one rounding in all.
-__attribute__((target_clones("avx2", "default"))) void BlendWide(uint8_t* out, const uint16_t* a,
-                                                                 const uint16_t* b, size_t count,
-                                                                 unsigned weight) {
+RUNVQ_AVX2_CLONES void BlendWide(uint8_t* out, const uint16_t* a, const uint16_t* b, size_t count,
+                                 unsigned weight) {
   const uint32_t wb = weight;
   const uint32_t wa = 256 - weight;
   for (size_t i = 0; i < count; ++i) {
