@@ -30,17 +30,25 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
   return false;
 }
 
-// Whether a good part of the window's top edge (where its title bar is) lies on a display.
-bool OnSomeDisplay(Point where, Size size) {
+// Whether a good part of the window's top edge (where its title bar is) lies on the display.
+bool OnDisplay(int display, Point where, Size size) {
   constexpr int kGrip = 64;
-  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-    SDL_Rect b;
-    if (SDL_GetDisplayBounds(i, &b) != 0) continue;
-    const int left = where.x > b.x ? where.x : b.x;
-    const int right = where.x + size.w < b.x + b.w ? where.x + size.w : b.x + b.w;
-    if (right - left >= kGrip && where.y >= b.y && where.y < b.y + b.h - kGrip) return true;
+  SDL_Rect b;
+  if (SDL_GetDisplayBounds(display, &b) != 0) return false;
+  const int left = where.x > b.x ? where.x : b.x;
+  const int right = where.x + size.w < b.x + b.w ? where.x + size.w : b.x + b.w;
+  return right - left >= kGrip && where.y >= b.y && where.y < b.y + b.h - kGrip;
+}
+
+// The display the window opens on: the one asked for while it is there; else the one that holds
+// the remembered place; else the first.
+int OpeningDisplay(const WindowSettings& settings, Size size) {
+  const int displays = SDL_GetNumVideoDisplays();
+  if (settings.display && *settings.display < displays) return *settings.display;
+  for (int i = 0; settings.position && i < displays; ++i) {
+    if (OnDisplay(i, *settings.position, size)) return i;
   }
-  return false;
+  return 0;
 }
 
 }  // namespace
@@ -49,17 +57,19 @@ bool Presenter::Open(const WindowSettings& settings, std::string& error) {
   if (window_ != nullptr) return true;
   scale_ = settings.scale.value_or(Scale::Sharp);
   aspect_ = settings.aspect.value_or(Aspect::FourThree);
-  Size desktop{1 << 20, 1 << 20};
-  SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) desktop = {usable.w, usable.h};
   const Size minimum = MinimumWindowSize(scale_, aspect_);
-  Size size = settings.size.value_or(DefaultWindowSize(desktop, scale_, aspect_));
-  if (size.w < minimum.w) size.w = minimum.w;
-  if (size.h < minimum.h) size.h = minimum.h;
-  // A remembered place on a display that is gone would put the window out of reach.
-  const bool place_ok = settings.position && OnSomeDisplay(*settings.position, size);
-  int x = place_ok ? settings.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-  int y = place_ok ? settings.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int display = OpeningDisplay(settings, settings.size.value_or(minimum));
+  Size usable{1 << 20, 1 << 20};
+  SDL_Rect bounds;
+  if (SDL_GetDisplayUsableBounds(display, &bounds) == 0) usable = {bounds.w, bounds.h};
+  const Size size = FitWindowSize(
+      settings.size.value_or(DefaultWindowSize(usable, scale_, aspect_)), usable, minimum);
+  // A remembered place off the display (gone, or another than the one asked for) would put the
+  // window out of reach: it is centred there instead.
+  const bool place_ok = settings.position && OnDisplay(display, *settings.position, size);
+  const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  int x = place_ok ? settings.position->x : centred;
+  int y = place_ok ? settings.position->y : centred;
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("runvq", x, y, size.w, size.h, flags);
@@ -72,6 +82,8 @@ bool Presenter::Open(const WindowSettings& settings, std::string& error) {
   start_.fullscreen = settings.fullscreen.value_or(false);
   start_.size = size;
   if (place_ok) start_.position = settings.position;
+  asked_place_.reset();
+  if (place_ok && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) asked_place_ = settings.position;
   end_ = start_;
   if (!start_.position && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
     Point where;
@@ -188,8 +200,28 @@ void Presenter::NoteWindowedState() {
   end_.position = where;
 }
 
+// A window manager may put its frame, rather than the window, at the place asked for (X11's
+// default gravity), which would move the window down and right by the frame on every run. Its
+// first placement tells: the window then sits exactly one frame's width from where it was asked
+// to, and is put back once. A window manager that places the window itself never triggers this.
+bool Presenter::PutBackInPlace() {
+  int top = 0, left = 0;
+  if (!asked_place_ || SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0 ||
+      (top == 0 && left == 0)) {
+    return false;
+  }
+  const Point asked = *asked_place_;
+  asked_place_.reset();
+  Point where;
+  SDL_GetWindowPosition(window_, &where.x, &where.y);
+  if (where.x != asked.x + left || where.y != asked.y + top) return false;
+  SDL_SetWindowPosition(window_, asked.x, asked.y);
+  return true;
+}
+
 void Presenter::NoteWindowEvent(const SDL_WindowEvent& event) {
   if (window_ == nullptr) return;
+  if (event.event == SDL_WINDOWEVENT_MOVED && PutBackInPlace()) return;
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED) {
     NoteWindowedState();
   }

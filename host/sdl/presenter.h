@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class Presenter {
   bool OpenOutput(std::string& error);
   Rect Shown(Size output) const;
   void NoteWindowedState();
+  bool PutBackInPlace();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PictureOutput> output_;
@@ -79,6 +81,8 @@ class Presenter {
   Aspect aspect_ = Aspect::FourThree;
   WindowSettings start_;
   WindowSettings end_;
+  // The remembered place the window was opened at, until the window manager has placed it.
+  std::optional<Point> asked_place_;
 };
 
 }  // namespace sdlhost

@@ -34,16 +34,6 @@ inline constexpr int kPictureHeight = gfx::kScreenHeight;
 inline constexpr Size kAspectUnit{320, 240};
 inline constexpr Size kPreferredWindow{960, 720};
 
-// 960 x 720 when the desktop has room, else the largest multiple of 320 x 240 that fits (at
-// least 320 x 240, so that a tiny desktop still gets a usable window).
-constexpr Size DefaultWindowSize(Size desktop) {
-  if (desktop.w >= kPreferredWindow.w && desktop.h >= kPreferredWindow.h) return kPreferredWindow;
-  int k = desktop.w / kAspectUnit.w < desktop.h / kAspectUnit.h ? desktop.w / kAspectUnit.w
-                                                                : desktop.h / kAspectUnit.h;
-  if (k < 1) k = 1;
-  return {k * kAspectUnit.w, k * kAspectUnit.h};
-}
-
 // The largest rectangle of shape's proportions (in lowest terms, so the products stay small)
 // centred in the output, its other side rounded to the nearest pixel; the rest stays black.
 constexpr Rect CentredRect(Size output, Size shape) {
@@ -121,27 +111,47 @@ constexpr Placement PlacePicture(Size output, Scale scale, Aspect aspect) {
   return {box, ScaleTargetSize({box.w, box.h})};
 }
 
-// The window a run opens when neither window.cfg nor --size gives one. Sharp: three times the
-// aspect's unit (960 x 720 at 4:3) when the desktop has room, else the largest multiple that
-// fits. Integer: the picture of the largest block up to three columns wide that fits.
-constexpr Size DefaultWindowSize(Size desktop, Scale scale, Aspect aspect) {
+// The window of k of the mode's units: k x (320 x 240) for sharp 4:3, k x (320 x 200) for square
+// pixels, and for integer scaling the picture of k columns' blocks.
+constexpr Size UnitWindow(int k, Scale scale, Aspect aspect) {
   if (scale == Scale::Integer) {
-    Size room{desktop.w < 3 * kPictureWidth ? desktop.w : 3 * kPictureWidth, desktop.h};
-    Size picture = IntegerPictureSize(room, aspect);
-    return picture.w > 0 ? picture : Size{kPictureWidth, kPictureHeight};
+    const Size block = IntegerBlock(k, aspect);
+    return {block.w * kPictureWidth, block.h * kPictureHeight};
   }
-  if (aspect == Aspect::FourThree) return DefaultWindowSize(desktop);
-  int k = desktop.w / kPictureWidth < desktop.h / kPictureHeight ? desktop.w / kPictureWidth
-                                                                 : desktop.h / kPictureHeight;
-  if (k > 3) k = 3;
-  if (k < 1) k = 1;
-  return {k * kPictureWidth, k * kPictureHeight};
+  return {k * kPictureWidth, aspect == Aspect::FourThree ? k * kAspectUnit.h : k * kPictureHeight};
+}
+
+constexpr bool Fits(Size size, Size room) {
+  return size.w <= room.w && size.h <= room.h;
+}
+
+// The window a run opens when neither window.cfg nor --size gives one: the largest whole number
+// of the mode's units that fits in three quarters of the display's usable area (1920 x 1440 on
+// 3840 x 2160, 960 x 720 on 1280 x 1024), at least two units (640 x 480) and at most the usable
+// area, down to one unit on a display smaller than two.
+constexpr Size DefaultWindowSize(Size usable, Scale scale, Aspect aspect) {
+  const Size room{usable.w / 4 * 3, usable.h / 4 * 3};
+  int k = 1;
+  while (k < 1024 && Fits(UnitWindow(k + 1, scale, aspect), room)) ++k;
+  if (k < 2) k = 2;
+  while (k > 1 && !Fits(UnitWindow(k, scale, aspect), usable)) --k;
+  return UnitWindow(k, scale, aspect);
 }
 
 // The smallest window: one picture of the mode's shape.
 constexpr Size MinimumWindowSize(Scale scale, Aspect aspect) {
   if (scale == Scale::Sharp && aspect == Aspect::FourThree) return kAspectUnit;
   return {kPictureWidth, kPictureHeight};
+}
+
+// A size remembered or asked for, cut to the usable area of the display the window opens on, so
+// that its title bar and edges stay in reach; never below the mode's smallest window.
+constexpr Size FitWindowSize(Size wanted, Size usable, Size minimum) {
+  auto fit = [](int want, int room, int least) {
+    if (want > room) want = room;
+    return want < least ? least : want;
+  };
+  return {fit(wanted.w, usable.w, minimum.w), fit(wanted.h, usable.h, minimum.h)};
 }
 
 }  // namespace window

@@ -49,6 +49,9 @@ constexpr std::array kRows = {
         .Option("--aspect")
         .Help("4:3\tpixels 1.2 times as high as wide, as on the monitors of the time\n"
               "1:1\tsquare pixels (320 x 200 proportions)"),
+    Setting<&WindowSettings::display, ParseDisplay, DisplayName>("display", "N")
+        .Option("--display")
+        .Help("the display to open on: 0 the first (the default), 1 the second, ..."),
 };
 
 }  // namespace
@@ -79,6 +82,10 @@ std::optional<Aspect> ParseAspect(std::string_view text) {
   return std::nullopt;
 }
 
+std::optional<int> ParseDisplay(std::string_view text) {
+  return ParseInt(text, 0, 63);
+}
+
 std::string YesNoName(bool value) {
   return value ? "yes" : "no";
 }
@@ -97,6 +104,10 @@ std::string ScaleName(Scale scale) {
 
 std::string AspectName(Aspect aspect) {
   return aspect == Aspect::Square ? "1:1" : "4:3";
+}
+
+std::string DisplayName(int display) {
+  return std::to_string(display);
 }
 
 std::span<const SettingRow> SettingRows() {

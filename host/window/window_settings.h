@@ -26,6 +26,7 @@ struct WindowSettings {
   std::optional<Point> position;
   std::optional<Scale> scale;
   std::optional<Aspect> aspect;
+  std::optional<int> display;  // 0 the first
   bool operator==(const WindowSettings&) const = default;
 };
 
@@ -35,11 +36,13 @@ std::optional<Size> ParseSize(std::string_view text);      // WxH, each 1 to 163
 std::optional<Point> ParsePoint(std::string_view text);    // X,Y, each -32768 to 32767
 std::optional<Scale> ParseScale(std::string_view text);    // sharp | integer
 std::optional<Aspect> ParseAspect(std::string_view text);  // 4:3 | 1:1
+std::optional<int> ParseDisplay(std::string_view text);    // 0 to 63
 std::string YesNoName(bool value);
 std::string SizeName(Size size);
 std::string PointName(Point point);
 std::string ScaleName(Scale scale);
 std::string AspectName(Aspect aspect);
+std::string DisplayName(int display);
 
 // One setting. Its key in window.cfg, its option (empty: window.cfg only; with off_flag, a
 // switch that takes no value: flag sets yes, off_flag no) and --help's lines for it, each

@@ -14,22 +14,6 @@ using window::Rect;
 using window::Scale;
 using window::Size;
 
-TEST(WindowGeometry, DefaultSizeIs960x720OrTheLargestMultipleThatFits) {
-  struct Case {
-    Size desktop, expected;
-  };
-  const Case cases[] = {
-      {{1920, 1080}, {960, 720}}, {{960, 720}, {960, 720}},   // room, also exactly
-      {{959, 1080}, {640, 480}},  {{1280, 719}, {640, 480}},  // one short on either axis
-      {{800, 600}, {640, 480}},   {{1366, 500}, {640, 480}},  // the smaller axis decides
-      {{639, 479}, {320, 240}},   {{200, 150}, {320, 240}},   // never below one multiple
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(window::DefaultWindowSize(c.desktop), c.expected)
-        << c.desktop.w << " x " << c.desktop.h;
-  }
-}
-
 TEST(WindowGeometry, LetterboxIsTheLargestCentred4To3Rectangle) {
   struct Case {
     Size output;
@@ -118,25 +102,79 @@ TEST(WindowGeometry, IntegerBlocksAreTheWholeShapeNearest4To3) {
   }
 }
 
-TEST(WindowGeometry, DefaultWindowForEachMode) {
+// The first window: the most of the mode's units in three quarters of the usable area, at least
+// two units, at most the usable area.
+TEST(WindowGeometry, DefaultWindowForEachModeAndDisplay) {
+  constexpr Scale kSharp = Scale::Sharp, kInteger = Scale::Integer;
+  constexpr Aspect k43 = Aspect::FourThree, k11 = Aspect::Square;
   struct Case {
-    Size desktop;
+    Size usable;
     Scale scale;
     Aspect aspect;
     Size expected;
   };
   const Case cases[] = {
-      {{1920, 1080}, Scale::Sharp, Aspect::FourThree, {960, 720}},
-      {{1920, 1080}, Scale::Sharp, Aspect::Square, {960, 600}},
-      {{1920, 1080}, Scale::Integer, Aspect::FourThree, {960, 800}},  // 3 x 4 blocks
-      {{1366, 740}, Scale::Integer, Aspect::FourThree, {640, 400}},   // 800 rows do not fit
-      {{1920, 1080}, Scale::Integer, Aspect::Square, {960, 600}},
-      {{700, 500}, Scale::Sharp, Aspect::Square, {640, 400}},
-      {{200, 150}, Scale::Integer, Aspect::FourThree, {320, 200}},  // never below one picture
+      {{3840, 2160}, kSharp, k43, {1920, 1440}},
+      {{1280, 1024}, kSharp, k43, {960, 720}},
+      {{1920, 1080}, kSharp, k43, {960, 720}},
+      {{2560, 1440}, kSharp, k43, {1280, 960}},   // the height decides
+      {{2560, 1920}, kSharp, k43, {1920, 1440}},  // exactly three quarters
+      {{2559, 1920}, kSharp, k43, {1600, 1200}},  // one short
+      {{1024, 768}, kSharp, k43, {640, 480}},
+      {{800, 600}, kSharp, k43, {640, 480}},  // never below two units
+      {{640, 480}, kSharp, k43, {640, 480}},
+      {{639, 479}, kSharp, k43, {320, 240}},  // nor above the display, down to one unit
+      {{200, 150}, kSharp, k43, {320, 240}},
+      {{1920, 1080}, kSharp, k11, {1280, 800}},
+      {{3840, 2160}, kSharp, k11, {2560, 1600}},
+      {{700, 500}, kSharp, k11, {640, 400}},
+      {{3840, 2160}, kInteger, k43, {2240, 1600}},  // 7 x 8 blocks
+      {{1920, 1080}, kInteger, k43, {960, 800}},    // 3 x 4 blocks
+      {{1280, 1024}, kInteger, k43, {640, 400}},    // 800 rows are more than three quarters
+      {{1920, 1080}, kInteger, k11, {1280, 800}},
+      {{200, 150}, kInteger, k43, {320, 200}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window::DefaultWindowSize(c.desktop, c.scale, c.aspect), c.expected)
-        << c.desktop.w << " x " << c.desktop.h;
+    EXPECT_EQ(window::DefaultWindowSize(c.usable, c.scale, c.aspect), c.expected)
+        << c.usable.w << " x " << c.usable.h << " scale " << static_cast<int>(c.scale) << " aspect "
+        << static_cast<int>(c.aspect);
+  }
+}
+
+// A remembered or asked-for size larger than the display is cut to it, never below the minimum.
+TEST(WindowGeometry, ASizeIsFittedToTheDisplay) {
+  struct Case {
+    Size wanted, usable, expected;
+  };
+  const Size minimum{320, 240};
+  const Case cases[] = {
+      {{2560, 1440}, {1920, 1080}, {1920, 1080}}, {{16384, 16384}, {1920, 1080}, {1920, 1080}},
+      {{2000, 600}, {1920, 1080}, {1920, 600}},  // each axis alone
+      {{800, 600}, {1920, 1080}, {800, 600}},     {{100, 100}, {1920, 1080}, {320, 240}},
+      {{800, 600}, {200, 150}, {320, 240}},  // a display smaller than the minimum
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(window::FitWindowSize(c.wanted, c.usable, minimum), c.expected)
+        << c.wanted.w << " x " << c.wanted.h << " on " << c.usable.w << " x " << c.usable.h;
+  }
+}
+
+// What --scale integer shows at 4:3 in common windows, as the README and the manual list it:
+// blocks k x round(1.2 k), the largest that fit.
+TEST(WindowGeometry, IntegerPicturesAtCommonWindowSizes) {
+  struct Case {
+    Size window, picture;
+  };
+  const Case cases[] = {
+      {{640, 480}, {640, 400}},     {{800, 600}, {640, 400}},     {{960, 720}, {640, 400}},
+      {{1024, 768}, {640, 400}},    {{1280, 960}, {960, 800}},    {{1280, 1024}, {1280, 1000}},
+      {{1920, 1080}, {1280, 1000}}, {{1920, 1200}, {1600, 1200}}, {{2560, 1440}, {1920, 1400}},
+      {{3840, 2160}, {2560, 2000}},
+  };
+  for (const Case& c : cases) {
+    const window::Placement p = window::PlacePicture(c.window, Scale::Integer, Aspect::FourThree);
+    EXPECT_EQ((Size{p.shown.w, p.shown.h}), c.picture) << c.window.w << " x " << c.window.h;
+    EXPECT_EQ(p.nearest, c.picture) << "no linear step";
   }
 }
 

@@ -34,7 +34,13 @@ CommandLine Parse(const std::vector<std::string>& args) {
 WindowSettings With(std::optional<bool> full, std::optional<Size> size,
                     std::optional<Point> position = {}, std::optional<Scale> scale = {},
                     std::optional<Aspect> aspect = {}) {
-  return {full, size, position, scale, aspect};
+  WindowSettings s;
+  s.fullscreen = full;
+  s.size = size;
+  s.position = position;
+  s.scale = scale;
+  s.aspect = aspect;
+  return s;
 }
 
 TEST(WindowOptions, CommandLines) {
@@ -105,7 +111,7 @@ TEST(WindowOptions, CommandLines) {
 TEST(WindowSettingRows, EachSettingIsSpelledAlikeInTheFileOnTheCommandLineAndInHelp) {
   const std::map<std::string, std::string> sample = {
       {"fullscreen", "yes"}, {"size", "1000x750"}, {"position", "-5,7"},
-      {"scale", "integer"},  {"aspect", "1:1"},
+      {"scale", "integer"},  {"aspect", "1:1"},    {"display", "1"},
   };
   const std::string help = window::OptionsHelp() + window::UsageText();
   for (const window::SettingRow& row : window::SettingRows()) {
