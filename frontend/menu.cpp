@@ -2,6 +2,8 @@
 // The menu: one step per frame once the frame is at rest, one key read per step.
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
+#include "frontend/options_rows.h"
+#include "frontend/screen_words.h"
 
 #include <array>
 #include <cerrno>
@@ -61,26 +63,6 @@ int16_t Clamp(int16_t value, int16_t low, int16_t high) {
   if (value < low) return low;
   return value;
 }
-
-// One row of the Options screen: where it stands (1 to 5 from the top), its label, the setting
-// it changes, what Left adds (Right takes it away) and the limits the screen holds the value to.
-struct OptionsRow {
-  int16_t row;
-  const char* label;
-  int16_t SettingsRecord::*setting;
-  int16_t left_step;
-  int16_t low;
-  int16_t high;
-};
-
-// In the order of vq.cfg.
-constexpr std::array<OptionsRow, 5> kOptionsRows = {{
-    {1, "Stars", &SettingsRecord::stars, 10, 20, 200},
-    {3, "Explosions", &SettingsRecord::explosions, 10, 12, 120},
-    {2, "Particle", &SettingsRecord::particles, 10, 10, 100},
-    {4, "Speed", &SettingsRecord::speedDelay, -3, 0, 4800},
-    {5, "Stars in menu", &SettingsRecord::menuStars, 20, 240, 2400},
-}};
 
 void MainMenuStep(const std::string& key) {
   if (Is(key, kUp)) {
@@ -143,7 +125,7 @@ void OptionsStep(const std::string& key) {
     std::string label = r.label;
     // The speed is shown beside its label, as the delay's distance from 4800.
     if (r.setting == &SettingsRecord::speedDelay) {
-      label += Str(runtime::Sub16(4800, state.Settings.speedDelay));
+      label += Str(ShownValue(r, state.Settings));
     }
     Text(40, runtime::Wrap16(60 + 20 * r.row), label, 200);
   }
@@ -252,6 +234,7 @@ void MenuStep() {
   } else {
     gfx::SetAnswerKeys(gfx::kKeyEnter, gfx::kKeyEsc);
   }
+  DescribeCurrentScreen();
 }
 
 }  // namespace frontend

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,18 @@ inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRigh
 inline constexpr uint8_t kScanHome = 71, kScanEnd = 79, kScanPgUp = 73, kScanPgDn = 81;
 inline constexpr uint8_t kScanIns = 82, kScanDel = 83, kScanF1 = 59;
 inline constexpr uint16_t kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyY = 0x1579, kKeyN = 0x316E;
+
+// The screen the user stands on, in words: for a host that says it beside the picture (a key
+// legend, a screen reader). The program knows it; nothing could read it back from the pixels.
+struct ScreenWords {
+  struct Key {
+    std::string_view keys;    // "Up Down", "Enter", "y"
+    std::string_view action;  // what they do on this screen
+  };
+  std::string_view screen;    // "Main menu", "Options", "Quit? Y/N"
+  std::string item;           // the highlighted item, a setting with its value; empty if none
+  std::span<const Key> keys;  // the keys the screen takes
+};
 
 // The one way a machine call ends the program instead of returning: any Machine call, and so
 // any routine of the libraries above, may throw it. RunVq() settles what each reason means;
@@ -73,6 +86,9 @@ class Machine {
   // The keys a game controller's accept and back buttons type: Enter and Esc, until the program
   // asks a question that only other keys answer. The machine knows nothing of the question.
   virtual void SetAnswerKeys(uint16_t /*accept*/, uint16_t /*back*/) {}
+  // After each menu step, where the screen or its highlighted item may have changed (the same
+  // words come again while nothing does). Hosts that show only the picture ignore it.
+  virtual void DescribeScreen(const ScreenWords& /*words*/) {}
 };
 
 // The machine the procedures below reach; a host installs itself before the program starts.
@@ -111,6 +127,9 @@ inline int RunInPlace(const std::string& path) {
 }
 inline void SetAnswerKeys(uint16_t accept, uint16_t back) {
   TheMachine().SetAnswerKeys(accept, back);
+}
+inline void DescribeScreen(const ScreenWords& words) {
+  TheMachine().DescribeScreen(words);
 }
 
 }  // namespace gfx

@@ -35,6 +35,8 @@ class MachineEvents {
   virtual void OnConsoleWrite(std::string_view /*text*/) {}
   // Just before the process is replaced by another program.
   virtual void BeforeRunInPlace() {}
+  // The program's words for its screen (gfx::Machine::DescribeScreen), passed on as they come.
+  virtual void OnScreenWords(const gfx::ScreenWords& /*words*/) {}
 };
 
 class EmulatedMachine final : public gfx::Machine {
@@ -54,6 +56,9 @@ class EmulatedMachine final : public gfx::Machine {
   void SetAnswerKeys(uint16_t accept, uint16_t back) override {
     accept_key_ = accept;
     back_key_ = back;
+  }
+  void DescribeScreen(const gfx::ScreenWords& words) override {
+    if (events_ != nullptr) events_->OnScreenWords(words);
   }
 
   // Host side.

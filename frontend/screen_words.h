@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The current screen in words, from the menu's state, for hosts that say it beside the picture.
+#pragma once
+
+#include "gfx/machine.h"
+
+namespace frontend {
+
+// What the menu's state shows now; keys and screen name point at constant text.
+gfx::ScreenWords CurrentScreenWords();
+// Hands CurrentScreenWords() to the machine.
+void DescribeCurrentScreen();
+
+}  // namespace frontend
