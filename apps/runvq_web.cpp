@@ -17,9 +17,12 @@ webhost::WebHost* g_host = nullptr;
 }  // namespace
 
 // The page's keydown handler and touch buttons call this; see WebHost::KeyDown.
-extern "C" EMSCRIPTEN_KEEPALIVE int runvq_key_down(const char* code, const char* key, int ctrl,
-                                                   int alt) {
-  return g_host != nullptr ? g_host->KeyDown(code, key, ctrl != 0, alt != 0) : 0;
+// modifiers: 1 Ctrl, 2 Alt, 4 Shift, 8 Caps Lock.
+extern "C" EMSCRIPTEN_KEEPALIVE int runvq_key_down(const char* code, const char* key,
+                                                   int modifiers) {
+  if (g_host == nullptr) return 0;
+  return g_host->KeyDown(code, key, (modifiers & 1) != 0, (modifiers & 2) != 0,
+                         {(modifiers & 4) != 0, (modifiers & 8) != 0});
 }
 
 int main(int argc, char** argv) {
@@ -29,6 +32,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runvq: %s\n", problem.c_str());
     webhost::PageStopped("stopped: bad query");
     return 2;
+  }
+  for (const std::string& name : options.ignored) {
+    const std::string notice =
+        "ignoring '" + name + "' in the address: the page takes frames=N and keys=R:NAME,...";
+    std::fprintf(stderr, "runvq: %s\n", notice.c_str());
+    webhost::PageNotice("Ignoring '" + name + "' in the address (the page takes frames and keys)");
   }
   if (std::string failed = webhost::StageFiles(); !failed.empty()) {
     std::fprintf(stderr, "runvq: cannot stage the bundled files: %s\n", failed.c_str());

@@ -8,6 +8,7 @@
 
 #include "gfx/machine.h"
 #include "host/emulated/pc_keys.h"
+#include "host/emulated/us_keyboard.h"
 
 namespace webhost {
 namespace {
@@ -28,13 +29,14 @@ constexpr std::array<NamedCode, 27> kMainBlockCodes = {{
     {"Period", 55},    {"Slash", 56},       {"IntlBackslash", 100},
 }};
 
-uint8_t ScanOfCode(std::string_view code) {
+// The USB usage of the physical key, 0 for keys outside the main block and the keypad's Enter.
+int UsageOfCode(std::string_view code) {
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
-    return emu::ScanOfUsage(emu::kUsageA + (code[3] - 'A'));
+    return emu::kUsageA + (code[3] - 'A');
   }
-  if (code == "NumpadEnter") return emu::ScanOfUsage(emu::kUsageKeypadEnter);
+  if (code == "NumpadEnter") return emu::kUsageKeypadEnter;
   for (const NamedCode& c : kMainBlockCodes) {
-    if (c.code == code) return emu::ScanOfUsage(c.usage);
+    if (c.code == code) return c.usage;
   }
   return 0;
 }
@@ -73,7 +75,8 @@ DomKeyDown Bios(uint16_t word) {
 
 }  // namespace
 
-DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt) {
+DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt,
+                           emu::ShiftState shift) {
   if (key == "Enter")
     return alt ? DomKeyDown{DomKeyDown::Kind::ToggleFullscreen, {}} : Bios(emu::kEnterWord);
   if (key == "Escape") return Bios(emu::kEscapeWord);
@@ -81,7 +84,8 @@ DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctr
   if (key == "Tab") return Bios(emu::kTabWord);
   if (uint8_t scan = ExtendedScan(key); scan != 0) return Bios(emu::KeyWord(scan, 0));
   if (alt) return {};  // the browser's menus and shortcuts
-  const uint8_t scan = ScanOfCode(code);
+  const int usage = UsageOfCode(code);
+  const uint8_t scan = emu::ScanOfUsage(usage);
   if (ctrl) {
     // Ctrl+letter is the control code; other Ctrl chords (copy, reload, zoom) stay the browser's.
     char letter = key.size() == 1 ? key[0] : '\0';
@@ -94,7 +98,7 @@ DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctr
   size_t characters = 0;
   for (char c : key) characters += (static_cast<uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
   if (characters != 1) return {};
-  std::vector<uint16_t> words = emu::TextWords(std::string(key).c_str(), scan);
+  std::vector<uint16_t> words = emu::TypedWords(std::string(key).c_str(), usage, shift);
   if (words.empty()) return {};
   return {DomKeyDown::Kind::Bios, std::move(words)};
 }

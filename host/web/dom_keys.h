@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/emulated/us_keyboard.h"
+
 namespace webhost {
 
 struct DomKeyDown {
@@ -19,7 +21,9 @@ struct DomKeyDown {
 };
 
 // code and key are KeyboardEvent.code (the physical key) and KeyboardEvent.key (its meaning in
-// the user's layout, with Num Lock applied to the keypad).
-DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt);
+// the user's layout, with Num Lock applied to the keypad). A printable key whose character is
+// not ASCII types the US key at that position, shifted as shift says.
+DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt,
+                           emu::ShiftState shift = {});
 
 }  // namespace webhost

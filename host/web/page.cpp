@@ -21,8 +21,16 @@ EM_JS(void, js_show_picture, (), {
   if (Module.runvqShowPicture) Module.runvqShowPicture();
 });
 
+EM_JS(void, js_screen_words, (const char* lines), {
+  if (Module.runvqScreenWords) Module.runvqScreenWords(UTF8ToString(lines));
+});
+
 EM_JS(void, js_stopped, (const char* how), {
   if (Module.runvqStopped) Module.runvqStopped(UTF8ToString(how));
+});
+
+EM_JS(void, js_notice, (const char* text), {
+  if (Module.runvqNotice) Module.runvqNotice(UTF8ToString(text));
 });
 
 EM_JS(int, js_has_screen, (), {
@@ -51,8 +59,14 @@ void PageShowText(const std::string& text) {
 void PageShowPicture() {
   js_show_picture();
 }
+void PageScreenWords(const std::string& lines) {
+  js_screen_words(lines.c_str());
+}
 void PageStopped(const std::string& how) {
   js_stopped(how.c_str());
+}
+void PageNotice(const std::string& text) {
+  js_notice(text.c_str());
 }
 StoreResult PageStoreFile(const std::string& path, const std::string& name) {
   return static_cast<StoreResult>(js_store_file(path.c_str(), name.c_str()));

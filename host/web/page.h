@@ -14,11 +14,17 @@ void PagePresent(const uint8_t* rgba);
 // The 80 x 25 text screen, rows joined by line feeds, shown as text in place of the picture.
 void PageShowText(const std::string& text);
 void PageShowPicture();
+// The current screen's words: its name, its highlighted item, then one "keys<TAB>action" line
+// per key it takes; for the page's key legend and its live region.
+void PageScreenWords(const std::string& lines);
 // The program has ended or the script has run out: the title says "stopped", and the page offers
 // to start again.
 void PageStopped(const std::string& how);
 
 enum class StoreResult : int { Stored = 0, Full = 1, Refused = 2 };
+// A line for the page's status bar, beside the picture: the program runs on.
+void PageNotice(const std::string& text);
+
 // Stores the file's bytes in the browser's storage under name, in one transaction: either the
 // new contents are there afterwards or the old ones still are. Waits (asyncify) for the result.
 StoreResult PageStoreFile(const std::string& path, const std::string& name);

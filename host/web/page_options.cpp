@@ -32,6 +32,24 @@ bool Decode(std::string_view text, std::string& out) {
   return true;
 }
 
+// Text for a message: decoded bytes that would end it (NUL), garble it (not UTF-8) or steer the
+// console go back to their escapes.
+std::string Shown(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
 bool ParsePositive(std::string_view text, int64_t& value) {
   if (text.empty() || text.size() > 12) return false;
   value = 0;
@@ -47,7 +65,7 @@ std::string ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys) {
   size_t i = 0;
   while (i < list.size()) {
     size_t colon = list.find(':', i);
-    if (colon == std::string_view::npos) return "bad key '" + std::string(list.substr(i)) + "'";
+    if (colon == std::string_view::npos) return "bad key '" + Shown(list.substr(i)) + "'";
     size_t end = colon + 2;
     if (end > list.size() || (end < list.size() && list[end] != ',')) {
       end = list.find(',', colon + 1);
@@ -58,7 +76,7 @@ std::string ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys) {
     uint16_t key = 0;
     if (!ParsePositive(list.substr(i, colon - i), retrace) ||
         !emu::ParseKeyName(std::string(list.substr(colon + 1, end - colon - 1)), key)) {
-      return "bad key '" + std::string(item) + "'";
+      return "bad key '" + Shown(item) + "'";
     }
     keys.push_back({retrace, key});
     if (end + 1 == list.size()) return "bad key ''";  // a comma with no key after it
@@ -79,7 +97,7 @@ std::string ParsePageQuery(std::string_view query, PageOptions& options) {
     std::string name, value;
     if (!Decode(pair.substr(0, eq), name) ||
         !Decode(eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), value)) {
-      return "bad escape in '" + std::string(pair) + "'";
+      return "bad escape in '" + Shown(pair) + "'";
     }
     if (name == "frames") {
       if (!ParsePositive(value, options.frames)) return "frames needs a number of at least 1";
@@ -87,6 +105,8 @@ std::string ParsePageQuery(std::string_view query, PageOptions& options) {
     } else if (name == "keys") {
       if (std::string e = ParseKeys(value, options.keys); !e.empty()) return e;
       options.deterministic = true;
+    } else if (!name.empty()) {
+      options.ignored.push_back(Shown(name));
     }
   }
   return "";

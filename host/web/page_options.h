@@ -19,10 +19,13 @@ struct PageOptions {
   bool deterministic = false;
   int64_t frames = 700;  // the recorder's default, when only keys are given
   std::vector<ScriptedKey> keys;
+  // Parameters the page does not take, as written: named to the user, then left alone, since
+  // the sites that host a page add their own.
+  std::vector<std::string> ignored;
 };
 
 // Returns an empty string, or what is wrong with the query. Percent escapes and '+' are decoded;
-// unknown parameters are ignored, as pages ignore what they do not use.
+// a message shows the text with every byte that is not printable ASCII as %XX again.
 std::string ParsePageQuery(std::string_view query, PageOptions& options);
 
 }  // namespace webhost

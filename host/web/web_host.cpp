@@ -125,8 +125,21 @@ void WebHost::OnConsoleWrite(std::string_view) {
   if (machine_.VideoMode() != gfx::kGraphicsMode) ShowText();
 }
 
-int WebHost::KeyDown(const char* code, const char* key, bool ctrl, bool alt) {
-  DomKeyDown down = TranslateDomKey(code, key, ctrl, alt);
+void WebHost::OnScreenWords(const gfx::ScreenWords& words) {
+  // One line each: the screen, the item, then "keys<TAB>action" for each key.
+  std::string said = std::string(words.screen) + '\n' + words.item;
+  for (const gfx::ScreenWords::Key& k : words.keys) {
+    said += '\n' + std::string(k.keys) + '\t' + std::string(k.action);
+  }
+  // The menu says its words at every step; the page hears only a change.
+  if (said == said_) return;
+  said_ = std::move(said);
+  PageScreenWords(said_);
+}
+
+int WebHost::KeyDown(const char* code, const char* key, bool ctrl, bool alt,
+                     emu::ShiftState shift) {
+  DomKeyDown down = TranslateDomKey(code, key, ctrl, alt, shift);
   switch (down.kind) {
     case DomKeyDown::Kind::Nothing:
       return 0;

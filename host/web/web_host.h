@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/emulated/emulated_machine.h"
+#include "host/emulated/us_keyboard.h"
 #include "host/web/page_options.h"
 
 namespace webhost {
@@ -32,10 +33,11 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   void OnVideoMode(uint8_t mode) override;
   void OnRetraceStart(int64_t retrace) override;
   void OnConsoleWrite(std::string_view text) override;
+  void OnScreenWords(const gfx::ScreenWords& words) override;
 
   // A keydown of the page (or a touch button): 0 not the program's, 1 queued, 2 the full-screen
   // toggle. Keys of a scripted run come from its script only.
-  int KeyDown(const char* code, const char* key, bool ctrl, bool alt);
+  int KeyDown(const char* code, const char* key, bool ctrl, bool alt, emu::ShiftState shift);
 
   // The end, with the program's exit status: the last picture or the text screen stays, the
   // page shows what the program wrote to standard error (the error stop's message), and the
@@ -54,6 +56,7 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   std::array<uint8_t, gfx::kPictureBytes> shown_screen_{};
   std::array<uint8_t, gfx::kDacBytes> shown_dac_{};
   bool shown_once_ = false;
+  std::string said_;  // the screen's words as last given to the page
   std::array<uint32_t, gfx::kPictureBytes> rgba_{};
 };
 

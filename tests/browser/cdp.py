@@ -42,7 +42,8 @@ class Server:
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
+                      ".wasm": "application/wasm", ".js": "text/javascript",
+                      ".webmanifest": "application/manifest+json"}
 
     def __init__(self, *args, pages=None, **kwargs):
         self.pages = pages or {}
@@ -190,6 +191,34 @@ class Browser:
         point = {"x": x, "y": y, "id": 1}
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[point])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def box(self, selector, session=True):
+        """The element's rectangle in CSS pixels, as a dict of x, y, width, height."""
+        return json.loads(self.evaluate(
+            "JSON.stringify(document.querySelector(%s).getBoundingClientRect())"
+            % json.dumps(selector), session=session))
+
+    def tap_element(self, selector):
+        b = self.box(selector)
+        self.tap(b["x"] + b["width"] / 2, b["y"] + b["height"] / 2)
+
+    def click_element(self, selector):
+        b = self.box(selector)
+        self.click(b["x"] + b["width"] / 2, b["y"] + b["height"] / 2)
+
+    # A phone's screen: its size in CSS pixels, its pixel ratio, touch and the mobile viewport.
+    def emulate_phone(self, width, height, ratio=3):
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def emulate_desktop(self, width=None, height=None):
+        self.call("Emulation.setTouchEmulationEnabled", enabled=False)
+        if width:
+            self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                      deviceScaleFactor=1, mobile=False)
+        else:
+            self.call("Emulation.clearDeviceMetricsOverride")
 
     def screenshot(self):
         return base64.b64decode(self.call("Page.captureScreenshot", format="png")["data"])

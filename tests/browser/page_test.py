@@ -66,6 +66,10 @@ FRAMED_PAGE = """<!doctype html><title>framed</title>
 <script>document.querySelector('iframe').src = 'index.html' + location.search;</script>"""
 
 TEXT_JS = "document.getElementById('text').hidden ? '' : document.getElementById('text').textContent"
+PICTURE_DISPLAY_JS = "getComputedStyle(document.getElementById('screen')).display"
+SAID_JS = "document.getElementById('said').textContent"
+LEGEND_JS = "document.getElementById('legend').textContent.replace(/\\s+/g, ' ').trim()"
+RUNNING_JS = "typeof Module === 'object' && Module.calledRun === true"
 
 
 def differing_pixels(a, b):
@@ -97,6 +101,9 @@ class Page(unittest.TestCase):
         self.browser.wait_for("typeof Module === 'object' && Module.calledRun === true", 30,
                               "the module to start")
         time.sleep(1.0)
+
+    def said(self):
+        return self.browser.evaluate(SAID_JS)
 
     def keys(self, *names, pause=0.1):
         for name in names:
@@ -162,13 +169,28 @@ class Page(unittest.TestCase):
         text = self.browser.wait_for(TEXT_JS, 30, "the error stop", session=frame)
         self.assertIn("Permission denied in module", text)
 
-    def test_3_restoring_the_defaults_forgets_the_saved_file(self):
+    def test_3_restoring_the_defaults_asks_then_forgets_the_saved_file(self):
         self.assertIsNotNone(self.browser.evaluate(STORED_JS, await_promise=True))
         self.live()
-        box = json.loads(self.browser.evaluate(
-            "JSON.stringify(document.getElementById('restore').getBoundingClientRect())"))
+        # The question first; keeping the settings keeps the stored file and the running page.
         self.browser.evaluate("window.beforeRestore = true")
-        self.browser.click(box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+        self.browser.click_element("#restore")
+        self.browser.wait_for("document.getElementById('confirm').open", 5, "the question")
+        self.browser.click_element("#confirm-keep")
+        self.browser.wait_for("!document.getElementById('confirm').open", 5, "the answer")
+        time.sleep(0.5)
+        self.assertTrue(self.browser.evaluate("window.beforeRestore === true"))
+        self.assertIsNotNone(self.browser.evaluate(STORED_JS, await_promise=True))
+        # The program does not take the keys while the question stands.
+        self.browser.click_element("#restore")
+        self.browser.wait_for("document.getElementById('confirm').open", 5, "the question")
+        self.keys("esc")  # the dialog's own Esc: it closes, the program never sees it
+        self.browser.wait_for("!document.getElementById('confirm').open", 5, "the dialog's Esc")
+        time.sleep(1.0)
+        self.assertEqual(self.said(), "Main menu: New player")
+        self.browser.click_element("#restore")
+        self.browser.wait_for("document.getElementById('confirm').open", 5, "the question")
+        self.browser.click_element("#confirm-restore")
         self.browser.wait_for("typeof window.beforeRestore === 'undefined'", 10, "the reload")
         self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
         shown = self.scripted("frames=120&keys=" + OPTIONS)
@@ -213,6 +235,8 @@ class Page(unittest.TestCase):
         self.assertEqual(text.rstrip("\n"), "SCREEN 0\nPROGRAM TERMINATED...")
         self.browser.wait_for("document.title.includes('stopped')", 5)
         self.assertFalse(self.browser.evaluate("document.getElementById('again').hidden"))
+        # The text screen stands in the picture's place: no canvas is shown beside it.
+        self.assertEqual(self.browser.evaluate(PICTURE_DISPLAY_JS), "none")
 
     def test_6_new_player_is_the_file_not_found_stop(self):
         self.live()
@@ -220,25 +244,39 @@ class Page(unittest.TestCase):
         text = self.browser.wait_for(TEXT_JS, 10, "the error stop")
         self.assertIn("File not found in module RUNVQ    at address ", text)
         self.browser.wait_for("document.title.includes('stopped')", 5)
+        # The page says why in words: the game was never part of it.
+        advice = self.browser.evaluate("document.getElementById('advice').hidden ? '' : "
+                                       "document.getElementById('advice').textContent")
+        self.assertIn("the game is not part of this page", advice)
 
-    def test_7_touch_buttons_are_keys(self):
-        self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+    def test_7_on_a_phone_full_screen_keeps_the_touch_keys(self):
+        self.browser.emulate_phone(390, 844)
         try:
             self.live()
             self.assertEqual(self.browser.evaluate(
-                "getComputedStyle(document.getElementById('touch')).display"), "flex")
+                "getComputedStyle(document.getElementById('touch')).display"), "grid")
+            self.browser.tap_element("#fullscreen")
+            self.browser.wait_for("document.fullscreenElement !== null", 5, "full screen")
+            # The keys are inside the full-screen element, and on the screen.
+            self.assertTrue(self.browser.evaluate(
+                "document.fullscreenElement.contains(document.getElementById('touch'))"))
+            time.sleep(0.3)  # the layout of the full-screen element
+            box = self.browser.box('#touch button[data-key="y"]')
+            self.assertGreater(box["width"], 0)
+            self.assertLessEqual(box["y"] + box["height"],
+                                 self.browser.evaluate("innerHeight") + 0.5)
             for key, pause in (("Escape", 1.0), ("y", 0.1)):  # Quit? Y/N, then yes
-                box = self.browser.evaluate(
-                    "JSON.stringify(document.querySelector('#touch button[data-key=\"%s\"]')"
-                    ".getBoundingClientRect())" % key)
-                box = json.loads(box)
-                self.browser.tap(box["x"] + box["width"] / 2, box["y"] + box["height"] / 2)
+                self.browser.tap_element('#touch button[data-key="%s"]' % key)
                 time.sleep(pause)
             text = self.browser.wait_for(TEXT_JS, 10, "the text screen")
             self.assertEqual(text.rstrip("\n"), "SCREEN 0\nPROGRAM TERMINATED...")
+            # The end screen fits the phone and replaces the picture.
+            self.assertEqual(self.browser.evaluate(PICTURE_DISPLAY_JS), "none")
+            self.assertLessEqual(self.browser.box("#text")["width"],
+                                 self.browser.evaluate("innerWidth") + 0.5)
         finally:
-            self.browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
-
+            self.browser.evaluate("document.fullscreenElement && document.exitFullscreen()")
+            self.browser.emulate_desktop()
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

@@ -53,6 +53,31 @@ TEST(DomKeys, KeysOfTheProgramBecomeBiosWords) {
   }
 }
 
+TEST(DomKeys, ACharacterOutsideAsciiTypesTheUsKeyAtItsPlace) {
+  struct Case {
+    const char* code;
+    const char* key;
+    emu::ShiftState shift;
+    uint16_t word;
+  };
+  const Case cases[] = {
+      {"KeyY", "\xD0\xBD", {}, 0x1579},                  // a Russian layout's "н" is the US y
+      {"KeyY", "\xD0\x9D", {true, false}, 0x1559},       // Shift+"Н" is Y
+      {"KeyN", "\xD1\x82", {false, true}, 0x314E},       // Caps Lock shifts a letter
+      {"Digit2", "\xC3\xA9", {}, 0x0332},                // a French "é" is the US 2
+      {"Digit2", "\xC3\xA9", {false, true}, 0x0332},     // but not a digit
+      {"Semicolon", "\xC3\xB6", {true, false}, 0x273A},  // a German "ö" with Shift: ':'
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.code) + " " + c.key);
+    DomKeyDown down = webhost::TranslateDomKey(c.code, c.key, false, false, c.shift);
+    EXPECT_EQ(down.kind, Kind::Bios);
+    EXPECT_EQ(down.words, std::vector<uint16_t>{c.word});
+  }
+  // With no physical key (text from an input method) there is nothing to fall back on.
+  EXPECT_EQ(webhost::TranslateDomKey("", "\xD0\xBD", false, false).kind, Kind::Nothing);
+}
+
 TEST(DomKeys, TheBrowsersOwnKeysAreLeftAlone) {
   struct Case {
     const char* code;
@@ -61,9 +86,8 @@ TEST(DomKeys, TheBrowsersOwnKeysAreLeftAlone) {
   };
   const Case cases[] = {
       {"ShiftLeft", "Shift", false, false}, {"F11", "F11", false, false},
-      {"F12", "F12", false, false},         {"KeyD", "d", false, true},   // the browser's menus
-      {"Digit1", "1", true, false},         {"KeyE", "é", false, false},  // not ASCII
-      {"Quote", "Dead", false, false},
+      {"F12", "F12", false, false},         {"KeyD", "d", false, true},  // the browser's menus
+      {"Digit1", "1", true, false},         {"Quote", "Dead", false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.key);
@@ -101,12 +125,27 @@ TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {
   webhost::PageOptions options;
   EXPECT_EQ(webhost::ParsePageQuery("", options), "");
   EXPECT_FALSE(options.deterministic);
-  EXPECT_EQ(webhost::ParsePageQuery("utm=x", options), "");
+  EXPECT_EQ(webhost::ParsePageQuery("utm=x&frame=100", options), "");
   EXPECT_FALSE(options.deterministic);
+  EXPECT_EQ(options.ignored, (std::vector<std::string>{"utm", "frame"}));
   for (const char* bad : {"frames=0", "frames=x", "frames=", "keys=0:up", "keys=3:sideways",
                           "keys=3up", "keys=3:up,", "keys=%zz", "keys=3:%4"}) {
     webhost::PageOptions o;
     EXPECT_NE(webhost::ParsePageQuery(bad, o), "") << bad;
+  }
+  // A message never carries the decoded bytes that would cut it short or garble it.
+  const struct {
+    const char* query;
+    const char* message;
+  } shown[] = {
+      {"keys=1:%00", "bad key '1:%00'"},
+      {"keys=1:%FF", "bad key '1:%FF'"},
+      {"keys=1:%1B%5B2J", "bad key '1:%1B[2J'"},
+      {"keys=%E2%82%AC", "bad key '%E2%82%AC'"},
+  };
+  for (const auto& c : shown) {
+    webhost::PageOptions o;
+    EXPECT_EQ(webhost::ParsePageQuery(c.query, o), c.message) << c.query;
   }
 }
 

@@ -1,19 +1,26 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the module: storage before it starts, the picture's two scaling steps, the
-// text screen, keys, touch buttons and full screen. Loaded before runvq.js, which reads Module.
+// text screen, the key legend and the words read aloud, keys, touch buttons, full screen and the
+// offline cache. Loaded before runvq.js, which reads Module.
 'use strict';
 
 var Module = (function () {
   const kDbName = 'runvq';
   const kStore = 'files';
   const kWidth = 320, kHeight = 200;
-  const screen = document.getElementById('screen');
-  const text = document.getElementById('text');
-  const stage = document.getElementById('stage');
-  const status = document.getElementById('status');
-  const again = document.getElementById('again');
+  const byId = (id) => document.getElementById(id);
+  const app = byId('app');
+  const screen = byId('screen');
+  const text = byId('text');
+  const stage = byId('stage');
+  const status = byId('status');
+  const again = byId('again');
+  const advice = byId('advice');
+  const confirm = byId('confirm');
   let db = null;
   let stopped = false;
+  let savedSettings = false;  // vq.cfg came from the browser's storage
+  let screenName = '';
   const scripted = /(^|&)(frames|keys)=/.test(location.search.replace(/^\?/, ''));
   // Standard error: shown as text when the program ends with nothing on the text screen.
   const errors = [];
@@ -76,6 +83,22 @@ var Module = (function () {
     });
   }
 
+  // Small choices of the page itself (the folded legend); some origins have no storage at all.
+  function remembered(name) {
+    try {
+      return localStorage.getItem('runvq.' + name);
+    } catch (e) {
+      return null;
+    }
+  }
+  function remember(name, value) {
+    try {
+      localStorage.setItem('runvq.' + name, value);
+    } catch (e) {
+      // Not remembered: the page works as before.
+    }
+  }
+
   // ---- The picture: nearest-neighbour up to the whole multiple at or above the shown size, then
   // linear down, both on canvases (the browser's compositor does the work).
   const source = document.createElement('canvas');
@@ -114,37 +137,82 @@ var Module = (function () {
 
   window.addEventListener('resize', layout);
   document.addEventListener('fullscreenchange', layout);
+  // The legend folds and unfolds the side: the picture takes the room it leaves.
+  new ResizeObserver(layout).observe(stage);
+
+  // ---- The screen in words: the legend of its keys, and a live region for screen readers.
+  const kKeyCaps = { Up: '\u2191', Down: '\u2193', Left: '\u2190', Right: '\u2192' };
+  const legend = byId('legend');
+  const legendKeys = byId('legend-keys');
+  const said = byId('said');
+  legend.open = remembered('legend') !== 'folded';
+  legend.addEventListener('toggle', () => remember('legend', legend.open ? 'open' : 'folded'));
+
+  function showScreenWords(lines) {
+    const [name, item, ...keys] = lines.split('\n');
+    screenName = name;
+    byId('legend-screen').textContent = name;
+    legendKeys.replaceChildren(...keys.map((line) => {
+      const [names, action] = line.split('\t');
+      const entry = document.createElement('li');
+      for (const key of names.split(' ')) {
+        const cap = document.createElement('kbd');
+        cap.textContent = kKeyCaps[key] || key;
+        if (kKeyCaps[key]) cap.setAttribute('aria-label', key);
+        entry.append(cap);
+      }
+      entry.append(' ' + action);
+      return entry;
+    }));
+    said.textContent = item ? name + ': ' + item : name;
+    if (name === 'New player') {
+      showAdvice('New player starts the game itself, and the game is not part of this page: ' +
+                 'the page holds only its title and menu.');
+    }
+  }
+
+  function showAdvice(words, offerRestore) {
+    byId('advice-text').textContent = words;
+    byId('restore-here').hidden = !offerRestore;
+    advice.hidden = false;
+  }
 
   // ---- Keys.
-  function sendKey(code, key, ctrl, alt) {
+  function sendKey(code, key, modifiers) {
     if (stopped || !module._runvq_key_down) return 0;
     const size = module.lengthBytesUTF8(code) + module.lengthBytesUTF8(key) + 2;
     const memory = module._malloc(size);
     const keyAt = memory + module.lengthBytesUTF8(code) + 1;
     module.stringToUTF8(code, memory, size);
     module.stringToUTF8(key, keyAt, size - (keyAt - memory));
-    const result = module._runvq_key_down(memory, keyAt, ctrl ? 1 : 0, alt ? 1 : 0);
+    const result = module._runvq_key_down(memory, keyAt, modifiers);
     module._free(memory);
     return result;
   }
 
+  // The picture and its keys go full screen together, so that a phone keeps its buttons.
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen();
-    } else if (document.documentElement.requestFullscreen) {
-      document.documentElement.requestFullscreen().catch(() => {});
+    } else if (app.requestFullscreen) {
+      app.requestFullscreen().catch(() => {});
     }
   }
 
   const modifiers = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
   window.addEventListener('keydown', (event) => {
-    // After the end, a key is the prompt's "any key": the program starts again.
+    if (confirm.open) return;  // the question's own buttons take the keys
+    // After the end, a key is the prompt's "any key": the program starts again. Damaged
+    // settings would only stop it again: the page's buttons say what to do instead.
     if (stopped && !scripted && !modifiers.includes(event.key) && !event.repeat) {
       event.preventDefault();
-      location.reload();
+      if (byId('restore-here').hidden) location.reload();
       return;
     }
-    const result = sendKey(event.code, event.key, event.ctrlKey || event.metaKey, event.altKey);
+    const result = sendKey(event.code, event.key,
+                           (event.ctrlKey || event.metaKey ? 1 : 0) | (event.altKey ? 2 : 0) |
+                           (event.shiftKey ? 4 : 0) |
+                           (event.getModifierState('CapsLock') ? 8 : 0));
     // The program's keys must not scroll the page or reach the browser's shortcuts.
     if (result !== 0) event.preventDefault();
     if (result === 2) toggleFullscreen();
@@ -153,15 +221,37 @@ var Module = (function () {
   for (const button of document.querySelectorAll('#touch button')) {
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
-      sendKey(button.dataset.code, button.dataset.key, false, false);
+      sendKey(button.dataset.code, button.dataset.key, 0);
     });
   }
-  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
-  document.getElementById('restore').addEventListener('click', async () => {
+  // A click or tap on the picture gives the page the keyboard (a framed page too), away from
+  // any button that had it.
+  stage.addEventListener('pointerdown', () => {
+    window.focus();
+    screen.focus({ preventScroll: true });
+  });
+  byId('fullscreen').addEventListener('click', toggleFullscreen);
+
+  async function restoreDefaults() {
     await forget('vq.cfg');
     location.reload();
+  }
+  byId('restore').addEventListener('click', () => confirm.showModal());
+  confirm.addEventListener('close', () => {
+    if (confirm.returnValue === 'restore') restoreDefaults();
   });
+  byId('restore-here').addEventListener('click', restoreDefaults);
   again.addEventListener('click', () => location.reload());
+
+  // ---- Offline: the service worker keeps this build's files once the page has been seen.
+  // A framed page of an opaque origin may not even look at the worker.
+  try {
+    if (/^https?:$/.test(location.protocol) && navigator.serviceWorker) {
+      navigator.serviceWorker.register('sw.js').catch(() => {});
+    }
+  } catch (e) {
+    // No offline copy: the page runs from the network as before.
+  }
 
   const module = {
     arguments: [location.search.replace(/^\?/, '')],
@@ -174,7 +264,8 @@ var Module = (function () {
         const saved = db ? await readStored('vq.cfg') : null;
         FS.mkdir('/run');
         if (saved) FS.writeFile('/run/vq.cfg', saved);
-        status.textContent = db ? '' : 'Settings cannot be saved in this browser.';
+        savedSettings = saved !== null;
+        if (!db) status.textContent = 'Settings cannot be saved in this browser.';
         module.removeRunDependency('runvq-storage');
       });
     }],
@@ -184,6 +275,9 @@ var Module = (function () {
     onAbort: (what) => {
       status.textContent = 'The page cannot run here: ' + what;
       document.title = 'runvq: stopped: cannot run';
+    },
+    onRuntimeInitialized: () => {
+      if (status.textContent === 'Loading\u2026') status.textContent = '';
     },
     print: (line) => console.log(line),
     printErr: (line) => {
@@ -205,15 +299,34 @@ var Module = (function () {
       screen.hidden = false;
       layout();
     },
+    runvqScreenWords: showScreenWords,
+    runvqNotice(line) {
+      status.textContent = line;
+    },
     runvqStopped(how) {
       stopped = true;
       // Nothing on the text screen (a bad query): standard error says why.
       if (text.hidden && errors.length > 0) module.runvqShowText(errors.join('\n'));
+      // The program names the start-up file a stop came from; a stored vq.cfg it refused is
+      // damaged, and starting again would read it again.
+      if (savedSettings && errors.some((line) => /^runvq: vq\.cfg in /.test(line))) {
+        showAdvice('The saved settings are damaged. Restore the default settings to play again.',
+                   true);
+      }
+      legendKeys.replaceChildren();
+      byId('legend-screen').textContent = '';
+      said.textContent = text.hidden ? 'Stopped' : text.textContent.trim();
       document.title = 'runvq: ' + how;
       again.hidden = false;
     },
     runvqStoreFile: storeFile,
   };
+  // The one-file page carries the module's binary and data in itself (see make_page.py).
+  if (typeof runvqInline === 'object') {
+    const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    module.wasmBinary = bytes(runvqInline.wasm);
+    module.getPreloadedPackage = () => bytes(runvqInline.data).buffer;
+  }
   layout();
   return module;
 })();

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The page's static folder around the linked module: the page's own files and icons beside
+runvq.js, .wasm and .data; the service worker, named after a hash of everything it keeps; and
+runvq.html, the whole page in one file with the module's binary and data inlined.
+
+usage: make_page.py --source host/web/page --icons ICON_DIR --out build/web
+"""
+import argparse
+import base64
+import hashlib
+import json
+import os
+
+PAGE_FILES = ["index.html", "page.js", "page.css", "runvq.webmanifest"]
+ICON_SIZES = [48, 128, 256]
+MODULE_FILES = ["runvq.js", "runvq.wasm", "runvq.data"]
+
+
+def read(path, mode="r"):
+    with open(path, mode) as f:
+        return f.read()
+
+
+def write(path, content):
+    """Replaces the file whole, so that a server never hands out half of one."""
+    data = content.encode() if isinstance(content, str) else content
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+
+
+def inline_script(code):
+    # Inside <script>, only "</script" (in any case) would end the element early.
+    return "<script>\n" + code.replace("</script", "<\\/script").replace("</SCRIPT", "<\\/SCRIPT") + \
+        "\n</script>"
+
+
+def replace_once(html, old, new):
+    if html.count(old) != 1:
+        raise SystemExit("make_page.py: index.html must hold %r once" % old)
+    return html.replace(old, new)
+
+
+def one_file(out):
+    """index.html with its style, icon, script and the module inlined; no manifest or worker,
+    which a page from file:// cannot have."""
+    html = read(os.path.join(out, "index.html"))
+    icon = base64.b64encode(read(os.path.join(out, "icon-48.png"), "rb")).decode()
+    inline = {"wasm": base64.b64encode(read(os.path.join(out, "runvq.wasm"), "rb")).decode(),
+              "data": base64.b64encode(read(os.path.join(out, "runvq.data"), "rb")).decode()}
+    html = replace_once(html, '<link rel="stylesheet" href="page.css">',
+                        "<style>\n" + read(os.path.join(out, "page.css")) + "</style>")
+    html = replace_once(html, 'href="icon-48.png"', 'href="data:image/png;base64,%s"' % icon)
+    html = replace_once(html, '<link rel="manifest" href="runvq.webmanifest">\n', "")
+    html = replace_once(html, '<script src="page.js"></script>',
+                        inline_script("var runvqInline = %s;" % json.dumps(inline)) + "\n" +
+                        inline_script(read(os.path.join(out, "page.js"))))
+    html = replace_once(html, '<script src="runvq.js"></script>',
+                        inline_script(read(os.path.join(out, "runvq.js"))))
+    return html
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source", required=True)
+    parser.add_argument("--icons", required=True)
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    for name in PAGE_FILES:
+        write(os.path.join(args.out, name), read(os.path.join(args.source, name), "rb"))
+    for size in ICON_SIZES:
+        icon = os.path.join(args.icons, "%dx%d" % (size, size), "apps", "runvq.png")
+        write(os.path.join(args.out, "icon-%d.png" % size), read(icon, "rb"))
+
+    kept = PAGE_FILES + ["icon-%d.png" % size for size in ICON_SIZES] + MODULE_FILES
+    build = hashlib.sha256()
+    for name in kept:
+        build.update(name.encode() + b"\0" + read(os.path.join(args.out, name), "rb"))
+    worker = read(os.path.join(args.source, "sw.js"))
+    worker = worker.replace("@BUILD@", build.hexdigest()[:16])
+    worker = worker.replace("@FILES@", json.dumps(["./"] + kept))
+    write(os.path.join(args.out, "sw.js"), worker)
+
+    write(os.path.join(args.out, "runvq.html"), one_file(args.out))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Keeps the page's files for use offline. make_page.py fills in the build's name and files, so a
+// new build is a new worker whose cache replaces the old one.
+'use strict';
+
+const kCache = 'runvq-@BUILD@';
+const kFiles = @FILES@;
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(kCache)
+    .then((cache) => cache.addAll(kFiles))
+    .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name.startsWith('runvq-') && name !== kCache)
+      .map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+// The build's own files from the cache (a query such as ?frames=N names the same page), the
+// rest from the network.
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  event.respondWith(caches.open(kCache)
+    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((hit) => hit || fetch(event.request)));
+});
