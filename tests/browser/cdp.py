@@ -148,12 +148,17 @@ class Browser:
 
     def wait_for(self, expression, timeout=30.0, what=None, session=True):
         deadline = time.monotonic() + timeout
+        failure = ""
         while time.monotonic() < deadline:
-            value = self.evaluate(expression, session=session)
+            # While a navigation is under way, the document may not have the page's elements yet.
+            try:
+                value = self.evaluate(expression, session=session)
+            except RuntimeError as e:
+                value, failure = None, " (last: %s)" % e
             if value:
                 return value
             time.sleep(0.05)
-        raise AssertionError("timed out waiting for %s" % (what or expression))
+        raise AssertionError("timed out waiting for %s%s" % (what or expression, failure))
 
     def attach_frame(self, url_prefix, timeout=30.0):
         """A session in a child frame whose document comes from url_prefix; a frame of another

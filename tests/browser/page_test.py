@@ -61,6 +61,24 @@ STORED_JS = """new Promise((resolve) => {
   };
 })"""
 
+PUT_STORED_JS = """new Promise((resolve) => {
+  const open = indexedDB.open('runvq');
+  open.onsuccess = () => {
+    const put = open.result.transaction('files', 'readwrite');
+    put.objectStore('files').put(new TextEncoder().encode(%s), 'vq.cfg');
+    put.oncomplete = () => { open.result.close(); resolve(true); };
+  };
+})"""
+
+FORGET_STORED_JS = """new Promise((resolve) => {
+  const open = indexedDB.open('runvq');
+  open.onsuccess = () => {
+    const forget = open.result.transaction('files', 'readwrite');
+    forget.objectStore('files').delete('vq.cfg');
+    forget.oncomplete = () => { open.result.close(); resolve(true); };
+  };
+})"""
+
 FRAMED_PAGE = """<!doctype html><title>framed</title>
 <iframe sandbox="allow-scripts" width="640" height="480"></iframe>
 <script>document.querySelector('iframe').src = 'index.html' + location.search;</script>"""
@@ -277,6 +295,185 @@ class Page(unittest.TestCase):
         finally:
             self.browser.evaluate("document.fullscreenElement && document.exitFullscreen()")
             self.browser.emulate_desktop()
+
+    def test_8_the_legend_and_the_live_region_follow_the_screen(self):
+        self.live()
+        self.assertEqual(self.said(), "Main menu: New player")
+        legend = self.browser.evaluate(LEGEND_JS)
+        self.assertIn("Main menu", legend)
+        self.assertIn("Enter open", legend)
+        self.keys("down")
+        self.browser.wait_for(SAID_JS + " === 'Main menu: Load player'", 5, "the words after Down")
+        self.keys("down", "enter")
+        self.browser.wait_for(SAID_JS + " === 'Options: Stars 100'", 5, "the Options screen")
+        legend = self.browser.evaluate(LEGEND_JS)
+        self.assertIn("Options", legend)
+        self.assertIn("choose a setting", legend)
+        self.assertNotIn("Enter open", legend)
+        self.keys("down")
+        self.browser.wait_for(SAID_JS + " === 'Options: Particle 50'", 5, "the next setting")
+        self.keys("esc")
+        self.browser.wait_for(SAID_JS + " === 'Main menu: Options'", 5, "the way back")
+        self.keys("esc")
+        self.browser.wait_for(SAID_JS + " === 'Quit? Y/N'", 5, "the question")
+        self.assertEqual(self.browser.evaluate(
+            "document.getElementById('said').getAttribute('aria-live')"), "polite")
+        # Folded, and still folded after a reload; then unfolded again for the tests after.
+        # (The choice is kept at the toggle event, which comes just after the click.)
+        self.browser.click_element("#legend summary")
+        self.assertFalse(self.browser.evaluate("document.getElementById('legend').open"))
+        self.browser.wait_for("localStorage.getItem('runvq.legend') === 'folded'", 5)
+        self.live()
+        self.assertFalse(self.browser.evaluate("document.getElementById('legend').open"))
+        self.browser.click_element("#legend summary")
+        self.browser.wait_for("localStorage.getItem('runvq.legend') === 'open'", 5)
+        self.live()
+        self.assertTrue(self.browser.evaluate("document.getElementById('legend').open"))
+
+    def test_8_a_cyrillic_layout_answers_the_question(self):
+        self.live()
+        self.keys("esc")
+        time.sleep(1.0)
+        # The key labelled Y on a Russian layout types "н": the program gets the US key's "y".
+        self.browser.press("\u043d", "KeyY", 89, "\u043d")
+        text = self.browser.wait_for(TEXT_JS, 10, "the text screen")
+        self.assertEqual(text.rstrip("\n"), "SCREEN 0\nPROGRAM TERMINATED...")
+
+    def test_8_a_click_on_the_picture_gives_it_the_keyboard(self):
+        self.live()
+        self.browser.evaluate("document.getElementById('fullscreen').focus()")
+        self.browser.click_element("#screen")
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "screen")
+        # In a frame, as game sites show pages: keys reach it only once it has been clicked.
+        self.browser.navigate(self.server.url + "framed.html")
+        frame = self.browser.attach_frame(self.server.url + "index.html")
+        self.browser.wait_for(RUNNING_JS, 30, "the framed module", session=frame)
+        time.sleep(1.0)
+        self.keys("down")
+        time.sleep(0.3)
+        self.assertEqual(self.browser.evaluate(SAID_JS, session=frame), "Main menu: New player")
+        frame_box = self.browser.box("iframe")
+        inner = self.browser.box("#screen", session=frame)
+        self.browser.click(frame_box["x"] + inner["x"] + inner["width"] / 2,
+                           frame_box["y"] + inner["y"] + inner["height"] / 2)
+        self.keys("down")
+        self.browser.wait_for(SAID_JS + " === 'Main menu: Load player'", 5, "the key in the frame",
+                              session=frame)
+
+    def test_9_damaged_saved_settings_offer_the_defaults(self):
+        self.live()
+        self.browser.evaluate(PUT_STORED_JS % json.dumps("garbage\r\n"), await_promise=True)
+        self.addCleanup(self.browser.evaluate, FORGET_STORED_JS, await_promise=True)
+        self.browser.navigate(self.server.url + "index.html")
+        text = self.browser.wait_for(TEXT_JS, 30, "the error stop")
+        self.assertIn(" in module RUNVQ", text)
+        self.browser.wait_for("!document.getElementById('restore-here').hidden", 5,
+                              "the offer to restore")
+        self.assertIn("saved settings are damaged",
+                      self.browser.evaluate("document.getElementById('advice').textContent"))
+        # A key would only read the same file again: it does not start the page over.
+        self.browser.evaluate("window.beforeRestore = true")
+        self.keys("enter")
+        time.sleep(0.5)
+        self.assertTrue(self.browser.evaluate("window.beforeRestore === true"))
+        self.browser.click_element("#restore-here")
+        self.browser.wait_for("typeof window.beforeRestore === 'undefined'", 10, "the reload")
+        self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+        self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
+        time.sleep(0.5)
+        self.assertEqual(self.said(), "Main menu: New player")
+
+    def test_9_odd_queries_are_named_not_garbled(self):
+        for query, message in (("keys=1:%00", "bad key '1:%00'"),
+                               ("keys=1:%FF", "bad key '1:%FF'")):
+            with self.subTest(query=query):
+                self.browser.navigate(self.server.url + "index.html?" + query)
+                text = self.browser.wait_for(TEXT_JS, 30, "the refusal")
+                self.assertEqual(text.strip(), "runvq: " + message)
+        # A parameter the page does not take is named, and the page runs on live.
+        self.browser.navigate(self.server.url + "index.html?frame=100")
+        self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+        self.assertIn("Ignoring 'frame'",
+                      self.browser.evaluate("document.getElementById('status').textContent"))
+        time.sleep(2.0)  # past retrace 100
+        self.assertNotIn("stopped", self.browser.evaluate("document.title"))
+
+    def test_a_after_one_visit_the_page_runs_offline(self):
+        other = cdp.Server(ARGS.page)
+        self.browser.navigate(other.url + "index.html")
+        self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+        self.browser.wait_for("navigator.serviceWorker.controller !== null", 30, "the worker")
+        other.close()
+        query = "frames=120&keys=" + OPTIONS
+        shown = self.scripted_at(other.url, query)
+        self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS)), 0)
+        # Nothing answered from the network: the server is gone.
+        self.assertEqual(self.browser.evaluate(
+            "fetch('/not-kept').then(() => 'answered', () => 'gone')", await_promise=True), "gone")
+
+    def test_a_the_one_file_page_runs_from_disk_and_keeps_its_settings(self):
+        with tempfile.TemporaryDirectory(prefix="runvq-one-file-") as folder:
+            shutil.copy(os.path.join(ARGS.page, "runvq.html"), folder)  # alone: nothing beside it
+            url = "file://" + os.path.join(folder, "runvq.html") + "?"
+            for frames, keys in ((120, OPTIONS), (80, "3:esc,60:y")):
+                with self.subTest(frames=frames, keys=keys):
+                    self.browser.navigate(url + "frames=%d&keys=%s" % (frames, keys))
+                    self.browser.wait_for("document.title.includes('stopped')", 60, "the end")
+                    shown = base64.b64decode(self.browser.evaluate(PICTURE_JS))
+                    self.assertEqual(differing_pixels(shown, recorder_frame(frames, keys)), 0)
+            # A save goes to the browser's storage, and the next run reads it, as on the server.
+            self.browser.navigate(url + "frames=100&keys=" + OPTIONS + ",60:left,61:esc")
+            self.browser.wait_for("document.title.includes('stopped')", 60, "the save")
+            saved = self.browser.evaluate(STORED_JS, await_promise=True)
+            self.assertEqual(saved, " 110 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n")
+            self.browser.navigate(url + "frames=120&keys=" + OPTIONS)
+            self.browser.wait_for("document.title.includes('stopped')", 60, "the reload")
+            shown = base64.b64decode(self.browser.evaluate(PICTURE_JS))
+            self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS, saved)), 0)
+            self.browser.evaluate(FORGET_STORED_JS, await_promise=True)
+
+    def test_b_the_page_fits_phones_and_large_screens(self):
+        try:
+            # Held sideways, the keys stand beside the picture, which takes the whole height.
+            self.browser.emulate_phone(844, 390)
+            self.live()
+            picture, keys = self.browser.box("#screen"), self.browser.box("#touch")
+            self.assertGreaterEqual(picture["width"] * picture["height"] / (844 * 390), 0.55)
+            self.assertGreaterEqual(keys["x"], picture["x"] + picture["width"] - 0.5)
+            self.assertLessEqual(keys["y"] + keys["height"], 390.5)
+            # Upright: the picture the phone's width, the keys below it.
+            self.browser.emulate_phone(390, 844)
+            self.live()
+            picture, keys = self.browser.box("#screen"), self.browser.box("#touch")
+            self.assertGreaterEqual(picture["width"], 385)
+            self.assertGreaterEqual(keys["y"], picture["y"] + picture["height"] - 0.5)
+            self.assertLessEqual(keys["y"] + keys["height"], 844.5)
+            # The buttons grow with the screen.
+            heights = []
+            for width, height in ((1280, 800), (3840, 2160)):
+                self.browser.emulate_desktop(width, height)
+                self.live()
+                heights.append(self.browser.box("#fullscreen")["height"])
+            self.assertGreaterEqual(heights[1], 1.5 * heights[0])
+        finally:
+            self.browser.emulate_desktop()
+
+    def test_b_icon_and_manifest(self):
+        self.live()
+        found = json.loads(self.browser.evaluate("""(async () => {
+          const icon = await fetch(document.querySelector('link[rel=icon]').href);
+          const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+          const icons = await Promise.all(manifest.icons.map(async (i) => {
+            const r = await fetch(new URL(i.src, location.href));
+            return [i.sizes, r.ok, r.headers.get('Content-Type')];
+          }));
+          return JSON.stringify({icon: [icon.ok, icon.headers.get('Content-Type')],
+                                 display: manifest.display, start: manifest.start_url, icons});
+        })()""", await_promise=True))
+        self.assertEqual(found["icon"], [True, "image/png"])
+        self.assertEqual(found["display"], "standalone")
+        self.assertEqual(found["start"], "./")
+        self.assertIn(["256x256", True, "image/png"], found["icons"])
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

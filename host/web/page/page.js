@@ -131,7 +131,7 @@ var Module = (function () {
     multipleContext.imageSmoothingEnabled = false;
     multipleContext.drawImage(source, 0, 0, multiple.width, multiple.height);
     screenContext.imageSmoothingEnabled = true;
-    screenContext.imageSmoothingQuality = 'high';
+    screenContext.imageSmoothingQuality = 'low';
     screenContext.drawImage(multiple, 0, 0, screen.width, screen.height);
   }
 
@@ -309,7 +309,7 @@ var Module = (function () {
       if (text.hidden && errors.length > 0) module.runvqShowText(errors.join('\n'));
       // The program names the start-up file a stop came from; a stored vq.cfg it refused is
       // damaged, and starting again would read it again.
-      if (savedSettings && errors.some((line) => /^runvq: vq\.cfg in /.test(line))) {
+      if (savedSettings && errors.some((line) => /^[^:]*: vq\.cfg in /.test(line))) {
         showAdvice('The saved settings are damaged. Restore the default settings to play again.',
                    true);
       }
