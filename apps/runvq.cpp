@@ -15,6 +15,7 @@
 #include "host/window/window_options.h"
 #include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 
 namespace {
 
@@ -57,11 +58,14 @@ int main(int argc, char** argv) {
 
   sdlhost::WindowSetup setup;
   setup.config_path = window::WindowConfigPath();
-  window::ParsedConfig config = window::LoadWindowConfig(setup.config_path);
-  for (const std::string& problem : config.problems) {
-    std::fprintf(stderr, "runvq: %s: %s (ignored)\n", setup.config_path.c_str(), problem.c_str());
+  setup.saved = window::LoadWindowConfig(setup.config_path);
+  if (!setup.saved.unreadable.empty()) {
+    std::fprintf(stderr, "runvq: %s\n", setup.saved.unreadable.c_str());
   }
-  setup.saved = config.settings;
+  const std::string shown_path = runtime::SafeText(setup.config_path);
+  for (const std::string& problem : setup.saved.problems) {
+    std::fprintf(stderr, "runvq: %s: %s (ignored)\n", shown_path.c_str(), problem.c_str());
+  }
   setup.overrides = line.window;
   setup.data_folder = CurrentFolder();  // the files' folder, now entered
 

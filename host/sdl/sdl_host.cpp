@@ -80,9 +80,9 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   void RememberWindow() {
     if (!window_shown || setup.config_path.empty()) return;
     window_shown = false;
-    WindowSettings kept = Remember(setup.saved, presenter.StartState(), presenter.EndState());
-    if (kept == setup.saved) return;
-    std::string why = SaveWindowConfig(setup.config_path, kept);
+    WindowSettings kept =
+        Remember(setup.saved.settings, presenter.StartState(), presenter.EndState());
+    std::string why = SaveWindowConfig(setup.config_path, setup.saved, kept);
     if (!why.empty()) std::fprintf(stderr, "runvq: window.cfg not saved: %s\n", why.c_str());
   }
 
@@ -118,7 +118,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   void OnVideoMode(uint8_t mode) override {
     if (mode == gfx::kGraphicsMode) {
       std::string reason;
-      if (!presenter.Open(Overlay(setup.saved, setup.overrides), reason)) {
+      if (!presenter.Open(Overlay(setup.saved.settings, setup.overrides), reason)) {
         throw gfx::MachineStop{gfx::MachineStop::Reason::NoDisplay, reason};
       }
       window_shown = true;
@@ -214,7 +214,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       sdl_started = StartVideo(why);
       if (sdl_started) pads.Start();
     }
-    if (!sdl_started || !presenter.Open(Overlay(setup.saved, setup.overrides), why)) return false;
+    if (!sdl_started || !presenter.Open(Overlay(setup.saved.settings, setup.overrides), why))
+      return false;
     machine.Text().Write(text);
     const std::vector<uint8_t> picture = emu::DrawTextScreen(machine.Text());
     presenter.PresentText(picture.data(), {emu::kTextPictureWidth, emu::kTextPictureHeight});

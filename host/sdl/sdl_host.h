@@ -7,10 +7,12 @@
 #include <string>
 
 #include "host/emulated/emulated_machine.h"
+#include "host/window/window_config.h"
 #include "host/window/window_settings.h"
 
 namespace sdlhost {
 
+using window::ParsedConfig;
 using window::WindowSettings;
 
 // A closed window, SIGINT or SIGTERM stops a retrace wait with gfx::MachineStop QuitRequested; a
@@ -18,7 +20,7 @@ using window::WindowSettings;
 
 // How the window opens, where it is remembered and where screenshots fall back to.
 struct WindowSetup {
-  WindowSettings saved;      // window.cfg as read
+  ParsedConfig saved;        // window.cfg as read, its text kept for the save
   WindowSettings overrides;  // the command line, for this run only
   std::string config_path;   // empty: the window is not remembered
   std::string data_folder;   // the files' folder

@@ -1,78 +1,155 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// window.cfg: read leniently (a bad line costs only itself), written atomically.
+// window.cfg: read leniently (a bad line costs only itself), and saved by changing only the
+// values that changed, because it is also the user's own file.
 #include "host/window/window_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "host/window/user_folders.h"
+#include "runtime/platform/file_system.h"
+#include "runtime/safe_files.h"
 
 namespace window {
 namespace {
 
-std::string Trim(const std::string& text) {
-  size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return {};
-  size_t last = text.find_last_not_of(" \t\r");
-  return text.substr(first, last - first + 1);
+// A settings file is a few lines; one past this is not one, and is left alone.
+constexpr size_t kMaxConfigBytes = 64 * 1024;
+// A binary file would give a problem per line: the first few tell enough.
+constexpr size_t kShownProblems = 5;
+
+std::string Trim(std::string_view text) {
+  size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  size_t last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+// The line's key and value; nullopt for a blank line, a comment or a line without '='.
+struct KeyValue {
+  std::string key, value;
+};
+std::optional<KeyValue> SettingOf(std::string_view line) {
+  const std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == '#') return std::nullopt;
+  size_t eq = trimmed.find('=');
+  if (eq == std::string::npos) return std::nullopt;
+  return KeyValue{Trim(std::string_view(trimmed).substr(0, eq)),
+                  Trim(std::string_view(trimmed).substr(eq + 1))};
+}
+
+// The text's lines, each with its line end ("\n", "\r\n", or none for an unended last line).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(at, end - at));
+    at = end;
+  }
+  return lines;
+}
+
+// The comment a new file begins with.
+std::string Header() {
+  std::string text = "# runvq's window, saved when runvq ends (full screen, size and position).\n#";
+  for (const SettingRow& row : SettingRows()) {
+    text += (&row == SettingRows().data() ? " " : ", ") + std::string(row.key) + " = " +
+            std::string(row.values);
+  }
+  return text + "\n";
 }
 
 // Makes each missing folder of path (not the last part); the user's own folders stay private.
-bool MakeParents(const std::string& path) {
+std::string MakeParents(const std::string& path) {
   for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-    std::string folder = path.substr(0, at);
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const std::string folder = path.substr(0, at);
+    if (runtime::platform::FolderExists(folder)) continue;
+    if (int err = runtime::platform::MakeFolder(folder); err != 0) {
+      return "cannot make the folder " + runtime::SafeText(folder) + ": " +
+             runtime::Reason(runtime::SystemRefusal(err, folder));
+    }
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
 ParsedConfig ParseWindowConfig(const std::string& text) {
   ParsedConfig parsed;
-  std::istringstream in(text);
-  std::string raw;
-  for (int number = 1; std::getline(in, raw); ++number) {
+  parsed.text = text;
+  size_t more = 0;
+  int number = 0;
+  for (const std::string& raw : Lines(text)) {
+    ++number;
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
-    auto problem = [&](const std::string& why) {
-      parsed.problems.push_back("line " + std::to_string(number) + ": " + why + ": '" + line + "'");
-    };
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) {
-      problem("not key = value");
-      continue;
+    const char* why = nullptr;
+    std::optional<KeyValue> setting = SettingOf(line);
+    const SettingRow* row = setting ? FindSetting(setting->key) : nullptr;
+    if (!setting) {
+      why = "not key = value";
+    } else if (row == nullptr) {
+      why = "unknown setting";
+    } else if (!row->read(setting->value, parsed.settings)) {
+      why = "bad value";
     }
-    const SettingRow* row = FindSetting(Trim(line.substr(0, eq)));
-    if (row == nullptr) {
-      problem("unknown setting");
-    } else if (!row->read(Trim(line.substr(eq + 1)), parsed.settings)) {
-      problem("bad value");
+    if (why == nullptr) continue;
+    if (parsed.problems.size() < kShownProblems) {
+      parsed.problems.push_back("line " + std::to_string(number) + ": " + why + ": '" +
+                                runtime::SafeText(line, 80) + "'");
+    } else {
+      ++more;
     }
+  }
+  if (more > 0) {
+    parsed.problems.push_back(std::to_string(more) + " more damaged or unknown line" +
+                              (more == 1 ? "" : "s"));
   }
   return parsed;
 }
 
-std::string FormatWindowConfig(const WindowSettings& s) {
-  std::string text = "# runvq's window, saved when runvq ends (full screen, size and position).\n#";
+std::string UpdateWindowConfig(const std::string& text, const WindowSettings& before,
+                               const WindowSettings& after) {
+  // A file of nothing but blanks is taken as a new one.
+  const bool fresh = Trim(text).empty();
+  std::vector<std::string> lines = fresh ? std::vector<std::string>() : Lines(text);
+  if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += '\n';
+  bool changed = false;
   for (const SettingRow& row : SettingRows()) {
-    text += (&row == SettingRows().data() ? " " : ", ") + std::string(row.key) + " = " +
-            std::string(row.values);
-  }
-  text += "\n";
-  for (const SettingRow& row : SettingRows()) {
-    if (std::optional<std::string> value = row.write(s)) {
-      text += std::string(row.key) + " = " + *value + "\n";
+    if (row.same(before, after)) continue;
+    changed = true;
+    // The line that set the value is the last one with the key whose value reads.
+    std::optional<size_t> setter;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      std::optional<KeyValue> setting = SettingOf(lines[i]);
+      WindowSettings scratch;
+      if (setting && setting->key == row.key && row.read(setting->value, scratch)) setter = i;
+    }
+    std::optional<std::string> value = row.write(after);
+    if (!value) {
+      if (setter) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*setter));
+      continue;
+    }
+    const std::string line = std::string(row.key) + " = " + *value;
+    if (setter) {
+      lines[*setter] = line + (lines[*setter].ends_with("\r\n") ? "\r\n" : "\n");
+    } else {
+      lines.push_back(line + "\n");
     }
   }
-  return text;
+  if (!changed) return text;
+  std::string updated = fresh ? Header() : std::string();
+  for (const std::string& line : lines) updated += line;
+  return updated;
+}
+
+std::string FormatWindowConfig(const WindowSettings& settings) {
+  std::string text = UpdateWindowConfig("", {}, settings);
+  return text.empty() ? Header() : text;
 }
 
 std::string WindowConfigPath() {
@@ -81,66 +158,32 @@ std::string WindowConfigPath() {
 }
 
 ParsedConfig LoadWindowConfig(const std::string& path) {
-  ParsedConfig parsed;
-  if (path.empty()) return parsed;
-  // Not a regular file (a FIFO, a folder): refused without blocking on it.
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) parsed.problems.push_back(std::string("cannot read: ") + strerror(errno));
+  if (path.empty()) return {};
+  std::vector<uint8_t> bytes;
+  runtime::FileError e = runtime::ReadWholeFile(path, kMaxConfigBytes, bytes);
+  if (e.problem == runtime::FileProblem::FolderMissing ||
+      (e.problem == runtime::FileProblem::Refused && e.err == ENOENT)) {
+    return {};
+  }
+  if (e.Failed()) {
+    ParsedConfig parsed;
+    parsed.unreadable = runtime::CannotRead(path, e) +
+                        "; it is left as it is, and this run's window is not remembered";
     return parsed;
   }
-  if (!S_ISREG(st.st_mode)) {
-    parsed.problems.push_back("not a regular file");
-    return parsed;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    parsed.problems.push_back(std::string("cannot read: ") + strerror(errno));
-    return parsed;
-  }
-  // A settings file is a few lines; more than 64 KiB is not one.
-  std::string text(64 * 1024, '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  return ParseWindowConfig(text);
+  return ParseWindowConfig(std::string(bytes.begin(), bytes.end()));
 }
 
-std::string SaveWindowConfig(const std::string& path, const WindowSettings& settings) {
+std::string SaveWindowConfig(const std::string& path, const ParsedConfig& as_read,
+                             const WindowSettings& settings) {
+  if (!as_read.unreadable.empty()) return {};  // said when it was read
+  const std::string text = UpdateWindowConfig(as_read.text, as_read.settings, settings);
+  if (text == as_read.text) return {};
   if (path.empty()) return "no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
-  if (!MakeParents(path)) return "cannot make the folder of " + path + ": " + strerror(errno);
-  std::string temp = path + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return "cannot write " + path + ": " + strerror(errno);
-  // As an editor would leave it: the usual file mode, not mkstemp's 0600.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  const std::string text = FormatWindowConfig(settings);
-  bool ok = true;
-  for (size_t done = 0; ok && done < text.size();) {
-    ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  int saved_errno = ok ? 0 : errno;
-  if (ok && fsync(fd) != 0) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (ok && rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    saved_errno = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    return "cannot write " + path + ": " + strerror(saved_errno);
-  }
-  return {};
+  if (std::string why = MakeParents(path); !why.empty()) return why;
+  runtime::FileError e = runtime::WriteWholeFile(
+      path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+  return e.Failed() ? runtime::CannotWrite(path, e) : std::string();
 }
 
 }  // namespace window

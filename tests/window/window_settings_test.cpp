@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -222,6 +223,59 @@ TEST(WindowConfig, ARunRemembersWhatChangedAndNotItsOverrides) {
   }
 }
 
+// A save changes the values that changed where they were set and nothing else of the user's file.
+TEST(WindowConfig, AnUpdateKeepsEveryOtherLineAsItStood) {
+  const WindowSettings resized = With({}, Size{1000, 750});
+  struct Case {
+    const char* what;
+    std::string text;
+    WindowSettings after;  // the file's settings with these set
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"comments, unknown keys, damaged lines",
+       "# mine\nsize = 800x600\nscale = Integer\ncolour = blue\n\x01\xff\n  position=1,2\n",
+       resized,
+       "# mine\nsize = 1000x750\nscale = Integer\ncolour = blue\n\x01\xff\n  position=1,2\n"},
+      {"nothing changed", "# mine\nsize = 800x600\nbogus\n", With({}, Size{800, 600}),
+       "# mine\nsize = 800x600\nbogus\n"},
+      {"the line that took effect", "size = 640x480\nsize = 800x600\nsize = huge\n", resized,
+       "size = 640x480\nsize = 1000x750\nsize = huge\n"},
+      {"a new key at the end", "# mine\nscale = integer", With({}, {}, Point{5, 6}),
+       "# mine\nscale = integer\nposition = 5,6\n"},
+      {"its line end", "size = 800x600\r\n# x\r\n", resized, "size = 1000x750\r\n# x\r\n"},
+      {"two values", "fullscreen = yes\nsize = 800x600\n", With(false, Size{1000, 750}),
+       "fullscreen = no\nsize = 1000x750\n"},
+  };
+  for (const Case& c : cases) {
+    const window::ParsedConfig before = window::ParseWindowConfig(c.text);
+    const WindowSettings after = window::Overlay(before.settings, c.after);
+    const std::string updated = window::UpdateWindowConfig(c.text, before.settings, after);
+    EXPECT_EQ(updated, c.expected) << c.what;
+    EXPECT_EQ(window::ParseWindowConfig(updated).settings, after) << c.what;
+  }
+  // A new file: the comment, then the values.
+  const std::string fresh = window::UpdateWindowConfig("", {}, resized);
+  EXPECT_TRUE(fresh.starts_with("# runvq's window")) << fresh;
+  EXPECT_TRUE(fresh.ends_with("\nsize = 1000x750\n")) << fresh;
+}
+
+// Line text is shown with its controls escaped; past the first five problems, a count.
+TEST(WindowConfig, ProblemsAreSafeToShowAndFew) {
+  window::ParsedConfig title = window::ParseWindowConfig("\x1b]0;owned\x07\nsize=\x1b[2J\n");
+  ASSERT_EQ(title.problems.size(), 2u);
+  for (const std::string& p : title.problems) {
+    EXPECT_EQ(p.find('\x1b'), std::string::npos) << p;
+    EXPECT_EQ(p.find('\x07'), std::string::npos) << p;
+  }
+  EXPECT_NE(title.problems[0].find("\\x1B]0;owned\\x07"), std::string::npos) << title.problems[0];
+  std::string binary;
+  for (int i = 0; i < 242; ++i) binary += std::string("\x7f\x80\xfe garbage ") + "\n";
+  window::ParsedConfig noise = window::ParseWindowConfig(binary);
+  ASSERT_EQ(noise.problems.size(), 6u);
+  EXPECT_EQ(noise.problems.back(), "237 more damaged or unknown lines");
+}
+
 // A folder of the test's own, removed at the end.
 struct TempFolder {
   TempFolder() {
@@ -233,38 +287,103 @@ struct TempFolder {
 };
 
 std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
 
-TEST(WindowConfig, SaveMakesTheFoldersAndReplacesTheFile) {
+void Spit(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Listing(const std::string& folder) {
+  std::string names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names += entry.path().filename().string() + " ";
+  }
+  return names;
+}
+
+TEST(WindowConfig, SaveMakesTheFoldersAndWritesOnlyWhatChanged) {
   TempFolder temp;
-  const std::string path = temp.path + "/config/runvq/window.cfg";
+  const std::string folder = temp.path + "/config/runvq";
+  const std::string path = folder + "/window.cfg";
   // Missing: no settings and nothing to report.
   window::ParsedConfig none = window::LoadWindowConfig(path);
   EXPECT_EQ(none.settings, WindowSettings{});
   EXPECT_TRUE(none.problems.empty());
+  EXPECT_TRUE(none.unreadable.empty());
 
   const WindowSettings first = With(false, Size{1000, 750}, Point{40, 30});
-  ASSERT_EQ(window::SaveWindowConfig(path, first), "");
+  ASSERT_EQ(window::SaveWindowConfig(path, none, first), "");
   EXPECT_EQ(window::LoadWindowConfig(path).settings, first);
-  const WindowSettings second = With(true, Size{800, 600});
-  ASSERT_EQ(window::SaveWindowConfig(path, second), "");
-  EXPECT_EQ(Slurp(path), window::FormatWindowConfig(second));
-  // No temporary file is left beside it.
-  EXPECT_EQ(std::system(("test $(ls -A '" + temp.path + "/config/runvq' | wc -l) -eq 1").c_str()),
-            0);
+  EXPECT_EQ(Listing(folder), "window.cfg ");
 
-  // A folder where the file should be is a problem, not a crash, and is left alone.
+  // The user's lines stay; a run that changes nothing writes nothing (the same file, untouched).
+  Spit(path, Slurp(path) + "# my note\nbogus = 1\n");
+  const window::ParsedConfig edited = window::LoadWindowConfig(path);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  ASSERT_EQ(window::SaveWindowConfig(path, edited, first), "");
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  ASSERT_EQ(window::SaveWindowConfig(path, edited, With(true, Size{800, 600}, Point{40, 30})), "");
+  const std::string saved = Slurp(path);
+  EXPECT_NE(
+      saved.find("fullscreen = yes\nsize = 800x600\nposition = 40,30\n# my note\nbogus = 1\n"),
+      std::string::npos)
+      << saved;
+  EXPECT_EQ(Listing(folder), "window.cfg ");
+}
+
+// Saved through its link, which stays a link, and with its own permissions.
+TEST(WindowConfig, SaveKeepsALinkAndTheFilesMode) {
+  TempFolder temp;
+  const std::string real = temp.path + "/dotfiles-window.cfg";
+  const std::string path = temp.path + "/window.cfg";
+  Spit(real, "size = 800x600\n");
+  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+  ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
+  const window::ParsedConfig as_read = window::LoadWindowConfig(path);
+  ASSERT_EQ(window::SaveWindowConfig(path, as_read, With({}, Size{1000, 750})), "");
+  struct stat link {};
+  ASSERT_EQ(lstat(path.c_str(), &link), 0);
+  EXPECT_TRUE(S_ISLNK(link.st_mode));
+  EXPECT_EQ(Slurp(real), "size = 1000x750\n");
+  struct stat target {};
+  ASSERT_EQ(stat(real.c_str(), &target), 0);
+  EXPECT_EQ(target.st_mode & 07777, 0600u);
+}
+
+// A window.cfg that is there but cannot be read is said once and never replaced: a FIFO (read
+// without waiting for a writer), a link to /dev/zero, a folder, a file past 64 KiB.
+TEST(WindowConfig, AFileThatCannotBeReadIsNeverReplaced) {
+  TempFolder temp;
+  const std::string fifo = temp.path + "/fifo.cfg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string zero = temp.path + "/zero.cfg";
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
   const std::string folder = temp.path + "/folder.cfg";
   ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-  EXPECT_EQ(window::LoadWindowConfig(folder).problems.size(), 1u);
-  EXPECT_NE(window::SaveWindowConfig(folder, second), "");
+  const std::string big = temp.path + "/big.cfg";
+  const std::string big_text = std::string(64 * 1024, '#') + "\nsize = 800x600\n";
+  Spit(big, big_text);
+  for (const std::string& path : {fifo, zero, folder, big}) {
+    const window::ParsedConfig as_read = window::LoadWindowConfig(path);
+    EXPECT_FALSE(as_read.unreadable.empty()) << path;
+    EXPECT_NE(as_read.unreadable.find("not remembered"), std::string::npos) << as_read.unreadable;
+    EXPECT_EQ(window::SaveWindowConfig(path, as_read, With(true, Size{1000, 750})), "") << path;
+  }
   struct stat st {};
-  ASSERT_EQ(stat(folder.c_str(), &st), 0);
+  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(lstat(zero.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(Slurp(big), big_text);
 }
 
 TEST(UserFolders, PicturesFromUserDirs) {
