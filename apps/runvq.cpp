@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "apps/files_folder.h"
 #include "apps/runvq_help.h"
@@ -69,12 +70,13 @@ int main(int argc, char** argv) {
   setup.overrides = line.window;
   setup.data_folder = CurrentFolder();  // the files' folder, now entered
 
-  sdlhost::SdlHost host(std::move(setup));
-  if (!host.Ready()) {
-    std::fprintf(stderr, "runvq: cannot open a window: %s\n", host.Error().c_str());
+  auto opened = sdlhost::SdlHost::Open(std::move(setup));
+  if (const auto* reason = std::get_if<std::string>(&opened)) {
+    std::fprintf(stderr, "runvq: cannot open a window: %s\n", reason->c_str());
     return 1;
   }
-  const int status = frontend::RunVqOn(host.Machine());
+  sdlhost::SdlHost& host = *std::get<std::unique_ptr<sdlhost::SdlHost>>(opened);
+  const int status = frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), nullptr});
   host.Close();
   return status;
 }

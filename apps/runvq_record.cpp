@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "apps/files_folder.h"
@@ -129,11 +130,12 @@ int main(int argc, char** argv) {
   }
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
 
-  headless::HeadlessHost host(std::move(options));
-  if (!host.Error().empty()) {
-    std::fprintf(stderr, "%s\n", host.Error().c_str());
+  auto opened = headless::HeadlessHost::Open(std::move(options));
+  if (const auto* reason = std::get_if<std::string>(&opened)) {
+    std::fprintf(stderr, "%s\n", reason->c_str());
     return 1;
   }
+  headless::HeadlessHost& host = *std::get<std::unique_ptr<headless::HeadlessHost>>(opened);
   int status = frontend::RunVqOn(host.Machine());
   // A failure of the GIF's end; one already reported as the stop is not repeated.
   if (std::string e = host.Finish(); !e.empty()) {

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   }
   webhost::WebHost host(std::move(options));
   g_host = &host;
-  const int status = frontend::RunVqOn(host.Machine());
+  const int status =
+      frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), webhost::WebHost::SaveHook()});
   g_host = nullptr;
   host.Finish(status);
   return status;

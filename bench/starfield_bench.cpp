@@ -2,6 +2,7 @@
 // UpdateStarfield over the whole table: the per-frame cost of the starfield, per star.
 #include <benchmark/benchmark.h>
 
+#include "frontend/program.h"
 #include "frontend/starfield.h"
 #include "frontend/state.h"
 
@@ -10,7 +11,7 @@ namespace {
 constexpr int kStars = 2401;
 
 void BM_UpdateStarfield(benchmark::State& bench) {
-  frontend::state = {};
+  frontend::ResetToProgramStart();
   frontend::PlaceStars();
   frontend::state.Settings.menuStars = kStars - 1;
   for (auto _ : bench) {

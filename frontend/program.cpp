@@ -16,11 +16,20 @@
 #include "gfx/machine.h"
 #include "gfx/primitives.h"
 #include "palette/palette.h"
+#include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 
 namespace frontend {
+
+void ResetToProgramStart() {
+  state = {};
+  palette::ResetPaletteStepCounters();
+  runtime::AbandonAllFiles();
+  runtime::SetKeyWaiter(nullptr);
+  runtime::SetCommitHook(nullptr);
+}
 
 void StartUp() {
   // The state is made zero-filled; the sheet and index start as one element each.
@@ -110,11 +119,21 @@ int RunVq() {
   }
 }
 
-int RunVqOn(gfx::Machine& machine) {
+InstalledHost::InstalledHost(gfx::Machine& machine, HostHooks hooks) {
   gfx::InstallMachine(&machine);
-  const int status = RunVq();
+  runtime::SetKeyWaiter(std::move(hooks.key_waiter));
+  runtime::SetCommitHook(std::move(hooks.commit_hook));
+}
+
+InstalledHost::~InstalledHost() {
+  runtime::SetCommitHook(nullptr);
+  runtime::SetKeyWaiter(nullptr);
   gfx::InstallMachine(nullptr);
-  return status;
+}
+
+int RunVqOn(gfx::Machine& machine, HostHooks hooks) {
+  const InstalledHost installed(machine, std::move(hooks));
+  return RunVq();
 }
 
 }  // namespace frontend

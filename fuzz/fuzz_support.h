@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/program.h"
 #include "frontend/state.h"
 #include "gfx/machine.h"
 #include "host/emulated/emulated_machine.h"
@@ -86,8 +87,7 @@ std::optional<runtime::ErrorStopped> RunReader(F&& reader, runtime::Module modul
     stopped = stop;
   }
   if (stopped) {
-    runtime::AbandonAllFiles();
-    frontend::state = {};
+    frontend::ResetToProgramStart();
     if (stopped->module != module) Finding("error stop in the wrong module");
     bool listed = false;
     for (runtime::RunError e : expected) listed = listed || e == stopped->error;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frontend/program.h"
 #include "frontend/settings_file.h"
 #include "frontend/state.h"
 #include "fuzz/fuzz_support.h"
@@ -32,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (frontend::state.Settings != read) fuzz_support::Finding("values changed on the way back");
   }
   fuzz_support::ExpectOnlyFile("vq.cfg");
-  frontend::state = {};
+  frontend::ResetToProgramStart();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "fuzz/fuzz_support.h"
@@ -99,6 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (fuzz_support::ReadWhole("logo.gfx") != before) fuzz_support::Finding("the sheet changed");
   fuzz_support::ExpectOnlyFile("logo.gfx");
-  frontend::state = {};
+  frontend::ResetToProgramStart();
   return 0;
 }

@@ -1,21 +1,32 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The error stop's text, its address and the end of the program it leads to.
+// The error stop's text, its address and its throw, with the note on the file it was laid to.
 #include "runtime/error_stop.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 
 #include "runtime/file_cause.h"
-#include "runtime/file_table.h"
-#include "runtime/terminal.h"
 
 namespace runtime {
 namespace {
 
-KeyWaiter& CurrentKeyWaiter() {
-  static KeyWaiter waiter;
-  return waiter;
+// What an error says about the file it came from.
+std::string_view WhatHappenedToFile(RunError error) {
+  switch (error) {
+    case RunError::FileNotFound:
+      return "no such file";
+    case RunError::PathNotFound:
+      return "cannot be reached";
+    case RunError::PermissionDenied:
+      return "not allowed";
+    case RunError::DiskFull:
+      return "no room to save it";
+    case RunError::OutOfMemory:
+      return "too large";
+    default:
+      // The rest come from what the file holds.
+      return "damaged";
+  }
 }
 
 }  // namespace
@@ -79,34 +90,8 @@ void ErrorStop(RunError error, Module module, runtime::StopSite where) {
   ErrorStopWithNote(error, module, std::move(note), where);
 }
 
-void ErrorStopWithNote(RunError error, Module module, std::string note,
-                       runtime::StopSite where) {
+void ErrorStopWithNote(RunError error, Module module, std::string note, runtime::StopSite where) {
   throw ErrorStopped{error, module, where.segment, where.offset, std::move(note)};
-}
-
-void SetKeyWaiter(KeyWaiter waiter) {
-  CurrentKeyWaiter() = std::move(waiter);
-}
-
-int FinishErrorStop(const ErrorStopped& stop) {
-  constexpr std::string_view kPrompt = "\nHit any key to return to system";
-  const std::string message = stop.Message();
-  std::fputs(message.c_str(), stderr);
-  if (!stop.note.empty())
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
-                 stop.note.c_str());
-  const bool terminal = OnTerminal();
-  if (terminal) {
-    std::fputs(std::string(kPrompt).c_str(), stderr);
-    std::fflush(stderr);
-  }
-  bool waited = false;
-  if (CurrentKeyWaiter()) waited = CurrentKeyWaiter()(message + std::string(kPrompt));
-  if (!waited && terminal) WaitKeyOnTerminal();
-  if (terminal) std::fputs("\n", stderr);
-  std::fflush(stderr);
-  AbandonAllFiles();
-  return 1;
 }
 
 }  // namespace runtime

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include "runtime/stop_site.h"
@@ -45,22 +44,9 @@ struct ErrorStopped {
   std::string Message() const;
 };
 
-[[noreturn]] void ErrorStop(RunError error, Module module,
-                            runtime::StopSite where = {});
+[[noreturn]] void ErrorStop(RunError error, Module module, runtime::StopSite where = {});
 // The same stop with its own note (a FileCause gives one on its own).
 [[noreturn]] void ErrorStopWithNote(RunError error, Module module, std::string note,
                                     runtime::StopSite where = {});
-
-// A host with a window shows the stop there: it puts the text given (the message and the prompt)
-// on the text screen, shows that in the window and waits for one key or the window's close.
-// Returns false when it could not show it, and the terminal's prompt stands in.
-using KeyWaiter = std::function<bool(std::string_view screen_text)>;
-void SetKeyWaiter(KeyWaiter waiter);
-
-// Ends an error stop: message on standard error, then the note as "PROGRAM: NOTE"; the prompt
-// and the one-key wait in the host's window, else when standard input and output are both
-// terminals; then every file is closed, pending replacements dropped. Returns the process's exit
-// status (1).
-int FinishErrorStop(const ErrorStopped& stop);
 
 }  // namespace runtime

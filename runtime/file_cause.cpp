@@ -36,22 +36,4 @@ std::string FileNote(std::string_view file_name, std::string_view what) {
   return note;
 }
 
-std::string_view WhatHappenedToFile(RunError error) {
-  switch (error) {
-    case RunError::FileNotFound:
-      return "no such file";
-    case RunError::PathNotFound:
-      return "cannot be reached";
-    case RunError::PermissionDenied:
-      return "not allowed";
-    case RunError::DiskFull:
-      return "no room to save it";
-    case RunError::OutOfMemory:
-      return "too large";
-    default:
-      // The rest come from what the file holds.
-      return "damaged";
-  }
-}
-
 }  // namespace runtime

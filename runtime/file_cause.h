@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/error_stop.h"
-
 namespace runtime {
 
 class FileCause {
@@ -27,7 +25,5 @@ std::string_view CurrentFileCause();
 
 // "FILE in FOLDER: what happened", the folder being the current one.
 std::string FileNote(std::string_view file_name, std::string_view what);
-// What an error says about the file it came from ("no such file", "damaged", ...).
-std::string_view WhatHappenedToFile(RunError error);
 
 }  // namespace runtime

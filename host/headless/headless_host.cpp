@@ -81,6 +81,13 @@ IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns) {
   return stats;
 }
 
+std::variant<std::unique_ptr<HeadlessHost>, std::string> HeadlessHost::Open(
+    RecorderOptions options) {
+  std::unique_ptr<HeadlessHost> host(new HeadlessHost(std::move(options)));
+  if (!host->error_.empty()) return host->error_;
+  return host;
+}
+
 HeadlessHost::HeadlessHost(RecorderOptions options)
     : options_(std::move(options)),
       time_(options_.realtime ? std::unique_ptr<emu::TimeSource>(new emu::RealTime)

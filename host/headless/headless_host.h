@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/emulated/emulated_machine.h"
@@ -42,12 +43,12 @@ IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns);
 
 class HeadlessHost final : public emu::MachineEvents {
  public:
-  explicit HeadlessHost(RecorderOptions options);
+  // The host with its outputs begun, or why the recorder cannot start (an output folder or the
+  // GIF that cannot be written).
+  static std::variant<std::unique_ptr<HeadlessHost>, std::string> Open(RecorderOptions options);
   ~HeadlessHost() override;
 
   emu::EmulatedMachine& Machine() { return machine_; }
-  // Errors that stop the recorder itself (an output folder that cannot be written).
-  const std::string& Error() const { return error_; }
 
   // At the retrace where the frame limit is reached, stops with gfx::MachineStop EndOfRecording.
   void OnRetraceStart(int64_t retrace) override;
@@ -59,6 +60,7 @@ class HeadlessHost final : public emu::MachineEvents {
   std::string Finish();
 
  private:
+  explicit HeadlessHost(RecorderOptions options);
   void Capture(int64_t retrace);
   void WriteDump(int64_t retrace);
   // Stops the program where it stands: the frames written so far are whole, the recorder ends

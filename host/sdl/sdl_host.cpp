@@ -15,6 +15,7 @@
 #include "host/sdl/presenter.h"
 #include "host/window/user_folders.h"
 #include "host/window/window_config.h"
+#include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
 #include "runtime/terminal.h"
@@ -32,11 +33,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     runtime::InstallStopSignals();
     sdl_started = StartVideo(error);
-    if (sdl_started) {
-      runtime::SetKeyWaiter([this](std::string_view text) { return ShowStop(text); });
-      // Without the controller subsystem the keyboard still works.
-      pads.Start();
-    }
+    // Without the controller subsystem the keyboard still works.
+    if (sdl_started) pads.Start();
   }
 
   // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
@@ -63,10 +61,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
   ~Impl() override { Close(); }
 
-  void Close() {
-    runtime::SetKeyWaiter(nullptr);
-    CloseWindow();
-  }
+  void Close() { CloseWindow(); }
 
   void CloseWindow() {
     presenter.Close();
@@ -281,19 +276,21 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   std::string error;
 };
 
-SdlHost::SdlHost() : SdlHost(WindowSetup{}) {}
-SdlHost::SdlHost(WindowSetup setup) : impl_(std::make_unique<Impl>(std::move(setup))) {}
+std::variant<std::unique_ptr<SdlHost>, std::string> SdlHost::Open(WindowSetup setup) {
+  auto impl = std::make_unique<Impl>(std::move(setup));
+  if (!impl->sdl_started) return impl->error;
+  return std::unique_ptr<SdlHost>(new SdlHost(std::move(impl)));
+}
+SdlHost::SdlHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlHost::~SdlHost() = default;
 
-bool SdlHost::Ready() const {
-  return impl_->sdl_started;
-}
-const std::string& SdlHost::Error() const {
-  return impl_->error;
-}
 emu::EmulatedMachine& SdlHost::Machine() {
   return impl_->machine;
 }
+runtime::KeyWaiter SdlHost::StopKeyWaiter() {
+  return [impl = impl_.get()](std::string_view text) { return impl->ShowStop(text); };
+}
+
 void SdlHost::Close() {
   impl_->Close();
 }

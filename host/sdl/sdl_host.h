@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <variant>
 
 #include "host/emulated/emulated_machine.h"
 #include "host/window/window_config.h"
 #include "host/window/window_settings.h"
+#include "runtime/error_finish.h"
 
 namespace sdlhost {
 
@@ -28,17 +30,15 @@ struct WindowSetup {
 
 class SdlHost {
  public:
-  SdlHost();
-  explicit SdlHost(WindowSetup setup);
+  // The host with SDL's video started, or SDL's reason when there is no display.
+  static std::variant<std::unique_ptr<SdlHost>, std::string> Open(WindowSetup setup = {});
   ~SdlHost();
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // False when there is no display; Error() gives SDL's reason.
-  bool Ready() const;
-  const std::string& Error() const;
-
   emu::EmulatedMachine& Machine();
+  // Shows the error stop in the window (opened again if need be) and waits for its key.
+  runtime::KeyWaiter StopKeyWaiter();
   // Closes the window and SDL (also done by the destructor and before an exec), and remembers
   // the window in window.cfg if it was shown.
   void Close();
@@ -48,6 +48,7 @@ class SdlHost {
 
  private:
   struct Impl;
+  explicit SdlHost(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -11,6 +11,7 @@
 
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
+#include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
@@ -56,20 +57,23 @@ WebHost::WebHost(PageOptions options)
   std::stable_sort(
       options_.keys.begin(), options_.keys.end(),
       [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
-  runtime::SetCommitHook(StoreCommitted);
-  // The error stop's message and prompt go on the text screen, shown in place of the picture; the
-  // wait for the key is the page's, which takes the next key after the end as the wish to start
-  // again.
-  runtime::SetKeyWaiter([this](std::string_view text) {
+}
+
+WebHost::~WebHost() = default;
+
+runtime::CommitHook WebHost::SaveHook() {
+  return StoreCommitted;
+}
+
+// The error stop's message and prompt go on the text screen, shown in place of the picture; the
+// wait for the key is the page's, which takes the next key after the end as the wish to start
+// again.
+runtime::KeyWaiter WebHost::StopKeyWaiter() {
+  return [this](std::string_view text) {
     machine_.Text().Write(text);
     ShowText();
     return true;
-  });
-}
-
-WebHost::~WebHost() {
-  runtime::SetCommitHook(nullptr);
-  runtime::SetKeyWaiter(nullptr);
+  };
 }
 
 int64_t WebHost::NowNs() {

@@ -11,6 +11,8 @@
 #include "host/emulated/emulated_machine.h"
 #include "host/emulated/us_keyboard.h"
 #include "host/web/page_options.h"
+#include "runtime/error_finish.h"
+#include "runtime/file_table.h"
 
 namespace webhost {
 
@@ -24,6 +26,9 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   ~WebHost() override;
 
   emu::EmulatedMachine& Machine() { return machine_; }
+  // The hooks of a run: saved files go to the browser's storage, the error stop to the canvas.
+  static runtime::CommitHook SaveHook();
+  runtime::KeyWaiter StopKeyWaiter();
 
   // TimeSource.
   int64_t NowNs() override;

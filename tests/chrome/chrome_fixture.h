@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/menu_chrome.h"
+#include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "tests/support/test_support.h"
@@ -28,12 +29,12 @@ inline void LoadWords(const std::vector<int16_t>& words) {
 class ChromeFixture : public testing::Test {
  protected:
   void SetUp() override {
-    frontend::state = {};
+    frontend::ResetToProgramStart();
     // Sprite 1: 2 x 2 of colour 150. Sprite 2: 3 x 1, colours 151, transparent, 152.
     LoadWords({16, 2, static_cast<int16_t>(0x9696), static_cast<int16_t>(0x9696), 24, 1,
                static_cast<int16_t>(0x0097), 0x0098});
   }
-  void TearDown() override { frontend::state = {}; }
+  void TearDown() override { frontend::ResetToProgramStart(); }
 
   // Draws the chrome once with the frame at rest at r.
   static void DrawAt(frontend::Corners r) {

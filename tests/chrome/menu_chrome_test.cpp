@@ -11,6 +11,7 @@
 
 #include "frontend/menu_chrome.h"
 #include "frontend/menu_rectangles.h"
+#include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/machine.h"
@@ -78,7 +79,7 @@ struct Glide {
 
 class CornerGlide : public testing::TestWithParam<Glide> {
  protected:
-  void TearDown() override { frontend::state = {}; }
+  void TearDown() override { frontend::ResetToProgramStart(); }
 };
 
 TEST_P(CornerGlide, EachCornerMovesOnePixelPerFrameAndStops) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/sprite_format.h"
@@ -63,7 +64,7 @@ void WriteSheet(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 class SheetWriter : public testing::Test {
  protected:
-  void TearDown() override { frontend::state = {}; }
+  void TearDown() override { frontend::ResetToProgramStart(); }
   ScratchDir dir_;
 };
 
@@ -140,7 +141,7 @@ void WritePng(const std::string& path, const imageio::SpriteImage& s) {
 
 class Tool : public testing::Test {
  protected:
-  void TearDown() override { frontend::state = {}; }
+  void TearDown() override { frontend::ResetToProgramStart(); }
   ScratchDir dir_;
 };
 

@@ -9,6 +9,7 @@
 #include "frontend/credits.h"
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
+#include "frontend/program.h"
 #include "frontend/state.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "tests/support/test_support.h"
@@ -30,7 +31,7 @@ constexpr uint16_t Char(char c) {
 class MenuStepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    frontend::state = {};
+    frontend::ResetToProgramStart();
     frontend::state.MenuBox.current = frontend::state.MenuBox.target = frontend::kMenuRectangle;
     frontend::state.mainSelection = 1;
     frontend::state.Settings = {100, 60, 50, 2400, 960};

@@ -46,7 +46,7 @@ class MachineStopTest : public ::testing::Test {
     testing_support::WriteFile(dir_.path() / "Pal1.Pal", std::string(gfx::kDacBytes, '\x20'));
     testing_support::WriteFile(dir_.path() / "vq.cfg", "100,60,50,2400,960");
   }
-  void TearDown() override { frontend::state = {}; }
+  void TearDown() override { frontend::ResetToProgramStart(); }
 
   testing_support::ScratchDir dir_;
 };
@@ -81,7 +81,7 @@ TEST_F(MachineStopTest, EachReasonEndsAsItMeans) {
     EXPECT_EQ(host.Machine().VideoMode(), c.want_mode);
     EXPECT_EQ(host.Machine().Text().Row(0), c.want_first_row);
     EXPECT_EQ(host.Machine().Text().Row(1), c.want_first_row[0] ? "PROGRAM TERMINATED..." : "");
-    frontend::state = {};
+    frontend::ResetToProgramStart();
   }
 }
 

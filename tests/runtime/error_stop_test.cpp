@@ -15,6 +15,7 @@
 #include <thread>
 #include "runtime/stop_site.h"
 
+#include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"

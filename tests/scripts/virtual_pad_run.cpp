@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "frontend/program.h"
@@ -108,14 +109,15 @@ bool RunScript(const std::vector<std::string>& steps) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> steps(argv + 1, argv + argc);
-  sdlhost::SdlHost host;
-  if (!host.Ready()) {
-    std::fprintf(stderr, "virtual_pad_run: %s\n", host.Error().c_str());
+  auto opened = sdlhost::SdlHost::Open();
+  if (const auto* reason = std::get_if<std::string>(&opened)) {
+    std::fprintf(stderr, "virtual_pad_run: %s\n", reason->c_str());
     return 1;
   }
+  sdlhost::SdlHost& host = *std::get<std::unique_ptr<sdlhost::SdlHost>>(opened);
   std::atomic<bool> script_failed = false;
   std::thread script([&] { script_failed = !RunScript(steps); });
-  const int status = frontend::RunVqOn(host.Machine());
+  const int status = frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), nullptr});
   // The program ended (the last step answered the Quit question): the script is done or stuck
   // in a wait; either way it touches nothing once SDL is gone.
   script.join();

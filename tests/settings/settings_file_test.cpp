@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/program.h"
 #include "frontend/settings_file.h"
 #include "frontend/state.h"
 #include "tests/support/test_support.h"
@@ -46,8 +47,8 @@ std::set<std::string> Entries(const fs::path& dir) {
 
 class SettingsFile : public ::testing::Test {
  protected:
-  void SetUp() override { frontend::state = {}; }
-  void TearDown() override { runtime::AbandonAllFiles(); }
+  void SetUp() override { frontend::ResetToProgramStart(); }
+  void TearDown() override { frontend::ResetToProgramStart(); }
   testing_support::ScratchDir dir_;
 };
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "tests/support/test_support.h"
@@ -36,7 +37,7 @@ Box Drawn(int16_t k, int& width, int& height) {
 TEST(BundledFiles, LogoSpritesFitTheirPlaces) {
   const std::filesystem::path old = std::filesystem::current_path();
   std::filesystem::current_path(kRun);
-  frontend::state = {};
+  frontend::ResetToProgramStart();
   frontend::LoadSpriteSheet("logo", frontend::state.SpriteSheet);
   frontend::BuildSpriteIndex(frontend::state.SpriteSheet, frontend::state.SpriteIndex);
   std::filesystem::current_path(old);
@@ -54,7 +55,7 @@ TEST(BundledFiles, LogoSpritesFitTheirPlaces) {
   EXPECT_LE(height, 16);
   EXPECT_LE(270 + emblem.right, 319);
   EXPECT_LE(184 + emblem.bottom, 199);
-  frontend::state = {};
+  frontend::ResetToProgramStart();
 }
 
 TEST(BundledFiles, PaletteIsSixBitWithBlackAndARisingStarRamp) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
 #include "gfx/primitives.h"
@@ -198,8 +199,8 @@ TEST(SpriteIndexLimit, ThousandSpritesFit) {
 
 class SpriteRecords : public testing::Test {
  protected:
-  void SetUp() override { frontend::state = {}; }
-  void TearDown() override { frontend::state = {}; }
+  void SetUp() override { frontend::ResetToProgramStart(); }
+  void TearDown() override { frontend::ResetToProgramStart(); }
   ScratchDir dir_;
 };
 

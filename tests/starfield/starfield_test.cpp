@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "frontend/program.h"
 #include "frontend/starfield.h"
 #include "frontend/state.h"
 #include "runtime/int16.h"
@@ -50,7 +51,7 @@ std::vector<Pixel> DrawnPixels() {
 class Starfield : public ::testing::Test {
  protected:
   void SetUp() override {
-    frontend::state = {};
+    frontend::ResetToProgramStart();
     frontend::state.FrameBuffer.fill(kBackground);
   }
   // One frame with only star 0 taking part.
@@ -314,7 +315,7 @@ TEST_F(Starfield, MenuStarsPastTheTableStopsAfterTheLastStar) {
 
 TEST_F(Starfield, SameFieldEveryRun) {
   auto run = [] {
-    frontend::state = {};
+    frontend::ResetToProgramStart();
     frontend::PlaceStars();
     std::vector<std::array<uint8_t, gfx::kPictureBytes>> frames;
     for (int frame = 0; frame < 300; ++frame) {

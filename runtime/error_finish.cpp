@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The error stop's prompt, its key and the files it leaves unsaved.
+#include "runtime/error_finish.h"
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/file_table.h"
+#include "runtime/terminal.h"
+
+namespace runtime {
+namespace {
+
+KeyWaiter& CurrentKeyWaiter() {
+  static KeyWaiter waiter;
+  return waiter;
+}
+
+}  // namespace
+
+void SetKeyWaiter(KeyWaiter waiter) {
+  CurrentKeyWaiter() = std::move(waiter);
+}
+
+int FinishErrorStop(const ErrorStopped& stop) {
+  constexpr std::string_view kPrompt = "\nHit any key to return to system";
+  const std::string message = stop.Message();
+  std::fputs(message.c_str(), stderr);
+  if (!stop.note.empty())
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
+                 stop.note.c_str());
+  const bool terminal = OnTerminal();
+  if (terminal) {
+    std::fputs(std::string(kPrompt).c_str(), stderr);
+    std::fflush(stderr);
+  }
+  bool waited = false;
+  if (CurrentKeyWaiter()) waited = CurrentKeyWaiter()(message + std::string(kPrompt));
+  if (!waited && terminal) WaitKeyOnTerminal();
+  if (terminal) std::fputs("\n", stderr);
+  std::fflush(stderr);
+  AbandonAllFiles();
+  return 1;
+}
+
+}  // namespace runtime
