@@ -11,7 +11,7 @@
 #include "apps/files_folder.h"
 #include "apps/tool_options.h"
 #include "frontend/program.h"
-#include "host/emulated/pc_keys.h"
+#include "host/emulated/key_script.h"
 #include "host/headless/headless_host.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
@@ -105,14 +105,9 @@ int main(int argc, char** argv) {
        .takes_value = true,
        .take =
            [&options](const std::string& value) {
-             auto colon = value.find(':');
-             int64_t retrace = 0;
-             uint16_t key = 0;
-             if (colon == std::string::npos || !ParsePositive(value.substr(0, colon), retrace) ||
-                 !emu::ParseKeyName(value.substr(colon + 1), key)) {
-               return "bad key '" + value + "'";
-             }
-             options.keys.push_back({retrace, key});
+             const std::optional<emu::ScriptedKey> key = emu::ParseScriptedKey(value);
+             if (!key) return "bad key '" + value + "'";
+             options.keys.push_back(*key);
              return std::string();
            },
        .repeats = true},

@@ -15,13 +15,16 @@
 #include <cstring>
 #include <memory>
 
+#include "gfx/dac_colour.h"
+
 namespace imageio {
 
 std::vector<Rgb> ExpandDacPalette(const uint8_t* components) {
   std::vector<Rgb> colours(256);
   for (size_t i = 0; i < 256; ++i) {
-    colours[i] = {ExpandDac(components[3 * i]), ExpandDac(components[3 * i + 1]),
-                  ExpandDac(components[3 * i + 2])};
+    colours[i] = {gfx::DacLevelTo8Bit(components[3 * i]),
+                  gfx::DacLevelTo8Bit(components[3 * i + 1]),
+                  gfx::DacLevelTo8Bit(components[3 * i + 2])};
   }
   return colours;
 }

@@ -37,10 +37,6 @@ struct PngLimits {
   uint64_t max_pixels = uint64_t{1} << 26;
 };
 
-// The six-bit DAC value as an eight-bit colour: v * 255 + 31 over 63.
-constexpr uint8_t ExpandDac(uint8_t v) {
-  return static_cast<uint8_t>((static_cast<unsigned>(v & 0x3F) * 255u + 31u) / 63u);
-}
 // 768 six-bit DAC components as 256 eight-bit colours.
 std::vector<Rgb> ExpandDacPalette(const uint8_t* components);
 

@@ -92,11 +92,9 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
     : options_(std::move(options)),
       time_(options_.realtime ? std::unique_ptr<emu::TimeSource>(new emu::RealTime)
                               : std::unique_ptr<emu::TimeSource>(new emu::VirtualTime)),
-      machine_(*time_, this) {
+      machine_(*time_, this),
+      key_script_(options_.keys) {
   runtime::InstallStopSignals();
-  std::stable_sort(
-      options_.keys.begin(), options_.keys.end(),
-      [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
   if (!options_.dump_dir.empty()) MakeDirectory(options_.dump_dir, error_);
   if (error_.empty() && !options_.png_dir.empty()) MakeDirectory(options_.png_dir, error_);
   int width = gfx::kScreenWidth;
@@ -120,10 +118,7 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
     if (last_retrace_ns_ >= 0) intervals_ns_.push_back(now - last_retrace_ns_);
     last_retrace_ns_ = now;
   }
-  while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace <= retrace) {
-    machine_.Keyboard().Push(options_.keys[next_key_].key);
-    ++next_key_;
-  }
+  key_script_.PushDue(retrace, machine_.Keyboard());
   if (runtime::StopSignalled()) throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
   Capture(retrace);
   if (retrace >= options_.frames)

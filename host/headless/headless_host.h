@@ -9,19 +9,15 @@
 #include <vector>
 
 #include "host/emulated/emulated_machine.h"
+#include "host/emulated/key_script.h"
 #include "host/scale/sharp_scaler.h"
 #include "imageio/gif_file.h"
 
 namespace headless {
 
-struct ScriptedKey {
-  int64_t retrace;  // the key becomes pending when this retrace begins
-  uint16_t key;     // BIOS word
-};
-
 struct RecorderOptions {
   int64_t frames = 700;
-  std::vector<ScriptedKey> keys;
+  std::vector<emu::ScriptedKey> keys;
   std::string dump_dir;
   std::string png_dir;
   std::string gif_file;
@@ -73,7 +69,7 @@ class HeadlessHost final : public emu::MachineEvents {
   RecorderOptions options_;
   std::unique_ptr<emu::TimeSource> time_;
   emu::EmulatedMachine machine_;
-  size_t next_key_ = 0;
+  emu::KeyScript key_script_;
   std::string error_;
   imageio::GifWriter gif_;
   scale::SharpScaler scaler_;

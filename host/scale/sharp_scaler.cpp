@@ -6,14 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
+#include "gfx/dac_colour.h"
+
 namespace scale {
-namespace {
-
-constexpr uint32_t ExpandDac(uint8_t v) {
-  return (static_cast<uint32_t>(v & 0x3F) * 255u + 31u) / 63u;
-}
-
-}  // namespace
 
 // Outside the unnamed namespace: GCC warns that internal functions with clones are unused.
 // Each is a plain loop that the compiler vectorises, twice as wide where AVX2 is there (the
@@ -228,9 +223,9 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
                         int pitch_bytes) {
   if (width_ == 0) SetOutputSize(kSourceWidth, kSourceHeight);
   for (size_t i = 0; i < 256; ++i) {
-    const uint32_t r = ExpandDac(dac[3 * i]);
-    const uint32_t g = ExpandDac(dac[3 * i + 1]);
-    const uint32_t b = ExpandDac(dac[3 * i + 2]);
+    const uint32_t r = gfx::DacLevelTo8Bit(dac[3 * i]);
+    const uint32_t g = gfx::DacLevelTo8Bit(dac[3 * i + 1]);
+    const uint32_t b = gfx::DacLevelTo8Bit(dac[3 * i + 2]);
     colours_[i] = order == ChannelOrder::kXrgb ? 0xFF000000u | r << 16 | g << 8 | b
                                                : 0xFF000000u | b << 16 | g << 8 | r;
   }

@@ -2,8 +2,6 @@
 // The query string of the page, with the recorder's --frames and --key meanings.
 #include "host/web/page_options.h"
 
-#include "host/emulated/pc_keys.h"
-
 namespace webhost {
 namespace {
 
@@ -61,7 +59,7 @@ bool ParsePositive(std::string_view text, int64_t& value) {
 }
 
 // R:NAME,R:NAME,... where a one-character NAME may itself be a comma.
-std::string ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys) {
+std::string ParseKeys(std::string_view list, std::vector<emu::ScriptedKey>& keys) {
   size_t i = 0;
   while (i < list.size()) {
     size_t colon = list.find(':', i);
@@ -72,13 +70,9 @@ std::string ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys) {
       if (end == std::string_view::npos) end = list.size();
     }
     std::string_view item = list.substr(i, end - i);
-    int64_t retrace = 0;
-    uint16_t key = 0;
-    if (!ParsePositive(list.substr(i, colon - i), retrace) ||
-        !emu::ParseKeyName(std::string(list.substr(colon + 1, end - colon - 1)), key)) {
-      return "bad key '" + Shown(item) + "'";
-    }
-    keys.push_back({retrace, key});
+    const std::optional<emu::ScriptedKey> key = emu::ParseScriptedKey(item);
+    if (!key) return "bad key '" + Shown(item) + "'";
+    keys.push_back(*key);
     if (end + 1 == list.size()) return "bad key ''";  // a comma with no key after it
     i = end + 1;
   }

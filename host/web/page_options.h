@@ -8,17 +8,14 @@
 #include <string_view>
 #include <vector>
 
-namespace webhost {
+#include "host/emulated/key_script.h"
 
-struct ScriptedKey {
-  int64_t retrace;  // the key becomes pending when this retrace begins
-  uint16_t key;     // BIOS word
-};
+namespace webhost {
 
 struct PageOptions {
   bool deterministic = false;
   int64_t frames = 700;  // the recorder's default, when only keys are given
-  std::vector<ScriptedKey> keys;
+  std::vector<emu::ScriptedKey> keys;
   // Parameters the page does not take, as written: named to the user, then left alone, since
   // the sites that host a page add their own.
   std::vector<std::string> ignored;

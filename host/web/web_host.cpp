@@ -2,13 +2,13 @@
 // Pacing, presentation, keys and storage of the page's machine.
 #include "host/web/web_host.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <utility>
 
+#include "gfx/dac_colour.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
 #include "runtime/error_finish.h"
@@ -53,11 +53,10 @@ std::string StageFiles() {
 }
 
 WebHost::WebHost(PageOptions options)
-    : options_(std::move(options)), origin_ms_(PageNowMs()), machine_(*this, this) {
-  std::stable_sort(
-      options_.keys.begin(), options_.keys.end(),
-      [](const ScriptedKey& a, const ScriptedKey& b) { return a.retrace < b.retrace; });
-}
+    : options_(std::move(options)),
+      origin_ms_(PageNowMs()),
+      machine_(*this, this),
+      key_script_(options_.keys) {}
 
 WebHost::~WebHost() = default;
 
@@ -106,10 +105,7 @@ void WebHost::OnVideoMode(uint8_t mode) {
 
 void WebHost::OnRetraceStart(int64_t retrace) {
   if (options_.deterministic) {
-    while (next_key_ < options_.keys.size() && options_.keys[next_key_].retrace <= retrace) {
-      machine_.Keyboard().Push(options_.keys[next_key_].key);
-      ++next_key_;
-    }
+    key_script_.PushDue(retrace, machine_.Keyboard());
     if (retrace >= options_.frames) {
       Present();
       std::printf("runvq-web: stopped at retrace %lld after %.1f ms\n",
@@ -173,7 +169,7 @@ void WebHost::Present() {
   shown_once_ = true;
   std::array<uint32_t, gfx::kDacEntries> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
-    auto c = [&](size_t k) { return static_cast<uint32_t>((dac[i * 3 + k] * 255 + 31) / 63); };
+    auto c = [&](size_t k) { return uint32_t{gfx::DacLevelTo8Bit(dac[i * 3 + k])}; };
     colours[i] = c(0) | c(1) << 8 | c(2) << 16 | 0xFF000000u;  // RGBA bytes, little-endian
   }
   for (size_t p = 0; p < rgba_.size(); ++p) rgba_[p] = colours[screen[p]];

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/emulated/emulated_machine.h"
+#include "host/emulated/key_script.h"
 #include "host/emulated/us_keyboard.h"
 #include "host/web/page_options.h"
 #include "runtime/error_finish.h"
@@ -57,7 +58,7 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   emu::VirtualTime virtual_time_;
   double origin_ms_;
   emu::EmulatedMachine machine_;
-  size_t next_key_ = 0;
+  emu::KeyScript key_script_;
   std::array<uint8_t, gfx::kPictureBytes> shown_screen_{};
   std::array<uint8_t, gfx::kDacBytes> shown_dac_{};
   bool shown_once_ = false;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dac_colour.h"
 #include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/palette.h"
@@ -113,7 +114,7 @@ TEST_F(PaltoolTest, SwatchIsA16By16GridOfTheExpandedColours) {
   ASSERT_EQ(image.palette.size(), 256u);
   for (size_t k = 0; k < 256; ++k) {
     auto component = [&](size_t c) {
-      return imageio::ExpandDac(static_cast<uint8_t>(rgb[3 * k + c]));
+      return gfx::DacLevelTo8Bit(static_cast<uint8_t>(rgb[3 * k + c]));
     };
     EXPECT_EQ(image.palette[k], (imageio::Rgb{component(0), component(1), component(2)})) << k;
   }
