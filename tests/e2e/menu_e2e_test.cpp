@@ -110,6 +110,30 @@ TEST_F(MenuEndToEnd, FirstPictureIsBlackThenTheMenuStandsAtRest) {
   EXPECT_FALSE(HasColourIn(rest, 121, 208, 60, 200, 207));  // blended by the highlight
 }
 
+// Where the frame rests, as numbers and not as the program's own constants: a rectangle moved by
+// one pixel moves the picture, and this is where that shows.
+TEST_F(MenuEndToEnd, FrameRestsAtItsFourPlaces) {
+  struct Case {
+    const char* screen;
+    std::vector<std::string> keys;
+    frontend::Corners corners;  // the outermost outline's corners, one pixel outside it
+  };
+  const Case cases[] = {
+      {"main menu", {}, {60, 40, 260, 160}},
+      {"Options", {Key(3, "down"), Key(4, "down"), Key(5, "enter")}, {20, 40, 300, 190}},
+      {"About", {Key(3, "up"), Key(4, "up"), Key(5, "enter")}, {20, 40, 290, 180}},
+      {"Quit?", {Key(3, "esc")}, {100, 80, 220, 110}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.screen);
+    std::vector<std::string> args = {"--frames", "80"};
+    for (const std::string& key : c.keys) args.insert(args.end(), {"--key", key});
+    auto r = Run(args);
+    ASSERT_EQ(r.exit_status, 0) << r.err;
+    EXPECT_EQ(FrameCorners(At(80)), c.corners);
+  }
+}
+
 TEST_F(MenuEndToEnd, FrameGlidesFortyFramesToOptionsWithKeysWaitingMeanwhile) {
   // Down twice, Enter: Options opens; two more downs are pressed while the frame glides.
   auto r = Run({"--frames", "60", "--key", Key(3, "down"), "--key", Key(4, "down"), "--key",
