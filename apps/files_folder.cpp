@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "runtime/user_folders.h"
+
 namespace apps {
 namespace {
 
@@ -135,11 +137,11 @@ FolderChoice ChooseFilesFolder(const std::optional<std::string>& given, const Su
     }
   }
   choice.source = FolderSource::PerUser;
-  // A relative XDG_DATA_HOME is to be ignored; so is an empty or relative HOME.
-  if (where.xdg_data_home && fs::path(*where.xdg_data_home).is_absolute()) {
-    choice.path = Absolute(*where.xdg_data_home + "/runvq", "/");
-  } else if (where.home && fs::path(*where.home).is_absolute()) {
-    choice.path = Absolute(*where.home + "/.local/share/runvq", "/");
+  runtime::XdgEnvironment env;
+  env.home = where.home;
+  env.data_home = where.xdg_data_home;
+  if (const std::string data_home = runtime::DataHome(env); !data_home.empty()) {
+    choice.path = Absolute(data_home + "/runvq", "/");
   } else {
     choice.error =
         "no files' folder: the current folder holds none of logo.gfx, Pal1.Pal and vq.cfg, and "

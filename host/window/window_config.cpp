@@ -9,9 +9,9 @@
 #include <span>
 #include <utility>
 
-#include "host/window/user_folders.h"
 #include "runtime/platform/file_system.h"
 #include "runtime/safe_files.h"
+#include "runtime/user_folders.h"
 
 namespace window {
 namespace {
@@ -153,7 +153,7 @@ std::string FormatWindowConfig(const WindowSettings& settings) {
 }
 
 std::string WindowConfigPath() {
-  std::string home = ConfigHome();
+  std::string home = runtime::ConfigHome(runtime::XdgEnvironment::OfThisProcess());
   return home.empty() ? std::string() : home + "/runvq/window.cfg";
 }
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "host/window/user_folders.h"
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
 
@@ -384,25 +383,6 @@ TEST(WindowConfig, AFileThatCannotBeReadIsNeverReplaced) {
   ASSERT_EQ(lstat(folder.c_str(), &st), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ(Slurp(big), big_text);
-}
-
-TEST(UserFolders, PicturesFromUserDirs) {
-  struct Case {
-    std::string text, expected;
-  };
-  const Case cases[] = {
-      {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/u/Pictures"},
-      {"# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n  XDG_PICTURES_DIR=\"/srv/pics\"\n",
-       "/srv/pics"},
-      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_PICTURES_DIR=\"$HOME/Fotos\"\n", "/home/u/Fotos"},
-      {"XDG_PICTURES_DIR=\"relative\"\n", ""},  // only absolute paths count
-      {"XDG_PICTURES_DIR=\"$HOME/unclosed\n", ""},
-      {"#XDG_PICTURES_DIR=\"/x\"\n", ""},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(window::PicturesFromUserDirs(c.text, "/home/u"), c.expected) << c.text;
-  }
 }
 
 }  // namespace
