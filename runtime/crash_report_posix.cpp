@@ -41,7 +41,27 @@ void WriteText(const char* text) {
   }
 }
 
+// The signal being reported, so that a fault inside the report (an unwinder that trips on a
+// frame it cannot read) ends the program by the first signal instead of reporting again.
+volatile sig_atomic_t g_reporting = 0;
+
+void DieBy(int number) {
+  // Default action, unblocked, raised again. A fault that is not a sent signal would also recur
+  // on return.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(number, &fallback, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(number);
+}
+
 void OnFatalSignal(int number) {
+  if (g_reporting != 0) DieBy(g_reporting);
+  g_reporting = number;
   const char* text = "a fatal signal";
   for (const FatalSignal& s : kFatalSignals) {
     if (s.number == number) text = s.text;
@@ -55,18 +75,7 @@ void OnFatalSignal(int number) {
   backtrace_symbols_fd(frames, count, STDERR_FILENO);
   WriteText(g_name);
   WriteText(": please report this crash, with the lines above, on the project's issue tracker\n");
-
-  // Die by the same signal: default action, unblocked, raised again. SA_RESETHAND has already
-  // restored the default; a fault that is not a sent signal would also recur on return.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(number, &fallback, nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(number);
+  DieBy(number);
 }
 
 }  // namespace
