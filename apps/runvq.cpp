@@ -27,6 +27,29 @@ std::string CurrentFolder() {
   return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
 }
 
+// --verbose: the files and folders in use, and each setting as window.cfg and the command line
+// gave it.
+void TellSettings(const sdlhost::WindowSetup& setup) {
+  std::fprintf(stderr, "runvq: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
+               setup.data_folder.c_str());
+  std::fprintf(
+      stderr, "runvq: window.cfg: %s\n",
+      setup.config_path.empty() ? "none (no HOME nor XDG_CONFIG_HOME)" : setup.config_path.c_str());
+  for (const window::SettingRow& row : window::SettingRows()) {
+    if (std::optional<std::string> value = row.write(setup.saved.settings)) {
+      std::fprintf(stderr, "runvq: window.cfg: %s = %s\n", std::string(row.key).c_str(),
+                   value->c_str());
+    }
+    if (std::optional<std::string> value = row.write(setup.overrides)) {
+      std::fprintf(stderr, "runvq: command line: %s = %s\n", std::string(row.key).c_str(),
+                   value->c_str());
+    }
+  }
+  const std::string screenshots = window::ScreenshotFolder(setup.data_folder, false);
+  std::fprintf(stderr, "runvq: screenshots: %s\n",
+               screenshots.empty() ? setup.data_folder.c_str() : screenshots.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +78,11 @@ int main(int argc, char** argv) {
     case window::CommandLine::Action::Run:
       break;
   }
+  if (line.verbose) {
+    const apps::FolderChoice files =
+        apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
+    std::fprintf(stderr, "runvq: files' folder: %s\n", apps::DescribeChoice(files).c_str());
+  }
   if (!apps::EnterFilesFolder(dir, "runvq")) return 1;
 
   sdlhost::WindowSetup setup;
@@ -69,6 +97,8 @@ int main(int argc, char** argv) {
   }
   setup.overrides = line.window;
   setup.data_folder = CurrentFolder();  // the files' folder, now entered
+  setup.verbose = line.verbose;
+  if (line.verbose) TellSettings(setup);
 
   auto opened = sdlhost::SdlHost::Open(std::move(setup));
   if (const auto* reason = std::get_if<std::string>(&opened)) {

@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: runvq-record [--frames N] [--key R:NAME]... [--dump DIR] [--png DIR] [--gif FILE]\n"
-    "                    [--realtime] [--scale N] [--dir DIR]\n"
+    "                    [--realtime] [--scale N] [--dir DIR] [--verbose]\n"
     "       runvq-record --help | --version\n"
     "  Runs the menu on a headless machine, with the files runvq reads.\n"
     "  --frames N    stop after retrace N if the program has not ended (default 700)\n"
@@ -35,6 +35,8 @@ constexpr const char* kUsage =
     "                the window does; without it they are the 320 x 200 indexed picture\n"
     "  --dir DIR     the files' folder (default: the current folder if it holds logo.gfx,\n"
     "                Pal1.Pal or vq.cfg, else $XDG_DATA_HOME/runvq, ~/.local/share/runvq)\n"
+    "  --verbose     say on standard error what the recorder chose, and at the end the\n"
+    "                pace: R retraces in T s (H Hz), P presented (P: frames to an output)\n"
     "  --help        this text\n"
     "  --version     the version\n"
     "  SIGINT, SIGTERM or SIGHUP end the program as Quit does, with the outputs complete.\n"
@@ -76,6 +78,7 @@ int main(int argc, char** argv) {
       runtime::FlagRow("--help", help, "-h"),
       runtime::FlagRow("--version", version),
       runtime::FlagRow("--realtime", options.realtime),
+      runtime::FlagRow("--verbose", options.verbose),
       {"--dir", true,
        [&dir](const std::string& value) {
          if (value.empty()) return std::string("--dir needs a folder");
@@ -123,7 +126,16 @@ int main(int argc, char** argv) {
   for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {
     if (!out->empty()) *out = std::filesystem::absolute(*out).string();
   }
+  if (options.verbose) {
+    const apps::FolderChoice files =
+        apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
+    std::fprintf(stderr, "runvq-record: files' folder: %s\n", apps::DescribeChoice(files).c_str());
+  }
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
+  if (options.verbose) {
+    std::fprintf(stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
+                 std::filesystem::current_path().c_str());
+  }
 
   auto opened = headless::HeadlessHost::Open(std::move(options));
   if (const auto* reason = std::get_if<std::string>(&opened)) {

@@ -108,11 +108,37 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
     std::string e = gif_.Open(options_.gif_file, width, height);
     if (!e.empty()) error_ = "runvq-record: " + e;
   }
+  if (options_.verbose) TellChoices();
+}
+
+void HeadlessHost::TellChoices() const {
+  std::fprintf(stderr, "runvq-record: clock: %s\n",
+               options_.realtime ? "real time (the monotonic clock)"
+                                 : "virtual: each retrace wait jumps to the retrace");
+  std::fprintf(stderr, "runvq-record: frames: up to %lld; %zu scripted keys\n",
+               static_cast<long long>(options_.frames), options_.keys.size());
+  const std::string size = options_.scale > 0 ? std::to_string(options_.scale * 320) + "x" +
+                                                    std::to_string(options_.scale * 240) +
+                                                    " (scaled as the window does)"
+                                              : std::string("320x200 indexed");
+  if (!options_.dump_dir.empty()) {
+    std::fprintf(stderr, "runvq-record: dumps: %s\n", options_.dump_dir.c_str());
+  }
+  if (!options_.png_dir.empty()) {
+    std::fprintf(stderr, "runvq-record: PNG frames: %s, %s\n", options_.png_dir.c_str(),
+                 size.c_str());
+  }
+  if (!options_.gif_file.empty()) {
+    std::fprintf(stderr, "runvq-record: GIF: %s, %s, every second retrace\n",
+                 options_.gif_file.c_str(), size.c_str());
+  }
 }
 
 HeadlessHost::~HeadlessHost() = default;
 
 void HeadlessHost::OnRetraceStart(int64_t retrace) {
+  last_retrace_clock_ns_ = time_->NowNs();
+  if (retrace == 1) first_retrace_clock_ns_ = last_retrace_clock_ns_;
   if (options_.realtime) {
     int64_t now = emu::MonotonicNs();
     if (last_retrace_ns_ >= 0) intervals_ns_.push_back(now - last_retrace_ns_);
@@ -137,6 +163,10 @@ const std::vector<uint32_t>& HeadlessHost::Scaled() {
 
 void HeadlessHost::Capture(int64_t retrace) {
   retrace_ = retrace;
+  if (!options_.dump_dir.empty() || !options_.png_dir.empty() ||
+      (gif_.IsOpen() && retrace % 2 == 1)) {
+    ++captured_;
+  }
   const uint8_t* screen = machine_.Screen().data();
   const auto& dac = machine_.DacState().Components();
   if (!options_.dump_dir.empty()) WriteDump(retrace);
@@ -220,6 +250,14 @@ std::string HeadlessHost::Finish() {
                  "frame intervals: count %zu  mean %.4f ms  p50 %.4f ms  p99 %.4f ms  max %.4f ms\n"
                  "cpu: %.3f s\n",
                  s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, CpuSeconds());
+  }
+  if (options_.verbose) {
+    const int64_t retraces = machine_.RetraceCount();
+    const double seconds =
+        static_cast<double>(last_retrace_clock_ns_ - first_retrace_clock_ns_) / 1e9;
+    const double hz = retraces > 1 && seconds > 0 ? static_cast<double>(retraces - 1) / seconds : 0;
+    std::fprintf(stderr, "runvq-record: %lld retraces in %.2f s (%.3f Hz), %lld presented\n",
+                 static_cast<long long>(retraces), seconds, hz, static_cast<long long>(captured_));
   }
   return error;
 }

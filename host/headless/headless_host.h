@@ -22,6 +22,8 @@ struct RecorderOptions {
   std::string png_dir;
   std::string gif_file;
   bool realtime = false;
+  // The recorder's choices on standard error, and the pace it kept at the end.
+  bool verbose = false;
   // 0: PNG and GIF frames as the 320 x 200 indexed picture. N: truecolour PNG frames (and GIF
   // frames through a colour table) at N x 320 by N x 240, scaled as the window does.
   int scale = 0;
@@ -50,13 +52,15 @@ class HeadlessHost final : public emu::MachineEvents {
   void OnRetraceStart(int64_t retrace) override;
   void BeforeRunInPlace() override;
 
-  // Completes the outputs; in real time also reports the intervals and CPU time on stderr.
+  // Completes the outputs; in real time also reports the intervals and CPU time on stderr, and
+  // with verbose the pace.
   // Returns an error text when the GIF could not be finished (it is then removed), unless the
   // stop has reported that failure already.
   std::string Finish();
 
  private:
   explicit HeadlessHost(RecorderOptions options);
+  void TellChoices() const;
   void Capture(int64_t retrace);
   void WriteDump(int64_t retrace);
   // Stops the program where it stands: the frames written so far are whole, the recorder ends
@@ -81,6 +85,9 @@ class HeadlessHost final : public emu::MachineEvents {
   std::vector<imageio::Rgb> gif_pending_palette_;
   int64_t gif_pending_retrace_ = 0;
   int64_t last_retrace_ns_ = -1;
+  int64_t first_retrace_clock_ns_ = 0;  // on the machine's clock, virtual or real
+  int64_t last_retrace_clock_ns_ = 0;
+  int64_t captured_ = 0;  // retraces that went to an output
   std::vector<int64_t> intervals_ns_;
   bool finished_ = false;
   std::string reported_;  // the failure the stop carried

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "host/emulated/retrace_timing.h"
+
 #include "host/sdl/renderer_output.h"
 #include "host/sdl/surface_output.h"
 
@@ -12,10 +14,12 @@ namespace sdlhost {
 namespace {
 
 // An OpenGL renderer on a CPU rasteriser (no GPU, as in a virtual machine or under Xvfb) costs
-// several cores for what the CPU's own scaler does in a fraction of one.
-bool RasterisesOnCpu(SDL_Renderer* renderer) {
+// several cores for what the CPU's own scaler does in a fraction of one. what names the renderer
+// (and OpenGL's own renderer) for --verbose.
+bool RasterisesOnCpu(SDL_Renderer* renderer, std::string& what) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  what = info.name;
   if (SDL_strcmp(info.name, "software") == 0) return true;
   if (SDL_strncmp(info.name, "opengl", 6) != 0) return false;
   using GetString = const unsigned char* (*)(unsigned);
@@ -24,6 +28,7 @@ bool RasterisesOnCpu(SDL_Renderer* renderer) {
   constexpr unsigned kGlRenderer = 0x1F01;
   const auto* name = reinterpret_cast<const char*>(get_string(kGlRenderer));
   if (name == nullptr) return false;
+  what += std::string(" on ") + name;
   for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"}) {
     if (SDL_strstr(name, cpu) != nullptr) return true;
   }
@@ -90,7 +95,7 @@ bool Presenter::Open(const WindowSettings& settings, std::string& error) {
     SDL_GetWindowPosition(window_, &where.x, &where.y);
     start_.position = end_.position = where;
   }
-  if (!OpenOutput(error)) {
+  if (!OpenOutput(settings.vsync.value_or(false), error)) {
     Close();
     return false;
   }
@@ -102,26 +107,87 @@ bool Presenter::Open(const WindowSettings& settings, std::string& error) {
 
 // SDL_RENDER_DRIVER names a renderer and gets it, whatever it is. Otherwise a renderer that draws
 // on a GPU keeps the work there; without one, the CPU scales into the window's surface.
-bool Presenter::OpenOutput(std::string& error) {
-  // No vsync: the emulated 70.086 Hz clock sets the pace, not the monitor.
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+bool Presenter::OpenOutput(bool want_vsync, std::string& error) {
+  // Vsync only on request: the emulated 70.086 Hz clock sets the pace, not the monitor, and
+  // the pacing keeps it so when presents wait for the monitor.
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, want_vsync ? "1" : "0");
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   const bool forced = chosen != nullptr && *chosen != '\0';
-  SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer != nullptr && !forced && RasterisesOnCpu(renderer)) {
+  const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (want_vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
+  std::string what;
+  if (renderer == nullptr) {
+    output_reason_ = std::string("no renderer (") + SDL_GetError() + "): the CPU's scaler draws";
+  } else if (forced) {
+    RasterisesOnCpu(renderer, what);
+    output_reason_ = "renderer " + what + ", as SDL_RENDER_DRIVER=" + chosen + " asks";
+  } else if (RasterisesOnCpu(renderer, what)) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
+    output_reason_ = "the CPU's scaler: renderer " + what +
+                     " would rasterise on the CPU, at several times the cost";
+  } else {
+    output_reason_ = "renderer " + what + ", on the GPU";
   }
+  vsync_ = false;
   if (renderer != nullptr) {
     SDL_RendererInfo info;
     output_name_ = "renderer ";
     output_name_ += SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?";
+    vsync_ = want_vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     output_ = RendererOutput::Create(renderer, error);
   } else {
     output_name_ = "surface";
     output_ = SurfaceOutput::Create(window_, error);
   }
+  if (!want_vsync) {
+    vsync_reason_ = "off: each frame presented at its retrace";
+  } else if (vsync_) {
+    vsync_reason_ = "on: presents wait for the display's refresh, paced to keep 70.086 Hz";
+  } else {
+    vsync_reason_ = renderer != nullptr
+                        ? "asked for, but the renderer cannot wait for the refresh: off"
+                        : "asked for, but the CPU's scaler cannot wait for the refresh (set "
+                          "SDL_RENDER_DRIVER to use a renderer): off";
+  }
+  pacing_ = {};
+  NoteRefreshRate();
   return output_ != nullptr;
+}
+
+// The pacing's refresh period: the display's mode, as the system reports it (0 if it does not).
+void Presenter::NoteRefreshRate() {
+  SDL_DisplayMode mode;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+    pacing_.SetRefreshRate(mode.refresh_rate);
+  }
+}
+
+std::string Presenter::Describe() const {
+  if (window_ == nullptr) return "no window";
+  Size size;
+  Point where;
+  SDL_GetWindowSize(window_, &size.w, &size.h);
+  SDL_GetWindowPosition(window_, &where.x, &where.y);
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  std::string text = window::SizeName(size) + " at " + window::PointName(where) +
+                     (full ? ", full screen" : ", in a window");
+  Size drawable;
+  if (output_ != nullptr && output_->OutputSize(drawable)) {
+    const Rect shown = Shown(drawable);
+    text += "; drawable " + window::SizeName(drawable) + ", picture " +
+            window::SizeName({shown.w, shown.h}) + " at " + window::PointName({shown.x, shown.y});
+  }
+  text += "; scale " + window::ScaleName(scale_) + ", aspect " + window::AspectName(aspect_);
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  SDL_DisplayMode mode;
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
+    text += "; display " + std::to_string(display) + " " + window::SizeName({mode.w, mode.h}) +
+            (mode.refresh_rate > 0 ? " at " + std::to_string(mode.refresh_rate) + " Hz"
+                                   : " at an unknown refresh rate");
+  }
+  return text;
 }
 
 void Presenter::Close() {
@@ -142,7 +208,21 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
   picture_size_ = {kPictureWidth, kPictureHeight};
   picture_.assign(screen, screen + kPictureWidth * kPictureHeight);
   std::memcpy(dac_.data(), dac, dac_.size());
+  if (vsync_) {
+    pacing_.FrameFinished(emu::MonotonicNs());
+    return;
+  }
   PresentAgain();
+  ++presented_;
+}
+
+void Presenter::PresentDue(int64_t next_retrace_ns) {
+  if (!vsync_ || output_ == nullptr) return;
+  const int64_t started = emu::MonotonicNs();
+  if (!pacing_.ShouldPresent(started, next_retrace_ns)) return;
+  PresentAgain();
+  pacing_.Presented(started, emu::MonotonicNs());
+  ++presented_;
 }
 
 void Presenter::PresentText(const uint8_t* lit, Size size) {
@@ -224,6 +304,10 @@ void Presenter::NoteWindowEvent(const SDL_WindowEvent& event) {
   if (event.event == SDL_WINDOWEVENT_MOVED && PutBackInPlace()) return;
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED) {
     NoteWindowedState();
+  }
+  // Another display may refresh at another rate.
+  if (event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) {
+    NoteRefreshRate();
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/sdl/picture_output.h"
+#include "host/window/present_pacing.h"
 #include "host/window/screenshot_files.h"
 #include "host/window/window_geometry.h"
 #include "host/window/window_settings.h"
@@ -37,8 +38,21 @@ class Presenter {
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
 
-  // Shows 64,000 colour indices through the 768 six-bit DAC components.
+  // Shows 64,000 colour indices through the 768 six-bit DAC components. With vsync it only
+  // takes the frame, for PresentDue.
   void Present(const uint8_t* screen, const uint8_t* dac);
+  // With vsync: presents the frame taken at the last retrace, if the display's next refresh is
+  // its own (see present_pacing.h). Called in the wait for the retrace at next_retrace_ns, on
+  // the monotonic clock, so that a present that waits for a refresh waits in that sleep.
+  void PresentDue(int64_t next_retrace_ns);
+  // Whether presents wait for the display's refresh (asked for, and the renderer can).
+  bool Vsync() const { return vsync_; }
+  // Frames shown in all the windows it opened, and why the last draws and presents as it does.
+  int64_t PresentedCount() const { return presented_; }
+  const std::string& OutputReason() const { return output_reason_; }
+  const std::string& VsyncReason() const { return vsync_reason_; }
+  // The window's size, place, drawable and the picture's rectangle in it, for --verbose.
+  std::string Describe() const;
   // Shows a text screen picture (1 lit, 0 not; see text_screen_picture.h) in the text mode's
   // light grey on black, at 4:3 like the graphics.
   void PresentText(const uint8_t* lit, Size size);
@@ -64,7 +78,8 @@ class Presenter {
   bool TakeScreenshot(Screenshot& shot);
 
  private:
-  bool OpenOutput(std::string& error);
+  bool OpenOutput(bool want_vsync, std::string& error);
+  void NoteRefreshRate();
   Rect Shown(Size output) const;
   void NoteWindowedState();
   bool PutBackInPlace();
@@ -72,6 +87,11 @@ class Presenter {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PictureOutput> output_;
   std::string output_name_;
+  std::string output_reason_;
+  bool vsync_ = false;
+  std::string vsync_reason_;
+  window::PresentPacing pacing_;
+  int64_t presented_ = 0;
   // The last picture, for drawing again without the machine.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
   Size picture_size_{kPictureWidth, kPictureHeight};

@@ -32,16 +32,20 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     // Our own handlers decide what SIGINT, SIGTERM and SIGHUP do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     runtime::InstallStopSignals();
-    sdl_started = StartVideo(error);
+    std::string driver;
+    sdl_started = StartVideo(error, driver);
+    Note("video driver: " + (sdl_started ? driver : "none, " + error));
     // Without the controller subsystem the keyboard still works.
     if (sdl_started) pads.Start();
   }
 
   // SDL falls back to drivers that show nothing (offscreen, dummy) when there is no display;
   // runvq takes only a driver with a screen, unless SDL_VIDEODRIVER names one on purpose.
-  static bool StartVideo(std::string& reason) {
+  // chose: which driver, and why, for --verbose.
+  static bool StartVideo(std::string& reason, std::string& chose) {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && *chosen != '\0') {
+      chose = std::string(chosen) + ", as SDL_VIDEODRIVER asks";
       if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
       reason = std::string(chosen) + ": " + SDL_GetError();
       return false;
@@ -51,7 +55,11 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       if (name == "offscreen" || name == "dummy" || name == "evdev") continue;
       SDL_SetHint(SDL_HINT_VIDEODRIVER, name.c_str());
       SDL_ClearError();
-      if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+      if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+        chose = name + ", the first with a display" +
+                (reason.empty() ? std::string() : " (" + reason + ")");
+        return true;
+      }
       std::string why = SDL_GetError();
       reason += (reason.empty() ? "" : "; ") + name + ": " + (why.empty() ? "unavailable" : why);
     }
@@ -61,7 +69,27 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
   ~Impl() override { Close(); }
 
-  void Close() { CloseWindow(); }
+  void Close() {
+    CloseWindow();
+    ReportPace();
+  }
+
+  void Note(const std::string& text) const {
+    if (setup.verbose) std::fprintf(stderr, "runvq: %s\n", text.c_str());
+  }
+
+  // Once, at the end (or before the program is replaced): the pace the machine kept, between its
+  // first and last retrace on the monotonic clock, and how many frames the window showed.
+  void ReportPace() {
+    if (!setup.verbose || pace_reported) return;
+    pace_reported = true;
+    const int64_t retraces = machine.RetraceCount();
+    const double seconds = static_cast<double>(last_retrace_ns - first_retrace_ns) / 1e9;
+    const double hz = retraces > 1 && seconds > 0 ? static_cast<double>(retraces - 1) / seconds : 0;
+    std::fprintf(stderr, "runvq: %lld retraces in %.2f s (%.3f Hz), %lld presented\n",
+                 static_cast<long long>(retraces), seconds, hz,
+                 static_cast<long long>(presenter.PresentedCount()));
+  }
 
   void CloseWindow() {
     presenter.Close();
@@ -86,6 +114,12 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   void WaitUntilNs(int64_t t_ns) override {
     const int64_t deadline = origin_ns + t_ns;
+    // The wait for a retrace to begin: with vsync, the frame of the last one may be presented
+    // now, where waiting for the display's refresh costs the program nothing.
+    if (emu::RetraceBitAt(t_ns)) {
+      waited_for_retrace = true;
+      presenter.PresentDue(deadline);
+    }
     for (;;) {
       PumpEvents();
       ThrowIfQuit();
@@ -118,21 +152,35 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       }
       window_shown = true;
       pointer.Start(SDL_GetTicks64());
+      Note("window: " + presenter.Describe());
+      Note("drawing: " + presenter.OutputReason());
+      Note("vsync: " + presenter.VsyncReason());
     } else {
       presenter.Close();
       RememberWindow();
     }
   }
 
-  void OnRetraceStart(int64_t) override {
+  void OnRetraceStart(int64_t retrace) override {
+    const int64_t now = emu::MonotonicNs();
+    if (retrace == 1) first_retrace_ns = now;
+    last_retrace_ns = now;
     presenter.Present(machine.Screen().data(), machine.DacState().Components().data());
+    // A pass slower than a frame never waits for a retrace: its frames are offered here.
+    if (!waited_for_retrace) {
+      presenter.PresentDue(origin_ns + emu::RetraceStartNs(emu::PeriodAt(now - origin_ns) + 1));
+    }
+    waited_for_retrace = false;
     // A pass slower than a frame never sleeps, so the events are taken here as well.
     PumpEvents();
     ThrowIfQuit();
   }
 
   // The window goes before the game starts; should the start fail, the stop opens one again.
-  void BeforeRunInPlace() override { CloseWindow(); }
+  void BeforeRunInPlace() override {
+    CloseWindow();
+    ReportPace();
+  }
 
   // The picture the window shows now, the one last presented.
   void SaveScreenshot() {
@@ -163,6 +211,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   void HandleEvent(const SDL_Event& event) {
     pointer.HandleEvent(event, SDL_GetTicks64());
+    NoteController(event);
     if (pads.HandleEvent(event, machine.AcceptKey(), machine.BackKey(), push_key)) return;
     switch (event.type) {
       case SDL_QUIT:
@@ -199,6 +248,15 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     }
   }
 
+  void NoteController(const SDL_Event& event) const {
+    if (event.type == SDL_CONTROLLERDEVICEADDED) {
+      const char* name = SDL_GameControllerNameForIndex(event.cdevice.which);
+      Note(std::string("controller attached: ") + (name != nullptr ? name : "(no name)"));
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+      Note("controller removed");
+    }
+  }
+
   // The error stop in the window, in whatever mode it came: the text screen with the message and
   // the prompt. A stop before the graphics (a damaged logo.gfx, say) opens the window for it when
   // the program was started from a desktop; in a terminal the terminal shows it, as it always did.
@@ -206,7 +264,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     if (!presenter.IsOpen() && runtime::OnTerminal()) return false;
     std::string why;
     if (!sdl_started) {
-      sdl_started = StartVideo(why);
+      std::string driver;
+      sdl_started = StartVideo(why, driver);
       if (sdl_started) pads.Start();
     }
     if (!sdl_started || !presenter.Open(Overlay(setup.saved.settings, setup.overrides), why))
@@ -247,6 +306,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
           return;
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
+          NoteController(event);
           pads.HandleEvent(event, 0, 0, [](uint16_t) {});
           break;
         case SDL_KEYDOWN:
@@ -271,6 +331,10 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   PointerHider pointer;
   GamePads::PushKey push_key = [this](uint16_t word) { machine.Keyboard().Push(word); };
   bool window_shown = false;
+  bool waited_for_retrace = false;
+  int64_t first_retrace_ns = 0;
+  int64_t last_retrace_ns = 0;
+  bool pace_reported = false;
   bool quit = false;
   TypedKey typed;
   std::string error;

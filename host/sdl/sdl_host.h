@@ -26,6 +26,7 @@ struct WindowSetup {
   WindowSettings overrides;  // the command line, for this run only
   std::string config_path;   // empty: the window is not remembered
   std::string data_folder;   // the files' folder
+  bool verbose = false;      // the host's decisions, and the pace at the end, on standard error
 };
 
 class SdlHost {

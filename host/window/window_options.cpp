@@ -41,10 +41,12 @@ void AddOptions(const SettingRow& row, WindowSettings& window,
                      }});
 }
 
-// The files' folder is runvq's own option, after the window's.
+// The files' folder and --verbose are runvq's own options, after the window's.
 constexpr std::string_view kDirUsage = "[--dir DIR]";
+constexpr std::string_view kVerboseUsage = "[--verbose]";
 constexpr std::string_view kDirHelp =
-    "  --dir DIR               the folder of logo.gfx, Pal1.Pal and vq.cfg\n";
+    "  --dir DIR               the folder of logo.gfx, Pal1.Pal and vq.cfg\n"
+    "  --verbose               say on standard error what the window chose and why\n";
 
 std::string HelpLine(const std::string& left, std::string_view text) {
   constexpr size_t kColumn = 22;
@@ -70,6 +72,7 @@ std::string UsageText() {
                                          : "[" + flag + " | " + std::string(row.off_flag) + "]");
   }
   parts.emplace_back(kDirUsage);
+  parts.emplace_back(kVerboseUsage);
   std::string text(kFirst);
   size_t line_length = kFirst.size();
   for (const std::string& part : parts) {
@@ -121,6 +124,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                     line.dir = value;
                     return std::string();
                   }});
+  rows.push_back(runtime::FlagRow("--verbose", line.verbose));
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
   if (read.error.empty() && !read.positional.empty()) {
     read.error = "unexpected argument '" + read.positional[0] + "'";

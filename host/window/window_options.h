@@ -13,6 +13,7 @@ struct CommandLine {
   Action action = Action::Run;
   WindowSettings window;  // overrides window.cfg for this run
   std::string dir;        // --dir, empty when not given
+  bool verbose = false;   // --verbose: the host's decisions on standard error
   std::string error;      // why the arguments are a usage error
 };
 

@@ -52,6 +52,10 @@ constexpr std::array kRows = {
     Setting<&WindowSettings::display, ParseDisplay, DisplayName>("display", "N")
         .Option("--display")
         .Help("the display to open on: 0 the first (the default), 1 the second, ..."),
+    Setting<&WindowSettings::vsync, ParseYesNo, OnOffName>("vsync", "on|off")
+        .Option("--vsync")
+        .Help("on\tin step with the display's refresh: no tearing, frames dropped to fit\n"
+              "off\teach frame at once: none dropped, may tear (the default)"),
 };
 
 }  // namespace
@@ -88,6 +92,10 @@ std::optional<int> ParseDisplay(std::string_view text) {
 
 std::string YesNoName(bool value) {
   return value ? "yes" : "no";
+}
+
+std::string OnOffName(bool value) {
+  return value ? "on" : "off";
 }
 
 std::string SizeName(Size size) {

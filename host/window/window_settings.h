@@ -27,6 +27,7 @@ struct WindowSettings {
   std::optional<Scale> scale;
   std::optional<Aspect> aspect;
   std::optional<int> display;  // 0 the first
+  std::optional<bool> vsync;
   bool operator==(const WindowSettings&) const = default;
 };
 
@@ -38,6 +39,7 @@ std::optional<Scale> ParseScale(std::string_view text);    // sharp | integer
 std::optional<Aspect> ParseAspect(std::string_view text);  // 4:3 | 1:1
 std::optional<int> ParseDisplay(std::string_view text);    // 0 to 63
 std::string YesNoName(bool value);
+std::string OnOffName(bool value);
 std::string SizeName(Size size);
 std::string PointName(Point point);
 std::string ScaleName(Scale scale);

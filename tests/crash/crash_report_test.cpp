@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,7 +113,8 @@ Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number
     if (std::chrono::steady_clock::now() > deadline || waitpid(pid, nullptr, WNOHANG) != 0) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  if (crash.started) kill(pid, number);
+  // To the main thread, whose stack is the program's own (SDL's threads would show theirs).
+  if (crash.started) syscall(SYS_tgkill, pid, pid, number);
   // Only now is the output read: until the signal the tools wait on it.
   char buf[4096];
   fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);

@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # runvq on a desktop: a private X server with a window manager (openbox). The pointer is hidden
 # in full screen; in a window it shows while it moves and hides after a rest over the picture.
+# With vsync on and off the machine keeps its 70.086 Hz, by --verbose's closing line: the X
+# server's renderers wait for a 60 Hz refresh when asked to, so with vsync about 1 frame in 7 is
+# not presented, and without it every frame is.
 #
 #   desktop_test.sh RUNVQ RUN_DIR   (pointer_state is taken from beside RUNVQ)
 set -euo pipefail
@@ -63,7 +66,8 @@ for _ in $(seq 50); do
 done
 
 start_runvq() {  # $@: runvq's options
-  (cd "$game" && exec "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
+  (cd "$game" && exec env ${render_driver:+"SDL_RENDER_DRIVER=$render_driver"} "$runvq" "$@") \
+    >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
     fail "no window named runvq appeared"
@@ -107,5 +111,41 @@ pointer_over_window 7
 sleep 0.3
 pointer_is shown "over the window, moved again"
 stop_runvq
+
+# --- The pace, with vsync and without -------------------------------------------------------------
+# Without vsync the window draws as it chooses (here the CPU's scaler); with it, through SDL's own
+# software renderer, which waits for a refresh when asked to (the OpenGL one here rasterises on the
+# CPU at several times the cost, and the CPU's scaler cannot wait at all).
+for vsync in off on; do
+  step "the pace with --vsync $vsync"
+  render_driver=""
+  [ "$vsync" = on ] && render_driver=software
+  start_runvq --vsync "$vsync" --verbose --size 640x480 --window
+  sleep 5
+  stop_runvq
+  grep -q "^runvq: vsync: $vsync" "$work/err.txt" || fail "--verbose does not say vsync is $vsync"
+  for said in "files' folder: $game" "window.cfg: $XDG_CONFIG_HOME/runvq/window.cfg" \
+    "command line: vsync = $vsync" "video driver: x11" "window: 640x480 at " \
+    "drawing: ${render_driver:+renderer $render_driver}"; do
+    grep -qF "runvq: $said" "$work/err.txt" || fail "--verbose does not say '$said'"
+  done
+  pace=$(grep -E '^runvq: [0-9]+ retraces in [0-9.]+ s \([0-9.]+ Hz\), [0-9]+ presented$' \
+    "$work/err.txt") || fail "no closing line of the pace"
+  echo "desktop_test: vsync $vsync: ${pace#runvq: }"
+  read -r retraces hz presented < <(echo "$pace" | sed -E 's/^runvq: ([0-9]+) .*\(([0-9.]+) Hz\), ([0-9]+) .*/\1 \2 \3/')
+  # A present that held up the machine would take it to the display's 60 Hz; a busy machine costs
+  # a retrace now and then, so the margin is wide, still far from 60.
+  awk -v hz="$hz" 'BEGIN { exit !(hz > 70.086 * 0.96 && hz < 70.086 * 1.02) }' ||
+    fail "vsync $vsync: the machine ran at $hz Hz, not 70.086"
+  [ "$retraces" -gt 200 ] || fail "vsync $vsync: only $retraces retraces in 5 s"
+  if [ "$vsync" = off ]; then
+    [ "$presented" -ge $((retraces - 2)) ] || fail "vsync off: $presented of $retraces presented"
+  else
+    # 60 of 70.086 is 0.856: a refresh for most frames, none for about 1 in 7 (and on a busy
+    # machine a few more).
+    awk -v p="$presented" -v r="$retraces" 'BEGIN { exit !(p >= 0.65 * r && p <= 0.95 * r) }' ||
+      fail "vsync on: $presented of $retraces presented, not about 6 in 7"
+  fi
+done
 
 echo "desktop_test: passed"

@@ -33,13 +33,14 @@ CommandLine Parse(const std::vector<std::string>& args) {
 
 WindowSettings With(std::optional<bool> full, std::optional<Size> size,
                     std::optional<Point> position = {}, std::optional<Scale> scale = {},
-                    std::optional<Aspect> aspect = {}) {
+                    std::optional<Aspect> aspect = {}, std::optional<bool> vsync = {}) {
   WindowSettings s;
   s.fullscreen = full;
   s.size = size;
   s.position = position;
   s.scale = scale;
   s.aspect = aspect;
+  s.vsync = vsync;
   return s;
 }
 
@@ -66,6 +67,8 @@ TEST(WindowOptions, CommandLines) {
        Action::Run,
        With({}, {}, {}, Scale::Sharp, Aspect::FourThree),
        ""},
+      {{"--vsync", "on"}, Action::Run, With({}, {}, {}, {}, {}, true), ""},
+      {{"--vsync=off"}, Action::Run, With({}, {}, {}, {}, {}, false), ""},
       {{"--dir", "/games/vq"}, Action::Run, {}, "/games/vq"},
       {{"--dir=rel dir"}, Action::Run, {}, "rel dir"},
       // usage errors
@@ -89,6 +92,10 @@ TEST(WindowOptions, CommandLines) {
       {{"--aspect", "16:9"}, Action::Usage, {}, ""},
       {{"--aspect"}, Action::Usage, {}, ""},
       {{"--dir", ""}, Action::Usage, {}, ""},
+      {{"--vsync"}, Action::Usage, {}, ""},
+      {{"--vsync", "sometimes"}, Action::Usage, {}, ""},
+      {{"--verbose", "--verbose"}, Action::Usage, {}, ""},
+      {{"--verbose=yes"}, Action::Usage, {}, ""},
       {{"--fullscreen=yes"}, Action::Usage, {}, ""},
       {{"extra"}, Action::Usage, {}, ""},
   };
@@ -103,15 +110,17 @@ TEST(WindowOptions, CommandLines) {
     }
     EXPECT_EQ(line.window, c.window) << shown;
     EXPECT_EQ(line.dir, c.dir) << shown;
+    EXPECT_FALSE(line.verbose) << shown;
   }
+  EXPECT_TRUE(Parse({"--verbose", "--window"}).verbose);
 }
 
 // Every row of the table reaches window.cfg, the command line (both spellings) and --help the
 // same way; a new row without a value here fails, so that it is tried too.
 TEST(WindowSettingRows, EachSettingIsSpelledAlikeInTheFileOnTheCommandLineAndInHelp) {
   const std::map<std::string, std::string> sample = {
-      {"fullscreen", "yes"}, {"size", "1000x750"}, {"position", "-5,7"},
-      {"scale", "integer"},  {"aspect", "1:1"},    {"display", "1"},
+      {"fullscreen", "yes"}, {"size", "1000x750"}, {"position", "-5,7"}, {"scale", "integer"},
+      {"aspect", "1:1"},     {"display", "1"},     {"vsync", "on"},
   };
   const std::string help = window::OptionsHelp() + window::UsageText();
   for (const window::SettingRow& row : window::SettingRows()) {

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The recorder's --verbose: its choices on standard error, and the pace it kept in its last line,
+// which on the virtual clock is exact.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_recorder.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LastLine(const std::string& text) {
+  const size_t end = text.find_last_not_of('\n');
+  if (end == std::string::npos) return {};
+  const size_t start = text.rfind('\n', end);
+  return text.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
+}
+
+TEST(RecorderVerbose, SaysWhatItChoseAndEndsWithThePace) {
+  testing_support::ScratchDir scratch;
+  for (const char* file : {"logo.gfx", "Pal1.Pal", "vq.cfg"}) {
+    fs::copy_file(fs::path(RUNVQ_RUN_DIR) / file, scratch.path() / file);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> lines;  // each the start of a line of standard error
+    std::string last;
+  };
+  const std::string here = fs::canonical(scratch.path()).string();
+  const Case cases[] = {
+      // 200 retraces: 199 periods of 14,368,000,000 / 1,007 ns, each one a dump.
+      {{"--verbose", "--frames", "200", "--dump", "d"},
+       {"runvq-record: files' folder: " + here + " (the current folder",
+        "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in " + here,
+        "runvq-record: clock: virtual", "runvq-record: frames: up to 200; 0 scripted keys",
+        "runvq-record: dumps: " + here + "/d"},
+       "runvq-record: 200 retraces in 2.84 s (70.086 Hz), 200 presented"},
+      // No output: nothing is presented; a GIF takes every second retrace.
+      {{"--verbose", "--frames", "71"},
+       {},
+       "runvq-record: 71 retraces in 1.00 s (70.086 Hz), 0 presented"},
+      {{"--verbose", "--frames", "10", "--gif", "a.gif", "--key", "3:down"},
+       {"runvq-record: frames: up to 10; 1 scripted keys", "runvq-record: GIF: " + here + "/a.gif"},
+       "runvq-record: 10 retraces in 0.13 s (70.086 Hz), 5 presented"},
+  };
+  for (const Case& c : cases) {
+    const recorder_child::Outcome run = recorder_child::RunRecorder(scratch.path(), c.args);
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    for (const std::string& line : c.lines) {
+      EXPECT_NE(("\n" + run.err).find("\n" + line), std::string::npos) << line << "\nin:\n"
+                                                                       << run.err;
+    }
+    EXPECT_EQ(LastLine(run.err), c.last) << run.err;
+  }
+  // Without --verbose, none of it.
+  const recorder_child::Outcome quiet =
+      recorder_child::RunRecorder(scratch.path(), {"--frames", "5"});
+  EXPECT_EQ(quiet.err, "");
+}
+
+}  // namespace
