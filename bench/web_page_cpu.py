@@ -50,16 +50,22 @@ def cpu_seconds(pids):
     return total / TICKS
 
 
-def measure(url, seconds, width, height, ready):
+def measure(url, seconds, width, height, ready, sample=None, prepare=None):
+    """How fast sample(browser) grows per second, in a fresh browser after a warm-up; by default
+    the CPU seconds of all the browser's processes."""
     browser = cdp.Browser(width, height)
     try:
         browser.navigate(url)
         browser.wait_for(ready, 30)
+        if prepare:
+            prepare(browser)
         time.sleep(2)  # start-up and the first tier of the module's compilation
-        pids = tree(browser.process.pid)
-        a, t0 = cpu_seconds(pids), time.monotonic()
+        if sample is None:
+            pids = tree(browser.process.pid)
+            sample = lambda _: cpu_seconds(pids)  # noqa: E731
+        a, t0 = sample(browser), time.monotonic()
         time.sleep(seconds)
-        b, t1 = cpu_seconds(pids), time.monotonic()
+        b, t1 = sample(browser), time.monotonic()
         return (b - a) / (t1 - t0)
     finally:
         browser.close()

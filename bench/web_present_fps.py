@@ -11,12 +11,14 @@ scaling steps onto the shown canvas, counted after a warm-up.
 """
 import argparse
 import os
+import statistics
 import sys
-import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
+sys.path.insert(0, os.path.join(ROOT, "bench"))
 import cdp  # noqa: E402
+from web_page_cpu import measure  # noqa: E402
 
 # Counts the page's presents: each goes through Module.runvqPresent, looked up at every call.
 COUNT_PAGE_JS = """(() => {
@@ -26,23 +28,8 @@ COUNT_PAGE_JS = """(() => {
   return true;
 })()"""
 
-
-def measure(url, ready, count_js, counter, seconds, width, height):
-    browser = cdp.Browser(width, height)
-    try:
-        browser.navigate(url)
-        browser.wait_for(ready, 30)
-        if count_js:
-            browser.evaluate(count_js)
-        time.sleep(2)  # start-up and the first tier of the module's compilation
-        a, t0 = browser.evaluate(counter), time.monotonic()
-        time.sleep(seconds)
-        b, t1 = browser.evaluate(counter), time.monotonic()
-        shown = browser.evaluate("document.getElementById('screen').width + 'x' + "
-                                 "document.getElementById('screen').height")
-        return (b - a) / (t1 - t0), shown
-    finally:
-        browser.close()
+CANVAS_JS = ("document.getElementById('screen').width + 'x' + "
+             "document.getElementById('screen').height")
 
 
 def main():
@@ -55,24 +42,33 @@ def main():
     sizes = [tuple(int(v) for v in s.split("x")) for s in (args.size or ["1280x800", "3840x2160"])]
     with open(os.path.join(ROOT, "bench", "web_bare.html")) as f:
         server = cdp.Server(args.page, pages={"/bare.html": f.read()})
+    shown = {}
+
+    def canvas(browser):
+        shown["size"] = browser.evaluate(CANVAS_JS)
+
+    def count_page(browser):
+        browser.evaluate(COUNT_PAGE_JS)
+        canvas(browser)
+
     try:
         for width, height in sizes:
             page, bare = [], []
             for _ in range(args.rounds):
-                fps, page_canvas = measure(server.url + "index.html",
-                                           "typeof Module === 'object' && Module.calledRun === true",
-                                           COUNT_PAGE_JS, "window.presented", args.seconds,
-                                           width, height)
-                page.append(fps)
-                fps, bare_canvas = measure(server.url + "bare.html?size=" + page_canvas,
-                                           "document.readyState === 'complete'", None, "n",
-                                           args.seconds, width, height)
-                bare.append(fps)
-            p, b = sum(page) / len(page), sum(bare) / len(bare)
-            print("window %dx%d (page canvas %s, bare canvas %s), %d x %.0f s each:"
-                  % (width, height, page_canvas, bare_canvas, args.rounds, args.seconds))
-            print("  page %.1f presents/s, bare %.1f presents/s, page/bare %.2f"
-                  % (p, b, p / b))
+                page.append(measure(server.url + "index.html", args.seconds, width, height,
+                                    "typeof Module === 'object' && Module.calledRun === true",
+                                    lambda b: b.evaluate("window.presented"), count_page))
+                page_canvas = shown["size"]
+                bare.append(measure(server.url + "bare.html?size=" + page_canvas, args.seconds,
+                                    width, height, "document.readyState === 'complete'",
+                                    lambda b: b.evaluate("n"), canvas))
+            print("window %dx%d (both canvases %s, %s), %d x %.0f s each, in turns:"
+                  % (width, height, page_canvas, shown["size"], args.rounds, args.seconds))
+            print("  page: " + " ".join("%.1f" % v for v in page) + " presents/s")
+            print("  bare: " + " ".join("%.1f" % v for v in bare) + " presents/s")
+            print("  medians: page %.1f, bare %.1f, page/bare %.2f"
+                  % (statistics.median(page), statistics.median(bare),
+                     statistics.median(page) / statistics.median(bare)))
     finally:
         server.close()
 

@@ -255,6 +255,7 @@ var Module = (function () {
 
   const module = {
     arguments: [location.search.replace(/^\?/, '')],
+    thisProgram: 'runvq',  // the name the program's messages begin with
     preRun: [function () {
       // The saved settings are in place before main, where the program reads them; the
       // bundled default fills in when there are none.

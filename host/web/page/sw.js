@@ -19,11 +19,11 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
-// The build's own files from the cache (a query such as ?frames=N names the same page), the
-// rest from the network.
+// The network first, so that a rebuilt page shows at once; this build's copy when the network
+// cannot answer (a query such as ?frames=N names the same page).
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
-  event.respondWith(caches.open(kCache)
+  event.respondWith(fetch(event.request).catch(() => caches.open(kCache)
     .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(event.request)));
+    .then((hit) => hit || Response.error())));
 });
