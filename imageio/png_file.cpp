@@ -6,14 +6,13 @@
 #include "imageio/png_file.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <new>
+
+#include "runtime/safe_files.h"
 
 #include "gfx/dac_colour.h"
 
@@ -31,13 +30,6 @@ std::vector<Rgb> ExpandDacPalette(const uint8_t* components) {
 
 namespace {
 
-struct FileCloser {
-  void operator()(FILE* f) const {
-    if (f != nullptr) std::fclose(f);
-  }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
-
 // libpng's message of the last error, kept in plain storage so that the jump skips nothing.
 struct ErrorSink {
   char text[160];
@@ -52,8 +44,40 @@ void OnPngError(png_structp png, png_const_charp message) {
 // Warnings (an odd colour profile from an editor, say) change nothing that is read.
 void OnPngWarning(png_structp, png_const_charp) {}
 
+// The encoded file grows in memory, and only a whole one is handed to the file layer.
+struct Output {
+  std::vector<uint8_t>* bytes;
+};
+
+void OnPngWrite(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<Output*>(png_get_io_ptr(png));
+  bool stored = true;
+  try {
+    out->bytes->insert(out->bytes->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  // After the try block, so that the jump skips no C++ frame.
+  if (!stored) png_error(png, "out of memory");
+}
+
+void OnPngFlush(png_structp) {}
+
+// The whole file, read before libpng sees it.
+struct Input {
+  const uint8_t* data;
+  size_t size;
+  size_t at;
+};
+
+void OnPngRead(png_structp png, png_bytep data, png_size_t length) {
+  auto* in = static_cast<Input*>(png_get_io_ptr(png));
+  if (in->size - in->at < length) png_error(png, "the file ends early");
+  std::memcpy(data, in->data + in->at, length);
+  in->at += length;
+}
+
 struct WriteJob {
-  FILE* file;
   png_uint_32 width, height;
   const png_color* palette;  // null: the rows are red, green, blue
 
@@ -64,7 +88,7 @@ struct WriteJob {
 };
 
 // longjmp frame.
-bool WritePng(const WriteJob& job, ErrorSink& sink) {
+bool EncodePng(const WriteJob& job, Output& out, ErrorSink& sink) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
@@ -76,7 +100,7 @@ bool WritePng(const WriteJob& job, ErrorSink& sink) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, job.file);
+  png_set_write_fn(png, &out, OnPngWrite, OnPngFlush);
   png_set_IHDR(png, info, job.width, job.height, 8,
                job.palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -96,9 +120,9 @@ struct ReadState {
 };
 
 // longjmp frame: the signature, the header and the chunks before the pixels.
-bool ReadInfo(ReadState& state, FILE* file) {
+bool ReadInfo(ReadState& state, Input& in) {
   if (setjmp(png_jmpbuf(state.png))) return false;
-  png_init_io(state.png, file);
+  png_set_read_fn(state.png, &in, OnPngRead);
   png_set_sig_bytes(state.png, 8);
   png_read_info(state.png, state.info);
   return true;
@@ -136,69 +160,82 @@ std::vector<png_bytep> RowPointers(std::vector<uint8_t>& pixels, size_t row_byte
   return rows;
 }
 
-// Writes the job into a new file at path; a file that could not be written whole is removed when
-// it is a regular file, so that no half-written picture is left.
-std::string WriteFile(const std::string& path, WriteJob job) {
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return "cannot write " + path + ": " + std::strerror(errno);
-  job.file = file;
+// The job's PNG in memory; libpng's own message on failure, which says how the encoding failed.
+std::string Encode(const WriteJob& job, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  Output out{&bytes};
   ErrorSink sink{};
-  errno = 0;
-  bool written = WritePng(job, sink);
-  // A failed write of the file (a full disk) says more than libpng's "Write Error".
-  std::string why = !written && errno != 0 ? std::strerror(errno) : sink.text;
-  if (written && std::fflush(file) != 0) {
-    written = false;
-    why = std::strerror(errno);
-  }
-  struct stat st {};
-  const bool regular = fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode);
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    why = std::strerror(errno);
-  }
-  if (written) return {};
-  if (regular) unlink(path.c_str());
-  return "cannot write " + path + ": " + why;
+  if (EncodePng(job, out, sink)) return {};
+  bytes.clear();
+  return sink.text;
+}
+
+WriteJob IndexedJob(const IndexedImage& image, std::vector<png_color>& colours,
+                    std::vector<uint8_t>& pixels, std::vector<png_bytep>& rows) {
+  for (const Rgb& c : image.palette) colours.push_back({c.r, c.g, c.b});
+  if (colours.empty()) colours.push_back({0, 0, 0});
+  pixels = image.pixels;
+  pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
+  rows = RowPointers(pixels, static_cast<size_t>(image.width), static_cast<uint32_t>(image.height));
+  return {static_cast<png_uint_32>(image.width),
+          static_cast<png_uint_32>(image.height),
+          colours.data(),
+          static_cast<int>(colours.size()),
+          image.alpha.data(),
+          static_cast<int>(image.alpha.size()),
+          rows.data()};
 }
 
 }  // namespace
 
-std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) {
+std::string EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes) {
   std::vector<png_color> colours;
-  for (const Rgb& c : image.palette) colours.push_back({c.r, c.g, c.b});
-  if (colours.empty()) colours.push_back({0, 0, 0});
-  std::vector<uint8_t> pixels = image.pixels;
-  pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height), 0);
-  std::vector<png_bytep> rows =
-      RowPointers(pixels, static_cast<size_t>(image.width), static_cast<uint32_t>(image.height));
-
-  return WriteFile(
-      path, {nullptr, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height),
-             colours.data(), static_cast<int>(colours.size()), image.alpha.data(),
-             static_cast<int>(image.alpha.size()), rows.data()});
+  std::vector<uint8_t> pixels;
+  std::vector<png_bytep> rows;
+  return Encode(IndexedJob(image, colours, pixels, rows), bytes);
 }
 
-std::string WriteRgbPng(const std::string& path, int width, int height, const uint32_t* pixels) {
+std::string EncodeRgbPng(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& bytes) {
+  std::vector<uint8_t> copy(rgb,
+                            rgb + static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+  std::vector<png_bytep> rows =
+      RowPointers(copy, static_cast<size_t>(width) * 3, static_cast<uint32_t>(height));
+  return Encode({static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), nullptr, 0,
+                 nullptr, 0, rows.data()},
+                bytes);
+}
+
+std::string EncodeXrgbPng(int width, int height, const uint32_t* pixels,
+                          std::vector<uint8_t>& bytes) {
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
   for (size_t i = 0; i < rgb.size() / 3; ++i) {
     rgb[3 * i] = static_cast<uint8_t>(pixels[i] >> 16);
     rgb[3 * i + 1] = static_cast<uint8_t>(pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<uint8_t>(pixels[i]);
   }
-  std::vector<png_bytep> rows =
-      RowPointers(rgb, static_cast<size_t>(width) * 3, static_cast<uint32_t>(height));
-  return WriteFile(path, {nullptr, static_cast<png_uint_32>(width),
-                          static_cast<png_uint_32>(height), nullptr, 0, nullptr, 0, rows.data()});
+  return EncodeRgbPng(width, height, rgb.data(), bytes);
+}
+
+std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) {
+  std::vector<uint8_t> bytes;
+  if (std::string e = EncodeIndexedPng(image, bytes); !e.empty()) {
+    return "cannot write " + runtime::SafeText(path) + ": " + e;
+  }
+  if (runtime::FileError e = runtime::WriteWholeFile(path, bytes); e.Failed()) {
+    return runtime::CannotWrite(path, e);
+  }
+  return {};
 }
 
 std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& limits) {
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) return "cannot open " + path + ": " + std::strerror(errno);
-  png_byte signature[8] = {};
-  if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-    return path + " is not a PNG file";
+  std::vector<uint8_t> file;
+  if (runtime::FileError e = runtime::ReadWholeFile(path, limits.max_file_bytes, file);
+      e.Failed()) {
+    return runtime::CannotRead(path, e);
   }
+  const std::string shown = runtime::SafeText(path);
+  if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return shown + " is not a PNG file";
+  Input in{file.data(), file.size(), 8};
   ReadState state;
   state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state.sink, OnPngError, OnPngWarning);
   state.info = state.png != nullptr ? png_create_info_struct(state.png) : nullptr;
@@ -206,23 +243,23 @@ std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& lim
     ReadState& s;
     ~Destroy() { png_destroy_read_struct(&s.png, &s.info, nullptr); }
   } destroy{state};
-  if (state.info == nullptr) return "out of memory reading " + path;
+  if (state.info == nullptr) return "out of memory reading " + shown;
 
-  if (!ReadInfo(state, file.get())) return path + " is damaged: " + state.sink.text;
+  if (!ReadInfo(state, in)) return shown + " is damaged: " + state.sink.text;
   const png_uint_32 width = png_get_image_width(state.png, state.info);
   const png_uint_32 height = png_get_image_height(state.png, state.info);
   if (width > limits.max_width || height > limits.max_height ||
       uint64_t{width} * height > limits.max_pixels) {
-    return path + " is " + std::to_string(width) + " x " + std::to_string(height) +
+    return shown + " is " + std::to_string(width) + " x " + std::to_string(height) +
            " pixels, more than " + std::to_string(limits.max_width) + " across, " +
            std::to_string(limits.max_height) + " down or " + std::to_string(limits.max_pixels) +
            " in all";
   }
   const bool indexed = png_get_color_type(state.png, state.info) == PNG_COLOR_TYPE_PALETTE;
-  if (!ReadTransforms(state, indexed)) return path + " is damaged: " + state.sink.text;
+  if (!ReadTransforms(state, indexed)) return shown + " is damaged: " + state.sink.text;
   const size_t row_bytes = png_get_rowbytes(state.png, state.info);
   if (row_bytes != static_cast<size_t>(width) * (indexed ? 1 : 4)) {
-    return path + ": unexpected row layout";
+    return shown + ": unexpected row layout";
   }
 
   IndexedImage image;
@@ -243,7 +280,7 @@ std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& lim
   }
   image.pixels.assign(row_bytes * height, 0);
   std::vector<png_bytep> rows = RowPointers(image.pixels, row_bytes, height);
-  if (!ReadRows(state, rows.data())) return path + " is damaged: " + state.sink.text;
+  if (!ReadRows(state, rows.data())) return shown + " is damaged: " + state.sink.text;
   out.indexed = indexed;
   out.image = std::move(image);
   return {};
@@ -252,7 +289,7 @@ std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& lim
 std::string ReadIndexedPng(const std::string& path, IndexedImage& image, const PngLimits& limits) {
   PngImage png;
   if (std::string e = ReadPng(path, png, limits); !e.empty()) return e;
-  if (!png.indexed) return path + " is not an indexed (palette) PNG";
+  if (!png.indexed) return runtime::SafeText(path) + " is not an indexed (palette) PNG";
   image = std::move(png.image);
   return {};
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/safe_files.h"
+
 namespace imageio {
 
 struct Rgb {
@@ -35,17 +37,25 @@ struct PngLimits {
   uint32_t max_width = 16384;
   uint32_t max_height = 16384;
   uint64_t max_pixels = uint64_t{1} << 26;
+  // The file is read whole first; a larger one is refused unread.
+  size_t max_file_bytes = size_t{256} << 20;
 };
 
 // 768 six-bit DAC components as 256 eight-bit colours.
 std::vector<Rgb> ExpandDacPalette(const uint8_t* components);
 
-// Returns an error text, empty on success. A file that could not be written whole is removed
-// when it is a regular file, so that no half-written picture is left.
+// The PNG file's bytes. Returns an error text (libpng's, for a message of ours), empty on success.
+std::string EncodeIndexedPng(const IndexedImage& image, std::vector<uint8_t>& bytes);
+// rgb: width x height pixels of red, green, blue bytes, row-major.
+std::string EncodeRgbPng(int width, int height, const uint8_t* rgb, std::vector<uint8_t>& bytes);
+
+// A truecolour PNG from 0xXXRRGGBB words, row-major (the top byte is ignored).
+std::string EncodeXrgbPng(int width, int height, const uint32_t* pixels,
+                          std::vector<uint8_t>& bytes);
+
+// Replaces path with the PNG through the file layer: whole or not at all. Returns an error text
+// ("cannot write PATH: REASON"), empty on success.
 std::string WriteIndexedPng(const std::string& path, const IndexedImage& image);
-// A truecolour PNG from 0xXXRRGGBB words, row-major (the top byte is ignored); errors and a
-// half-written file as for WriteIndexedPng.
-std::string WriteRgbPng(const std::string& path, int width, int height, const uint32_t* pixels);
 // Returns an error text, empty on success.
 std::string ReadPng(const std::string& path, PngImage& png, const PngLimits& limits = {});
 // Fails with a text for files that are not 8-bit (or smaller) palette PNGs.

@@ -14,7 +14,7 @@ struct RgbImage {
   std::vector<uint8_t> pixels;  // row-major, 3 bytes per pixel: red, green, blue
 };
 
-// Returns an error text, empty on success.
-std::string WriteRgbPng(const std::string& path, const RgbImage& image);
+// The PNG file's bytes; an error text, empty on success.
+std::string EncodeRgbPng(const RgbImage& image, std::vector<uint8_t>& bytes);
 
 }  // namespace imageio

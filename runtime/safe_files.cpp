@@ -202,9 +202,10 @@ void FileWriter::Abandon() {
   temp_.clear();
 }
 
-FileError FileWriter::Begin(const std::string& path, WriteMode mode) {
+FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability durability) {
   Abandon();
   mode_ = mode;
+  durability_ = durability;
   failure_ = {};
   uint32_t permissions = platform::NewFilePermissions();
   if (mode == WriteMode::CreateNew) {
@@ -255,7 +256,9 @@ FileError FileWriter::Write(std::string_view text) {
 FileError FileWriter::Commit(const CommitHook& before_rename) {
   if (failure_.Failed()) return failure_;
   if (!file_.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
-  if (int err = platform::Flush(file_); err != 0) return Fail(SystemRefusal(err, target_));
+  if (durability_ == Durability::Flushed) {
+    if (int err = platform::Flush(file_); err != 0) return Fail(SystemRefusal(err, target_));
+  }
   if (int err = file_.Close(); err != 0) return Fail(SystemRefusal(err, target_));
   if (before_rename) {
     if (int err = before_rename(temp_, target_); err != 0) return Fail(SystemRefusal(err, target_));
@@ -279,9 +282,10 @@ FileError FileWriter::Commit(const CommitHook& before_rename) {
   return {};
 }
 
-FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteMode mode) {
+FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteMode mode,
+                         Durability durability) {
   FileWriter writer;
-  if (FileError e = writer.Begin(path, mode); e.Failed()) return e;
+  if (FileError e = writer.Begin(path, mode, durability); e.Failed()) return e;
   if (FileError e = writer.Write(bytes); e.Failed()) return e;
   return writer.Commit();
 }

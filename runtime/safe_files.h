@@ -65,6 +65,11 @@ enum class WriteMode : uint8_t {
   CreateNew,
 };
 
+// Whether the new file is on the device before it takes its place. A file that replaces a
+// user's (settings, sheets, palettes) is; a stream of many outputs that a crash of the machine
+// loses anyway (the recorder's frames) need not be, which spares a device write per file.
+enum class Durability : uint8_t { Flushed, Buffered };
+
 // Before the new file takes its place, the browser's host stores it: given the written file and
 // the name it is to take, it returns 0 or the errno of the failure, which drops the new file.
 using CommitHook = std::function<int(const std::string& written, const std::string& target)>;
@@ -78,7 +83,8 @@ class FileWriter {
   FileWriter(const FileWriter&) = delete;
   FileWriter& operator=(const FileWriter&) = delete;
 
-  FileError Begin(const std::string& path, WriteMode mode);
+  FileError Begin(const std::string& path, WriteMode mode,
+                  Durability durability = Durability::Flushed);
   // The first failure stays: later writes and the commit return it.
   FileError Write(std::span<const uint8_t> bytes);
   FileError Write(std::string_view text);
@@ -87,6 +93,8 @@ class FileWriter {
   void Abandon();
 
   bool IsOpen() const { return file_.IsOpen(); }
+  // The failure that stopped the writer, if any.
+  const FileError& Failure() const { return failure_; }
   // The file that Commit replaces or makes.
   const std::string& Target() const { return target_; }
 
@@ -94,6 +102,7 @@ class FileWriter {
   FileError Fail(FileError error);
 
   WriteMode mode_ = WriteMode::Replace;
+  Durability durability_ = Durability::Flushed;
   platform::OsFile file_;
   std::string target_;
   std::string temp_;
@@ -102,6 +111,7 @@ class FileWriter {
 
 // The whole of bytes as path, in one of the two ways.
 FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
-                         WriteMode mode = WriteMode::Replace);
+                         WriteMode mode = WriteMode::Replace,
+                         Durability durability = Durability::Flushed);
 
 }  // namespace runtime

@@ -2,10 +2,7 @@
 // Capture of each retrace as dump, PNG and GIF frame; key injection; real-time statistics.
 #include "host/headless/headless_host.h"
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +14,7 @@
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 
 namespace headless {
 namespace {
@@ -40,18 +38,6 @@ bool MakeDirectory(const std::string& dir, std::string& error) {
 // Hundredths of a second from the display's time zero to the start of a retrace.
 int64_t RetraceCentiseconds(int64_t retrace) {
   return (emu::RetraceStartNs(retrace) + 5'000'000) / 10'000'000;
-}
-
-// Writes all of the bytes; a signal's interruption is not a failure.
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
 }
 
 double CpuSeconds() {
@@ -170,39 +156,42 @@ void HeadlessHost::Capture(int64_t retrace) {
   const uint8_t* screen = machine_.Screen().data();
   const auto& dac = machine_.DacState().Components();
   if (!options_.dump_dir.empty()) WriteDump(retrace);
-  if (!options_.png_dir.empty() && options_.scale > 0) {
-    std::string e = imageio::WriteRgbPng(FrameName(options_.png_dir, retrace, "png"),
-                                         scaler_.Width(), scaler_.Height(), Scaled().data());
-    if (!e.empty()) FailOutput("runvq-record: " + e);
-  } else if (!options_.png_dir.empty()) {
-    imageio::IndexedImage image{gfx::kScreenWidth,
-                                gfx::kScreenHeight,
-                                std::vector<uint8_t>(screen, screen + gfx::kPictureBytes),
-                                imageio::ExpandDacPalette(dac.data()),
-                                {}};
-    std::string e = imageio::WriteIndexedPng(FrameName(options_.png_dir, retrace, "png"), image);
-    if (!e.empty()) FailOutput("runvq-record: " + e);
+  if (!options_.png_dir.empty()) {
+    std::vector<uint8_t> png;
+    std::string e;
+    if (options_.scale > 0) {
+      e = imageio::EncodeXrgbPng(scaler_.Width(), scaler_.Height(), Scaled().data(), png);
+    } else {
+      imageio::IndexedImage image{gfx::kScreenWidth,
+                                  gfx::kScreenHeight,
+                                  std::vector<uint8_t>(screen, screen + gfx::kPictureBytes),
+                                  imageio::ExpandDacPalette(dac.data()),
+                                  {}};
+      e = imageio::EncodeIndexedPng(image, png);
+    }
+    const std::string path = FrameName(options_.png_dir, retrace, "png");
+    if (!e.empty()) FailOutput("runvq-record: cannot write " + runtime::SafeText(path) + ": " + e);
+    WriteFrame(path, png);
   }
   if (gif_.IsOpen() && retrace % 2 == 1) WriteGifFrame(retrace);
 }
 
 void HeadlessHost::WriteDump(int64_t retrace) {
-  const std::string path = FrameName(options_.dump_dir, retrace, "bin");
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) FailOutput("runvq-record: cannot write " + path + ": " + std::strerror(errno));
   const auto& dac = machine_.DacState().Components();
-  errno = 0;
-  bool written = WriteAll(fd, machine_.Screen().data(), gfx::kPictureBytes) &&
-                 WriteAll(fd, dac.data(), dac.size());
-  const int write_errno = errno;
-  struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (close(fd) != 0 && written) written = false;
-  if (written) return;
-  // No half-written frame is left behind.
-  const int failure = write_errno != 0 ? write_errno : errno;
-  if (regular) unlink(path.c_str());
-  FailOutput("runvq-record: cannot write " + path + ": " + std::strerror(failure));
+  std::vector<uint8_t> dump(machine_.Screen().begin(),
+                            machine_.Screen().begin() + gfx::kPictureBytes);
+  dump.insert(dump.end(), dac.begin(), dac.end());
+  WriteFrame(FrameName(options_.dump_dir, retrace, "bin"), dump);
+}
+
+// Whole or not at all: a frame that did not fit leaves nothing behind. The frames are a stream
+// that a crash of the machine loses anyway, so none waits for the device.
+void HeadlessHost::WriteFrame(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (runtime::FileError e = runtime::WriteWholeFile(path, bytes, runtime::WriteMode::Replace,
+                                                     runtime::Durability::Buffered);
+      e.Failed()) {
+    FailOutput("runvq-record: " + runtime::CannotWrite(path, e));
+  }
 }
 
 void HeadlessHost::WriteGifFrame(int64_t retrace) {

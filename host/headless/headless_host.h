@@ -63,6 +63,7 @@ class HeadlessHost final : public emu::MachineEvents {
   void TellChoices() const;
   void Capture(int64_t retrace);
   void WriteDump(int64_t retrace);
+  void WriteFrame(const std::string& path, const std::vector<uint8_t>& bytes);
   // Stops the program where it stands: the frames written so far are whole, the recorder ends
   // with the message and status 1.
   [[noreturn]] void FailOutput(const std::string& message);

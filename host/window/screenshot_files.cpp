@@ -1,33 +1,17 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Screenshot names are claimed with O_EXCL before anything is written, so two runs (or two
-// presses within a second) never write over each other or over the user's files.
+// Screenshots are new files only: a name that is taken (by an earlier press within the same
+// second, another run or the user) is passed over, so nothing is ever written over.
 #include "host/window/screenshot_files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "host/scale/sharp_scaler.h"
+#include "runtime/platform/file_system.h"
+#include "runtime/safe_files.h"
 
 namespace window {
-namespace {
-
-// Creates an empty file at path if nothing is there; false when something already is.
-bool Claim(const std::string& path, int& error) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = errno;
-    return false;
-  }
-  close(fd);
-  return true;
-}
-
-}  // namespace
 
 imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, Size size) {
   imageio::RgbImage image;
@@ -49,37 +33,36 @@ imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, 
 
 std::string SaveScreenshot(const std::string& folder, const Screenshot& shot,
                            std::string& written) {
+  // Encoded first: a picture that cannot be encoded costs no name.
+  std::vector<uint8_t> shown_png;
+  std::vector<uint8_t> indexed_png;
+  std::string why = imageio::EncodeRgbPng(shot.shown, shown_png);
+  if (why.empty()) why = imageio::EncodeIndexedPng(shot.picture, indexed_png);
+  if (!why.empty()) return "cannot make the picture: " + why;
+
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = (folder.empty() ? std::string(".") : folder) + "/runvq-" + stamp;
-  for (int n = 1; n < 1000; ++n) {
-    const std::string stem = n == 1 ? base : base + "-" + std::to_string(n);
-    const std::string shown = stem + ".png";
-    const std::string indexed = stem + "-320x200.png";
-    int error = 0;
-    if (!Claim(shown, error)) {
-      if (error == EEXIST) continue;
-      return "cannot write " + shown + ": " + strerror(error);
-    }
-    if (!Claim(indexed, error)) {
-      unlink(shown.c_str());
-      if (error == EEXIST) continue;
-      return "cannot write " + indexed + ": " + strerror(error);
-    }
-    std::string why = imageio::WriteRgbPng(shown, shot.shown);
-    if (why.empty()) why = imageio::WriteIndexedPng(indexed, shot.picture);
-    if (!why.empty()) {
-      unlink(shown.c_str());
-      unlink(indexed.c_str());
-      return why;
-    }
+  for (int n = 1; n <= kMaxShotsPerSecond; ++n) {
+    // A counter of fixed width, so that the names sort in the order they were taken.
+    char counter[8];
+    std::snprintf(counter, sizeof counter, "-%03d", n);
+    const std::string shown = base + counter + ".png";
+    const std::string indexed = base + counter + "-320x200.png";
+    runtime::FileError e = runtime::WriteWholeFile(shown, shown_png, runtime::WriteMode::CreateNew);
+    if (e.problem == runtime::FileProblem::Exists) continue;
+    if (e.Failed()) return runtime::CannotWrite(shown, e);
+    e = runtime::WriteWholeFile(indexed, indexed_png, runtime::WriteMode::CreateNew);
+    if (e.Failed()) runtime::platform::Remove(shown);
+    if (e.problem == runtime::FileProblem::Exists) continue;
+    if (e.Failed()) return runtime::CannotWrite(indexed, e);
     written = shown;
     return {};
   }
-  return "no free screenshot name in " + folder;
+  return "no free screenshot name in " + runtime::SafeText(folder);
 }
 
 }  // namespace window

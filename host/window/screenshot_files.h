@@ -20,9 +20,11 @@ struct Screenshot {
 // whole blocks, then linear down to size), as RGB.
 imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, Size size);
 
-// Writes runvq-YYYYMMDD-HHMMSS[-N].png and the same name with -320x200 into folder, taking the
-// first N for which neither file exists, so nothing is ever overwritten. On success the shown
-// picture's path goes to written; else an error text.
+inline constexpr int kMaxShotsPerSecond = 999;
+
+// Writes runvq-YYYYMMDD-HHMMSS-NNN.png and the same name with -320x200 into folder as new files,
+// taking the first NNN (from 001) for which neither name is taken, so nothing is ever written
+// over. On success the shown picture's path goes to written; else an error text with its reason.
 std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, std::string& written);
 
 }  // namespace window

@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -328,8 +331,9 @@ INSTANTIATE_TEST_SUITE_P(Saving, SaveThroughLink, testing::ValuesIn(kLinkCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // Changes made while the program runs, after start-up has read vq.cfg and before the save. The
-// recorder's dump of retrace 30 goes into a FIFO, which holds the program there until the change
-// is made. Each time the save is refused and nothing that was there is lost.
+// recorder paces by the real clock and dumps every retrace; when the dump of retrace 30 appears
+// the program is stopped (SIGSTOP), the change is made and the program goes on: the save comes
+// at retrace 80, 0.7 s after. Each time the save is refused and nothing that was there is lost.
 struct RunningChange {
   const char* name;
   // Makes the change in dir (the other folder holds what a link points to); false if it failed.
@@ -362,6 +366,29 @@ bool MakeTheLinkALoop(const fs::path& dir, const fs::path& other) {
 
 class SaveAfterChange : public testing::TestWithParam<RunningChange> {};
 
+// Whether the process has stopped (state T in /proc).
+bool HasStopped(pid_t pid) {
+  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'T';
+}
+
+// Waits for a file named name to be put in dir (written whole and renamed into place).
+bool AppearedIn(int watch_fd, const std::string& name) {
+  alignas(inotify_event) char buf[4096];
+  for (;;) {
+    pollfd p{watch_fd, POLLIN, 0};
+    if (poll(&p, 1, 60'000) != 1) return false;
+    const ssize_t n = read(watch_fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buf + at);
+      if (event->len > 0 && name == event->name) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+}
+
 TEST_P(SaveAfterChange, IsRefusedAndLosesNothing) {
   const RunningChange& c = GetParam();
   ScratchDir dumps;  // made first, so that leaving a removed folder goes back to it
@@ -372,37 +399,24 @@ TEST_P(SaveAfterChange, IsRefusedAndLosesNothing) {
     fs::rename(dir.path() / "vq.cfg", other.path() / "target.cfg");
     fs::create_symlink(other.path() / "target.cfg", dir.path() / "vq.cfg");
   }
-  ASSERT_EQ(mkfifo((dumps.path() / "000030.bin").c_str(), 0600), 0);
-  // The reading end is opened before the program starts, and its buffer made smaller than one
-  // dump, so that the program's write of retrace 30 really waits until the change is made: a
-  // whole dump fits in a FIFO's default buffer.
-  int fd = open((dumps.path() / "000030.bin").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  ASSERT_GT(fcntl(fd, F_SETPIPE_SZ, 4096), 0);
+  const int watch_fd = inotify_init1(IN_CLOEXEC);
+  ASSERT_GE(watch_fd, 0);
+  ASSERT_GE(inotify_add_watch(watch_fd, dumps.path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
 
   bool changed = false;
-  std::thread changer([&] {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 60'000) == 1 && (p.revents & POLLIN) != 0) {
-      changed = c.change(dir.path(), other.path());
-      char buf[4096];
-      for (;;) {
-        ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) continue;
-        if (n == 0) break;
-        if (errno == EAGAIN) {
-          poll(&p, 1, 60'000);
-          continue;
-        }
-        if (errno != EINTR) break;
-      }
-    }
-    close(fd);
-  });
+  const auto change_at_retrace_30 = [&](pid_t pid) {
+    if (!AppearedIn(watch_fd, "000030.bin")) return;
+    kill(pid, SIGSTOP);
+    while (!HasStopped(pid)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    changed = c.change(dir.path(), other.path());
+    kill(pid, SIGCONT);
+  };
   std::vector<std::string> args = kSaveRun;
-  args.insert(args.end(), {"--dump", dumps.path().string()});
-  const auto run = RunRecorder(dir.path(), args);
-  changer.join();
+  args.insert(args.end(), {"--realtime", "--dump", dumps.path().string()});
+  auto run = RunRecorder(dir.path(), args, {}, 60, change_at_retrace_30);
+  close(watch_fd);
+  // The real clock's report comes after the stop's lines.
+  run.err = std::regex_replace(run.err, std::regex("frame intervals: .*\ncpu: .*\n"), "");
   std::map<std::string, std::string> here;
   if (fs::exists(dir.path())) {
     for (const auto& entry : fs::directory_iterator(dir.path())) {
@@ -411,7 +425,7 @@ TEST_P(SaveAfterChange, IsRefusedAndLosesNothing) {
     }
   }
 
-  ASSERT_TRUE(changed) << "the program never reached retrace 30: " << run.err;
+  ASSERT_TRUE(changed) << "the program never reached retrace 30 or the change failed: " << run.err;
   ASSERT_FALSE(run.timed_out);
   ASSERT_EQ(run.signal, 0) << run.err;
   EXPECT_EQ(run.exit_status, 1);
