@@ -2,8 +2,6 @@
 // Choosing, seeding and entering the files' folder.
 #include "apps/files_folder.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +11,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "runtime/platform/file_system.h"
+#include "runtime/safe_files.h"
+#include "runtime/system_errors.h"
 #include "runtime/user_folders.h"
 
 namespace apps {
@@ -27,8 +28,7 @@ std::optional<std::string> Variable(const char* name) {
 }
 
 bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
+  return runtime::platform::NameTaken(path);
 }
 
 std::string Absolute(const std::string& path, const std::string& current) {
@@ -41,72 +41,29 @@ std::string Absolute(const std::string& path, const std::string& current) {
 
 // Makes the folder and its missing parents, private to the user as the XDG folders are.
 std::string MakeFolders(const std::string& path) {
-  std::string made;
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
-    made = path.substr(0, at);
-    if (mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) {
-      return "cannot make " + made + ": " + std::strerror(errno);
+    const std::string made = path.substr(0, at);
+    if (int err = runtime::platform::MakeFolder(made); err != 0 && err != EEXIST) {
+      return "cannot make " + runtime::SafeText(made) + ": " + runtime::ReasonForErrno(err);
     }
   }
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return path + " is not a folder";
+  if (!runtime::platform::FolderExists(path)) return runtime::SafeText(path) + " is not a folder";
   return {};
 }
 
 // The bundled files are small; anything past this is not one of them.
 constexpr size_t kMaxBundledBytes = 1 << 20;
 
-std::string ReadBundled(const std::string& path, std::vector<char>& bytes) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return path + ": " + std::strerror(errno);
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<size_t>(st.st_size) > kMaxBundledBytes) {
-    close(fd);
-    return path + ": not a bundled file";
-  }
-  bytes.resize(static_cast<size_t>(st.st_size));
-  size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      close(fd);
-      return path + ": " + (n < 0 ? std::strerror(errno) : "shorter than it was");
-    }
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  return {};
-}
-
-// Written beside the target and then linked in, so that a half-copied file never carries the
-// name, and a file that appeared meanwhile is kept.
+// A new file only, written whole and then given its name, so that a half-copied file never
+// carries the name, and a file that appeared meanwhile is kept.
 std::string CopyInto(const std::string& from, const std::string& to) {
-  std::vector<char> bytes;
-  if (std::string e = ReadBundled(from, bytes); !e.empty()) return e;
-  std::string temp = to + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return "cannot write in the folder of " + to + ": " + std::strerror(errno);
-  mode_t mask = umask(0);
-  umask(mask);
-  bool ok = fchmod(fd, 0666 & ~mask) == 0;
-  for (size_t put = 0; ok && put < bytes.size();) {
-    ssize_t n = write(fd, bytes.data() + put, bytes.size() - put);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) put += static_cast<size_t>(n);
+  std::vector<uint8_t> bytes;
+  if (runtime::FileError e = runtime::ReadWholeFile(from, kMaxBundledBytes, bytes); e.Failed()) {
+    return runtime::CannotRead(from, e);
   }
-  ok = ok && fsync(fd) == 0;
-  int err = errno;
-  ok = (close(fd) == 0) && ok;
-  if (ok && link(temp.c_str(), to.c_str()) != 0 && errno != EEXIST) {
-    ok = false;
-    err = errno;
-  }
-  unlink(temp.c_str());
-  if (!ok) return "cannot write " + to + ": " + std::strerror(err);
+  const runtime::FileError e = runtime::WriteWholeFile(to, bytes, runtime::WriteMode::CreateNew);
+  if (e.Failed() && e.problem != runtime::FileProblem::Exists) return runtime::CannotWrite(to, e);
   return {};
 }
 
@@ -188,7 +145,7 @@ bool EnterFilesFolder(const std::optional<std::string>& given, const char* progr
   }
   if (chdir(choice.path.c_str()) != 0) {
     std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program, choice.path.c_str(),
-                 std::strerror(errno));
+                 runtime::ReasonForErrno(errno).c_str());
     return false;
   }
   return true;

@@ -17,7 +17,9 @@
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
 #include "runtime/error_stop.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 
 namespace {
 
@@ -31,10 +33,15 @@ constexpr const char* kUsage =
     "  --palette  PAL is a 768-byte palette (as Pal1.Pal). pack maps each pixel of any PNG\n"
     "             (indexed, grey, truecolour, with alpha) to the entry of the same colour;\n"
     "             alpha 0 becomes index 0; a colour in no entry takes the nearest one, with a\n"
-    "             warning. unpack colours its PNGs with PAL (grey levels without).\n"
-    "  --exact    a colour in no entry is an error, naming the first such pixel\n"
+    "             warning. unpack colours its PNGs with PAL (grey levels without). An entry\n"
+    "             that repeats an earlier one's colour gets a colour of its own that rounds to\n"
+    "             the same 6-bit values, so an edited PNG packs back to the same indices.\n"
+    "  --exact    a colour in no entry, or an index past the PNG's own palette, is an error,\n"
+    "             naming the first such pixel\n"
     "  list       number, position, width, height per sprite\n"
     "  unpack     DIR/spriteNNNN.png per sprite, index 0 transparent\n"
+    "  An output is written whole or not at all, and never over an input or over a file of\n"
+    "  another kind (a forgotten OUT.gfx is bad usage).\n"
     "exit status: 0 done, 2 bad usage, a bad input or an output not written\n";
 
 constexpr const char* kVersion = "gfxtool " RUNVQ_VERSION;
@@ -53,17 +60,31 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-// A 768-byte palette file as 256 eight-bit colours.
+// A 768-byte palette file as 256 eight-bit colours, each entry's own (DistinctColours).
 bool ReadGamePalette(const std::string& path, std::vector<imageio::Rgb>& colours,
                      std::string& problem) {
   std::vector<uint8_t> dac;
-  problem = tools::ReadSmallFile(path, gfx::kDacBytes, dac);
-  if (problem.empty() && dac.size() != gfx::kDacBytes) {
-    problem = path + ": " + std::to_string(dac.size()) + " bytes, not a palette of 768";
+  problem = tools::ReadSmallFile(path, tools::kPalRecordBytes, dac);
+  if (!problem.empty()) return false;
+  const std::string shown = runtime::SafeText(path);
+  if (dac.size() == tools::kPalRecordBytes) {
+    problem = shown +
+              ": 1,024 bytes, the record layout of .Pal files; --palette takes the 768-byte "
+              "layout (as Pal1.Pal), which paltool makes: paltool convert " +
+              shown + " OUT.pal --to rgb";
+  } else if (dac.size() != gfx::kDacBytes) {
+    problem = shown + ": " + std::to_string(dac.size()) + " bytes, not a palette of 768";
+  } else {
+    problem = tools::CheckSixBit(path, dac);
   }
   if (!problem.empty()) return false;
-  colours = imageio::ExpandDacPalette(dac.data());
+  colours = tools::DistinctColours(dac.data());
   return true;
+}
+
+bool EndsWith(const std::string& name, const std::string& suffix) {
+  return name.size() > suffix.size() &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // What unpack writes without --palette: entry k is grey level k.
@@ -86,6 +107,21 @@ struct PackOptions {
   bool exact = false;
 };
 
+std::string PixelPlace(const imageio::IndexedImage& image, size_t p) {
+  return "pixel (" + std::to_string(p % static_cast<size_t>(image.width)) + ", " +
+         std::to_string(p / static_cast<size_t>(image.width)) + ")";
+}
+
+// The first pixel whose index is past the picture's own palette, with the count of such pixels.
+size_t PixelsPastPalette(const imageio::IndexedImage& image, size_t& first) {
+  size_t count = 0;
+  for (size_t p = 0; p < image.pixels.size(); ++p) {
+    if (image.pixels[p] < image.palette.size()) continue;
+    if (count++ == 0) first = p;
+  }
+  return count;
+}
+
 // A picture's pixels as indices of the game's palette. Returns false with the problem when
 // --exact refuses a colour.
 bool MapToPalette(const std::string& in, const imageio::PngImage& png, const PackOptions& options,
@@ -94,15 +130,27 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
   const imageio::IndexedImage& image = png.image;
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   indices.assign(count, 0);
-  size_t off_palette = 0, shared = 0, partly_transparent = 0;
-  std::string first_off;
+  size_t off_palette = 0, shared = 0, partly_transparent = 0, past_palette = 0;
+  std::string first_off, first_past;
   for (size_t p = 0; p < count; ++p) {
     imageio::Rgb colour{0, 0, 0};
     uint8_t alpha = 255;
     int hint = -1;
     if (png.indexed) {
       const uint8_t k = image.pixels[p];
-      if (k < image.palette.size()) colour = image.palette[k];
+      if (k < image.palette.size()) {
+        colour = image.palette[k];
+      } else {
+        // An index the picture's own palette does not hold has no colour to map.
+        const std::string where = PixelPlace(image, p) + " has index " + std::to_string(k) +
+                                  ", past the " + std::to_string(image.palette.size()) +
+                                  " entries of its palette";
+        if (options.exact) {
+          problem = runtime::SafeText(in) + ": " + where;
+          return false;
+        }
+        if (past_palette++ == 0) first_past = where;
+      }
       if (k < image.alpha.size()) alpha = image.alpha[k];
       hint = k;
     } else {
@@ -122,9 +170,7 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
     indices[p] = match.index;
     if (match.shared) ++shared;
     if (match.exact) continue;
-    const std::string where = "pixel (" + std::to_string(p % static_cast<size_t>(image.width)) +
-                              ", " + std::to_string(p / static_cast<size_t>(image.width)) +
-                              ") has colour " + Hex(colour);
+    const std::string where = PixelPlace(image, p) + " has colour " + Hex(colour);
     if (options.exact) {
       problem = in + ": " + where + ", which is in no entry of the palette";
       return false;
@@ -136,6 +182,12 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
                  "gfxtool: warning: %s: %zu pixels have colours in no entry of the palette and "
                  "took the nearest (first: %s)\n",
                  in.c_str(), off_palette, first_off.c_str());
+  }
+  if (past_palette > 0) {
+    std::fprintf(stderr,
+                 "gfxtool: warning: %s: %zu pixels have indices past its palette and were "
+                 "taken as black (first: %s)\n",
+                 runtime::SafeText(in).c_str(), past_palette, first_past.c_str());
   }
   if (shared > 0) {
     std::fprintf(stderr,
@@ -151,8 +203,22 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
   return true;
 }
 
-int Pack(const std::string& out, const std::vector<std::string>& inputs,
-         const PackOptions& options) {
+int Pack(const std::string& out, const std::vector<std::string>& inputs, const PackOptions& options,
+         const std::vector<std::string>& all_inputs) {
+  // Checked before any work: a forgotten OUT would name the first picture.
+  if (!EndsWith(out, ".gfx")) {
+    return Usage("pack's OUT is a sprite sheet, whose name ends in .gfx, not '" +
+                 runtime::SafeText(out) + "' (is OUT missing?)");
+  }
+  std::string problem;
+  switch (tools::CheckOutput(out, all_inputs, tools::kSpriteSheet, problem)) {
+    case tools::OutputCheck::Fine:
+      break;
+    case tools::OutputCheck::Refused:
+      return Usage(problem);
+    case tools::OutputCheck::CannotWrite:
+      return Fail(problem);
+  }
   // A sprite's size limits, checked from the PNG's header before its pixels are read.
   imageio::PngLimits limits;
   limits.max_width = gfx::kMaxSpriteWidth;
@@ -169,7 +235,6 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs,
     }
     imageio::SpriteImage sprite{png.image.width, png.image.height, {}};
     if (!options.palette.empty()) {
-      std::string problem;
       if (!MapToPalette(in, png, options, sprite.pixels, problem)) return Fail(problem);
     } else if (!png.indexed) {
       return Fail(in + " is not an indexed (palette) PNG; give --palette PAL to map its colours");
@@ -180,6 +245,14 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs,
                      "writes, so its colours may not be the game's; the indices are kept as "
                      "they are (--palette PAL maps the colours instead)\n",
                      in.c_str());
+      }
+      size_t first = 0;
+      if (const size_t past = PixelsPastPalette(png.image, first); past > 0) {
+        std::fprintf(stderr,
+                     "gfxtool: warning: %s: %zu pixels have indices past the %zu entries of its "
+                     "palette, kept as they are (first: %s, index %d)\n",
+                     runtime::SafeText(in).c_str(), past, png.image.palette.size(),
+                     PixelPlace(png.image, first).c_str(), png.image.pixels[first]);
       }
       sprite.pixels = std::move(png.image.pixels);
     }
@@ -200,11 +273,17 @@ struct LoadedSheet {
 // The sheet as the menu loads it, with the menu's own checks; the loader appends ".gfx".
 bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& problem) {
   const std::string suffix = ".gfx";
-  if (path.size() <= suffix.size() ||
-      path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    problem = path + ": a sprite sheet's name ends in .gfx";
+  if (!EndsWith(path, suffix)) {
+    problem = runtime::SafeText(path) + ": a sprite sheet's name ends in .gfx";
     return false;
   }
+  // What the loader would call only "Permission denied" or "Bad file mode" (a folder, a FIFO).
+  runtime::platform::OsFile file;
+  if (runtime::FileError e = runtime::OpenForReading(path, file); e.Failed()) {
+    problem = runtime::CannotRead(path, e);
+    return false;
+  }
+  file.Close();
   try {
     frontend::LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), loaded.sheet);
     frontend::BuildSpriteIndex(loaded.sheet, loaded.index);
@@ -272,6 +351,11 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
     char name[32];
     std::snprintf(name, sizeof name, "sprite%0*d.png", kNameDigits, k);
     const std::string out = (std::filesystem::path(dir) / name).string();
+    std::vector<std::string> inputs = {path};
+    if (!palette_path.empty()) inputs.push_back(palette_path);
+    if (tools::CheckOutput(out, inputs, tools::kPngFile, problem) != tools::OutputCheck::Fine) {
+      return Fail(problem);
+    }
     if (std::string e = imageio::WriteIndexedPng(out, image); !e.empty()) return Fail(e);
   }
   return 0;
@@ -310,7 +394,10 @@ int main(int argc, char** argv) {
       std::string problem;
       if (!ReadGamePalette(palette, options.palette, problem)) return Fail(problem);
     }
-    return Pack(rest[0], std::vector<std::string>(rest.begin() + 1, rest.end()), options);
+    std::vector<std::string> inputs(rest.begin() + 1, rest.end());
+    std::vector<std::string> all_inputs = inputs;
+    if (!palette.empty()) all_inputs.push_back(palette);
+    return Pack(rest[0], inputs, options, all_inputs);
   }
   if (command == "list") {
     if (rest.size() != 1 || !palette.empty()) return Usage("list needs one FILE.gfx");

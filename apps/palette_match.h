@@ -31,3 +31,15 @@ class PaletteMatcher {
 };
 
 }  // namespace tools
+
+namespace tools {
+
+// The palette's 256 entries (768 six-bit components) as eight-bit colours, each a colour of its
+// own where it can be: an entry that repeats an earlier entry's colour takes the nearest other
+// eight-bit colour whose components round to the same six-bit values, so that a picture
+// unpacked with these colours, edited in any editor and packed again keeps every index. Only
+// when all such colours are taken (27 for white or black, more for the rest) does an entry
+// repeat one.
+std::vector<imageio::Rgb> DistinctColours(const uint8_t* components);
+
+}  // namespace tools

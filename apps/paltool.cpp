@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "apps/tool_files.h"
@@ -15,6 +16,7 @@
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 
 namespace {
 
@@ -30,12 +32,16 @@ constexpr const char* kUsage =
     "  --to    the output's layout (convert)\n"
     "  swatch draws the 256 colours as a 16 x 16 grid of 16 x 16-pixel cells, entry 0 at the\n"
     "  top left, row by row; show prints each entry's red, green and blue.\n"
+    "  Components are 6-bit (0 to 63): convert and swatch refuse a file with others, show\n"
+    "  lists them with a warning. An output is written whole or not at all, and never over\n"
+    "  the input or over a file of another kind.\n"
     "exit status: 0 done, 1 the output could not be written, 2 bad usage or a bad input file\n";
 
 constexpr const char* kVersion = "paltool " RUNVQ_VERSION;
 
-constexpr size_t kRgbBytes = gfx::kDacBytes;
-constexpr size_t kPalBytes = 1024;
+constexpr size_t kRgbBytes = tools::kPaletteBytes;
+constexpr size_t kPalBytes = tools::kPalRecordBytes;
+static_assert(kRgbBytes == gfx::kDacBytes);
 
 enum class Layout { Rgb, Pal };
 
@@ -65,41 +71,66 @@ const char* LayoutName(Layout layout) {
   return layout == Layout::Rgb ? "rgb" : "pal";
 }
 
-// Each component is kept as the low 8 bits the loader writes to the adapter.
-void UnpackRecord(const uint8_t* record, uint8_t* rgb) {
-  const palette::PalRecordComponents c = palette::UnpackPalRecord(record);
-  rgb[0] = static_cast<uint8_t>(c.red);
-  rgb[1] = static_cast<uint8_t>(c.green);
-  rgb[2] = static_cast<uint8_t>(c.blue);
-}
-
-// The 768 components of a file in either layout; without a layout, the size decides.
+// The 768 components of a file in either layout; without a layout, the size decides. A
+// component outside 0 to 63 is refused, or with out_of_range given, told there and kept as the
+// low 8 bits that the loader writes to the adapter.
 std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout> layout,
-                                   std::vector<uint8_t>& components) {
+                                   std::vector<uint8_t>& components,
+                                   std::string* out_of_range = nullptr) {
   std::vector<uint8_t> bytes;
   if (std::string e = tools::ReadSmallFile(path, kPalBytes, bytes); !e.empty()) {
     return Failure{2, e};
   }
+  const std::string shown = runtime::SafeText(path);
   if (!layout) {
     if (bytes.size() == kRgbBytes) layout = Layout::Rgb;
     if (bytes.size() == kPalBytes) layout = Layout::Pal;
     if (!layout) {
-      return Failure{2, path + ": " + std::to_string(bytes.size()) +
+      return Failure{2, shown + ": " + std::to_string(bytes.size()) +
                             " bytes, neither the rgb layout (768) nor pal (1,024)"};
     }
   }
   const size_t expected = layout == Layout::Rgb ? kRgbBytes : kPalBytes;
   if (bytes.size() != expected) {
-    return Failure{2, path + ": " + std::to_string(bytes.size()) + " bytes, but the " +
+    return Failure{2, shown + ": " + std::to_string(bytes.size()) + " bytes, but the " +
                           LayoutName(*layout) + " layout has " + std::to_string(expected)};
   }
+  std::string range;
   if (layout == Layout::Rgb) {
     components = std::move(bytes);
+    range = tools::CheckSixBit(path, components);
   } else {
     components.assign(kRgbBytes, 0);
-    for (size_t k = 0; k < 256; ++k) UnpackRecord(&bytes[4 * k], &components[3 * k]);
+    for (size_t k = 0; k < 256; ++k) {
+      // A record holds whole numbers, negative ones too.
+      const palette::PalRecordComponents c = palette::UnpackPalRecord(&bytes[4 * k]);
+      const int32_t values[3] = {c.red, c.green, c.blue};
+      for (size_t i = 0; i < 3 && range.empty(); ++i) {
+        range = tools::SixBitProblem(path, k, i, values[i]);
+      }
+      // Kept as the low 8 bits the loader writes to the adapter.
+      for (size_t i = 0; i < 3; ++i) components[3 * k + i] = static_cast<uint8_t>(values[i]);
+    }
   }
+  if (range.empty()) return std::nullopt;
+  if (out_of_range == nullptr) return Failure{2, range};
+  *out_of_range = range;
   return std::nullopt;
+}
+
+// An output is never one of the inputs nor a file of another kind that is there already.
+std::optional<Failure> CheckOutput(const std::string& out, const std::string& in,
+                                   const tools::OutputKind& kind) {
+  std::string problem;
+  switch (tools::CheckOutput(out, {in}, kind, problem)) {
+    case tools::OutputCheck::Fine:
+      return std::nullopt;
+    case tools::OutputCheck::Refused:
+      return Usage(problem);
+    case tools::OutputCheck::CannotWrite:
+      break;
+  }
+  return Failure{1, problem};
 }
 
 std::optional<Failure> WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -109,6 +140,7 @@ std::optional<Failure> WriteBytes(const std::string& path, const std::vector<uin
 
 std::optional<Failure> Convert(const std::string& in, const std::string& out,
                                std::optional<Layout> from, Layout to) {
+  if (auto failure = CheckOutput(out, in, tools::kPaletteFile)) return failure;
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   if (to == Layout::Rgb) return WriteBytes(out, components);
@@ -121,6 +153,7 @@ std::optional<Failure> Convert(const std::string& in, const std::string& out,
 
 std::optional<Failure> Swatch(const std::string& in, const std::string& out,
                               std::optional<Layout> from) {
+  if (auto failure = CheckOutput(out, in, tools::kPngFile)) return failure;
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   constexpr int kCell = 16;
@@ -133,16 +166,21 @@ std::optional<Failure> Swatch(const std::string& in, const std::string& out,
           static_cast<uint8_t>((y / kCell) * 16 + x / kCell);
     }
   }
-  // The adapter keeps 6 bits of each component, and so does the swatch.
   image.palette = imageio::ExpandDacPalette(components.data());
   std::string error = imageio::WriteIndexedPng(out, image);
-  if (!error.empty()) return Failure{1, out + ": " + error};
+  if (!error.empty()) return Failure{1, error};
   return std::nullopt;
 }
 
 std::optional<Failure> Show(const std::string& in, std::optional<Layout> from) {
   std::vector<uint8_t> components;
-  if (auto failure = ReadPalette(in, from, components)) return failure;
+  std::string out_of_range;
+  if (auto failure = ReadPalette(in, from, components, &out_of_range)) return failure;
+  // show is how a damaged palette is looked at: it lists the file as the loader takes it.
+  if (!out_of_range.empty()) {
+    std::fprintf(stderr, "paltool: warning: %s (listed as the low 8 bits the loader keeps)\n",
+                 out_of_range.c_str());
+  }
   std::printf("entry red green blue\n");
   for (size_t k = 0; k < 256; ++k) {
     std::printf("%5zu %3u %5u %4u\n", k, unsigned{components[3 * k]},

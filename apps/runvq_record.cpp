@@ -50,8 +50,11 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
+// Retrace numbers of up to 12 digits: far past any recording, and well inside 64 bits.
+constexpr const char* kLargestRetrace = "999999999999";
+
 bool ParsePositive(const std::string& text, int64_t& value) {
-  if (text.empty() || text.size() > 12) return false;
+  if (text.empty() || text.size() > std::char_traits<char>::length(kLargestRetrace)) return false;
   for (char c : text) {
     if (c < '0' || c > '9') return false;
   }
@@ -89,7 +92,7 @@ int main(int argc, char** argv) {
        [&options](const std::string& value) {
          return ParsePositive(value, options.frames)
                     ? std::string()
-                    : std::string("--frames needs a number of at least 1");
+                    : std::string("--frames needs a number from 1 to ") + kLargestRetrace;
        }},
       {"--scale", true,
        [&options](const std::string& value) {

@@ -1,63 +1,82 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Bounded whole-file reads with POSIX calls, so that a folder or a device gives a message.
+// The tools' reads, writes and output checks over the file layer.
 #include "apps/tool_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+
+#include "gfx/sprite_format.h"
+#include "runtime/platform/file_system.h"
+#include "runtime/safe_files.h"
 
 namespace tools {
 
 std::string ReadSmallFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return path + ": cannot open: " + std::strerror(errno);
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    return path + ": is a folder, not a file";
+  if (runtime::FileError e = runtime::ReadWholeFile(path, max_bytes, bytes); e.Failed()) {
+    return runtime::CannotRead(path, e);
   }
-  bytes.assign(max_bytes + 1, 0);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const std::string why = std::strerror(errno);
-      close(fd);
-      return path + ": cannot read: " + why;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  close(fd);
-  if (got > max_bytes) {
-    return path + ": more than " + std::to_string(max_bytes) + " bytes, too large";
-  }
-  bytes.resize(got);
   return {};
 }
 
 std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return path + ": cannot write: " + std::strerror(errno);
-  struct stat st {};
-  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  int failure = 0;
-  for (size_t done = 0; done < bytes.size() && failure == 0;) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      failure = errno;
+  if (runtime::FileError e = runtime::WriteWholeFile(path, bytes); e.Failed()) {
+    return runtime::CannotWrite(path, e);
+  }
+  return {};
+}
+
+const OutputKind kSpriteSheet = {
+    "a sprite sheet", gfx::kSheetHeaderBytes, [](std::span<const uint8_t> start) {
+      return start.size() >= static_cast<size_t>(gfx::kSheetHeaderBytes) &&
+             start[0] == gfx::kSheetIdentifier;
+    }};
+
+const OutputKind kPngFile = {
+    "a PNG file", 8, [](std::span<const uint8_t> start) {
+      static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+      return start.size() == 8 && std::memcmp(start.data(), kSignature, 8) == 0;
+    }};
+
+const OutputKind kPaletteFile = {
+    "a palette file", kPalRecordBytes + 1, [](std::span<const uint8_t> start) {
+      return start.size() == kPaletteBytes || start.size() == kPalRecordBytes;
+    }};
+
+OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& inputs,
+                        const OutputKind& kind, std::string& problem) {
+  for (const std::string& in : inputs) {
+    if (runtime::platform::SameFile(out, in)) {
+      problem = runtime::SafeText(out) + " is " +
+                (out == in ? "also an input" : "the input " + runtime::SafeText(in)) +
+                ": an output never takes an input's place";
+      return OutputCheck::Refused;
     }
   }
-  if (close(fd) != 0 && failure == 0) failure = errno;
-  if (failure == 0) return {};
-  if (regular) unlink(path.c_str());
-  return path + ": cannot write: " + std::strerror(failure);
+  std::vector<uint8_t> start;
+  const runtime::FileError e = runtime::ReadFileStart(out, kind.probe_bytes, start);
+  if (e.problem == runtime::FileProblem::Folder || e.problem == runtime::FileProblem::NotRegular) {
+    problem = runtime::CannotWrite(out, e);
+    return OutputCheck::CannotWrite;
+  }
+  // Nothing there yet, or nothing this process may read: the write itself says what it meets.
+  if (e.Failed() || kind.is(start)) return OutputCheck::Fine;
+  problem = runtime::SafeText(out) + " is there and is not " + kind.name +
+            ", so it is not written over (is the output missing from the command?)";
+  return OutputCheck::Refused;
+}
+
+std::string SixBitProblem(const std::string& path, size_t entry, size_t component, int32_t value) {
+  static const char* const kNames[3] = {"red", "green", "blue"};
+  if (value >= 0 && value <= 63) return {};
+  return runtime::SafeText(path) + ": entry " + std::to_string(entry) + " has " +
+         kNames[component % 3] + " " + std::to_string(value) +
+         ", outside 0 to 63: palette components are 6-bit";
+}
+
+std::string CheckSixBit(const std::string& path, std::span<const uint8_t> components) {
+  for (size_t i = 0; i < components.size(); ++i) {
+    if (std::string e = SixBitProblem(path, i / 3, i % 3, components[i]); !e.empty()) return e;
+  }
+  return {};
 }
 
 }  // namespace tools

@@ -1,21 +1,50 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Small input files of the tools, read whole but never more than their largest valid size.
+// The tools' files through the file layer: small inputs read whole, outputs replaced whole, and
+// the checks that keep an output off the user's other files.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace tools {
 
-// Reads path into bytes. Fails with a text for a folder, for a file that cannot be opened or
-// read, and for one of more than max_bytes (found by reading one byte more, so that a device
-// like /dev/zero or a huge file costs no more than that).
+// Reads path into bytes, at most max_bytes. Returns an error text ("cannot read PATH: REASON")
+// for a file that cannot be read, a folder, a FIFO or device (never waited for), or a larger
+// file; empty on success.
 std::string ReadSmallFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
 
-// Writes bytes as the whole of path (0666 less the umask). Fails with a text naming the reason;
-// a regular file that could not be written whole is removed, so no half-written file is left.
+// Replaces path with bytes, whole or not at all (the old file stays on any failure). Returns an
+// error text ("cannot write PATH: REASON"), empty on success.
 std::string WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// What an existing file must be for a tool to write over it.
+struct OutputKind {
+  const char* name;    // "a sprite sheet"
+  size_t probe_bytes;  // how much of the file the test needs (one more than the largest size)
+  bool (*is)(std::span<const uint8_t> start);
+};
+
+inline constexpr size_t kPaletteBytes = 768;
+inline constexpr size_t kPalRecordBytes = 1024;
+extern const OutputKind kSpriteSheet;
+extern const OutputKind kPngFile;
+extern const OutputKind kPaletteFile;  // 768 or 1,024 bytes
+
+enum class OutputCheck { Fine, Refused, CannotWrite };
+
+// Refuses to write out over one of inputs (by any name, links and hard links included) or over
+// an existing file that is not of kind (a forgotten OUT names the user's picture): problem says
+// which. An out that cannot be written at all (a folder, a FIFO, a device) is CannotWrite.
+OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& inputs,
+                        const OutputKind& kind, std::string& problem);
+
+// The adapter takes 6-bit components (0 to 63): a value outside is refused, the message naming
+// the entry, the component (0 red, 1 green, 2 blue) and the value; empty when it is inside.
+std::string SixBitProblem(const std::string& path, size_t entry, size_t component, int32_t value);
+// The first such problem of 768 components, or empty.
+std::string CheckSixBit(const std::string& path, std::span<const uint8_t> components);
 
 }  // namespace tools

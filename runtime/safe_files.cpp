@@ -2,6 +2,7 @@
 // Reads, replacements and new files over the platform's calls, with the layer's refusals.
 #include "runtime/safe_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -142,22 +143,30 @@ FileError OpenForReading(const std::string& path, platform::OsFile& file) {
   return {};
 }
 
-FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
+FileError ReadFileStart(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
+  bytes.clear();
   platform::OsFile file;
   if (FileError e = OpenForReading(path, file); e.Failed()) return e;
-  bytes.assign(max_bytes + 1, 0);
-  size_t got = 0;
-  while (got < bytes.size()) {
+  // In chunks, so that a generous bound costs nothing for a small file.
+  constexpr size_t kChunkBytes = 64 * 1024;
+  while (bytes.size() < max_bytes) {
+    const size_t got_before = bytes.size();
+    bytes.resize(got_before + std::min(kChunkBytes, max_bytes - got_before));
     size_t n = 0;
-    if (int err = platform::ReadSome(file, std::span(bytes).subspan(got), n); err != 0) {
+    const int err = platform::ReadSome(file, std::span(bytes).subspan(got_before), n);
+    bytes.resize(got_before + n);
+    if (err != 0) {
       bytes.clear();
       return SystemRefusal(err, path);
     }
     if (n == 0) break;
-    got += n;
   }
-  bytes.resize(got);
-  if (got > max_bytes) {
+  return {};
+}
+
+FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
+  if (FileError e = ReadFileStart(path, max_bytes + 1, bytes); e.Failed()) return e;
+  if (bytes.size() > max_bytes) {
     bytes.clear();
     FileError e = Problem(FileProblem::TooLarge);
     e.limit = static_cast<int64_t>(max_bytes);

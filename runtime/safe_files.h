@@ -53,6 +53,9 @@ FileError OpenForReading(const std::string& path, platform::OsFile& file);
 // so that a huge file costs no more than that).
 FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
 
+// Up to max_bytes from the start of such a file; a longer file is no error.
+FileError ReadFileStart(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
+
 // text with every byte that a terminal could take for a control (C0, DEL, C1, broken UTF-8)
 // written as \xNN, and cut to max_bytes with "..." after.
 std::string SafeText(std::string_view text, size_t max_bytes = 200);

@@ -63,6 +63,8 @@ int Inspect(const std::string& path, PathInfo& info);
 bool NameTaken(const std::string& path);
 bool IsLink(const std::string& path);
 bool FolderExists(const std::string& path);
+// Whether both names lead to one file (through links, hard links included).
+bool SameFile(const std::string& a, const std::string& b);
 // The file that path's chain of links ends in, as an absolute name; ENOENT when the chain leads
 // nowhere, ELOOP when it goes round. A name that is no link is its own target.
 int FinalTarget(const std::string& path, std::string& target);

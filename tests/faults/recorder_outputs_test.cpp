@@ -157,4 +157,17 @@ TEST(OutputOptions, AnEmptyValueIsAUsageError) {
   }
 }
 
+// A count of frames out of range says what the range is, for 13 digits as for 0.
+TEST(OutputOptions, FramesOutOfRangeNameTheRange) {
+  for (const char* frames : {"0", "1234567890123", "12x"}) {
+    SCOPED_TRACE(frames);
+    ScratchDir dir;
+    WriteStartUpFiles(dir.path());
+    const Outcome run = RunRecorder(dir.path(), {"--frames", frames});
+    EXPECT_EQ(run.exit_status, 2);
+    EXPECT_NE(run.err.find("--frames needs a number from 1 to 999999999999"), std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace

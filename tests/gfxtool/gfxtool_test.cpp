@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "frontend/program.h"
@@ -18,6 +20,7 @@
 #include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
+#include "tests/support/run_recorder.h"
 #include "tests/support/sanitizer.h"
 #include "tests/support/test_support.h"
 
@@ -166,7 +169,6 @@ TEST_F(Tool, PackListUnpackRoundTrip) {
   for (size_t i = 0; i < 768; ++i) palette[i] = static_cast<char>((i * 7) % 64);
   testing_support::WriteFile("pal.pal", palette);
   ASSERT_EQ(Gfxtool("unpack logo.gfx out --palette pal.pal").status, 0);
-  const auto expanded = imageio::ExpandDacPalette(reinterpret_cast<const uint8_t*>(palette.data()));
   for (size_t k = 0; k < sprites.size(); ++k) {
     imageio::IndexedImage image;
     const std::string name = "out/sprite000" + std::to_string(k + 1) + ".png";
@@ -175,8 +177,19 @@ TEST_F(Tool, PackListUnpackRoundTrip) {
     EXPECT_EQ(image.width, sprites[k].width);
     EXPECT_EQ(image.height, sprites[k].height);
     EXPECT_EQ(image.pixels, sprites[k].pixels);
-    ASSERT_GE(image.palette.size(), 201u);
-    EXPECT_EQ(image.palette[200], expanded[200]);
+    // The palette repeats every 64 entries: each entry still gets a colour of its own, one
+    // that rounds to its own six-bit values.
+    ASSERT_EQ(image.palette.size(), 256u);
+    std::set<std::tuple<int, int, int>> colours;
+    for (size_t e = 0; e < 256; ++e) {
+      const imageio::Rgb c = image.palette[e];
+      colours.insert({c.r, c.g, c.b});
+      auto six = [](uint8_t v) { return (v * 63 + 127) / 255; };
+      EXPECT_EQ(six(c.r), palette[3 * e]) << e;
+      EXPECT_EQ(six(c.g), palette[3 * e + 1]) << e;
+      EXPECT_EQ(six(c.b), palette[3 * e + 2]) << e;
+    }
+    EXPECT_EQ(colours.size(), 256u);
   }
   // Unpacked PNGs pack into the same file again.
   ASSERT_EQ(
@@ -213,7 +226,8 @@ TEST_F(Tool, RefusalsExitWithStatusTwoAndSayWhy) {
       {"pack out.gfx missing.png", "missing.png"},
       {"pack out.gfx", "usage"},
       {"list", "usage"},
-      {"list nothing.gfx", "File not found"},
+      {"list nothing.gfx", "cannot read nothing.gfx: No such file"},
+      {"list .gfx", "a sprite sheet's name ends in .gfx"},
       {"frobnicate", "usage"},
   };
   for (const Case& c : cases) {
@@ -426,30 +440,125 @@ TEST_F(Tool, WithoutPaletteWarnsOfAPaletteThatIsNotTheGreyLevels) {
 
 namespace {
 
-// A sheet that cannot be written says why, exits 2 and leaves no half-written file: /dev/full,
-// and a memory file system filled up to its last byte.
-TEST_F(Tool, ASheetThatCannotBeWrittenLeavesNothing) {
-  WritePng("dot.png", Sprite(1, 1));
-  ToolRun run = Gfxtool("pack /dev/full dot.png");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("/dev/full: cannot write: No space left on device"), std::string::npos)
-      << run.err;
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+// A palette that repeats a colour, as the bundled one repeats white: the unpacked sprite,
+// edited by an editor that keeps only colours, packs back with every index it had.
+TEST_F(Tool, RepeatedPaletteColoursKeepTheirIndices) {
+  std::string pal = DistinctPalette();
+  for (int k : {1, 2, 3, 4, 5}) pal.replace(static_cast<size_t>(3 * k), 3, "\x3F\x3F\x3F");
+  testing_support::WriteFile("white.pal", pal);
+  std::vector<uint8_t> file;
+  ASSERT_EQ(imageio::EncodeSpriteSheet({imageio::SpriteImage{6, 1, {1, 2, 3, 4, 5, 9}}}, file), "");
+  WriteSheet("logo.gfx", file);
+  ASSERT_EQ(Gfxtool("unpack logo.gfx u --palette white.pal").status, 0);
+  ASSERT_EQ(Convert("u/sprite0001.png -define png:color-type=6 edit.png"), 0)
+      << ReadFile("convert.err");
+  const ToolRun run = Gfxtool("pack again.gfx edit.png --palette white.pal");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile("again.gfx"), ReadFile("logo.gfx"));
+}
 
-  std::filesystem::create_directory("full");
-  if (mount("tmpfs", "full", "tmpfs", 0, "size=16k") != 0) GTEST_SKIP() << "no tmpfs here";
-  {
-    std::ofstream filler("full/filler", std::ios::binary);
-    const std::string block(1024, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-    }
+// An indexed PNG of 2 x 1 pixels, indices 1 and 9, whose palette has 4 entries: entries 1 to 4
+// of DistinctPalette.
+std::string PixelPastItsPalette() {
+  std::string plte;
+  const auto game =
+      imageio::ExpandDacPalette(reinterpret_cast<const uint8_t*>(DistinctPalette().data()));
+  for (size_t k = 1; k <= 4; ++k) {
+    plte += static_cast<char>(game[k].r);
+    plte += static_cast<char>(game[k].g);
+    plte += static_cast<char>(game[k].b);
   }
-  run = Gfxtool("pack full/out.gfx dot.png");
-  const bool left = std::filesystem::exists("full/out.gfx");
-  umount2("full", MNT_DETACH);
+  const std::string ihdr = Be32(2) + Be32(1) + std::string("\x08\x03\x00\x00\x00", 5);
+  const std::string raw("\x00\x01\x09", 3);  // filter byte, two indices
+  uLongf size = compressBound(static_cast<uLong>(raw.size()));
+  std::string idat(size, '\0');
+  compress(reinterpret_cast<Bytef*>(idat.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
+  idat.resize(size);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", ihdr) + Chunk("PLTE", plte) +
+         Chunk("IDAT", idat) + Chunk("IEND", "");
+}
+
+TEST_F(Tool, AnIndexPastThePngsPaletteWarnsOrFailsWithExact) {
+  testing_support::WriteFile("past.png", PixelPastItsPalette());
+  testing_support::WriteFile("game.pal", DistinctPalette());
+  ToolRun run = Gfxtool("pack kept.gfx past.png");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("past.png: 1 pixels have indices past the 4 entries of its palette, kept "
+                         "as they are (first: pixel (1, 0), index 9)"),
+            std::string::npos)
+      << run.err;
+  run = Gfxtool("pack mapped.gfx past.png --palette game.pal");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("past.png: 1 pixels have indices past its palette and were taken as "
+                         "black (first: pixel (1, 0) has index 9, past the 4 entries"),
+            std::string::npos)
+      << run.err;
+  run = Gfxtool("pack exact.gfx past.png --palette game.pal --exact");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
-  EXPECT_FALSE(left);
+  EXPECT_NE(run.err.find("past.png: pixel (1, 0) has index 9, past the 4 entries of its palette"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists("exact.gfx"));
+}
+
+// --palette takes the 768-byte layout of 6-bit values; the 1,024-byte one is named, with the
+// command that converts it.
+TEST_F(Tool, APaletteOfTheOtherLayoutOrPastSixBitsIsRefused) {
+  WritePng("dot.png", Sprite(1, 1));
+  testing_support::WriteFile("records.Pal", std::string(1024, '\0'));
+  std::string high = DistinctPalette();
+  high[3 * 9 + 2] = 64;
+  testing_support::WriteFile("high.pal", high);
+  ToolRun run = Gfxtool("pack out.gfx dot.png --palette records.Pal");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("records.Pal: 1,024 bytes, the record layout"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("paltool convert records.Pal OUT.pal --to rgb"), std::string::npos)
+      << run.err;
+  run = Gfxtool("unpack any.gfx d --palette high.pal");
+  EXPECT_EQ(run.status, 2);
+  run = Gfxtool("pack out.gfx dot.png --palette high.pal");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("high.pal: entry 9 has blue 64, outside 0 to 63"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists("out.gfx"));
+}
+
+// An output never takes an input's place nor that of a file of another kind: a forgotten OUT
+// is bad usage and the picture it names stays. A sheet already there is replaced.
+TEST_F(Tool, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
+  std::filesystem::create_directory("w");
+  WritePng("w/title.png", Sprite(2, 2));
+  WritePng("w/emblem.png", Sprite(1, 1));
+  testing_support::WriteFile("w/notes.gfx", "my notes\n");
+  std::filesystem::create_symlink("title.png", "w/title.gfx");
+  std::filesystem::create_directory("w/u");
+  testing_support::WriteFile("w/u/sprite0001.png", "not a picture");
+  std::vector<uint8_t> sheet;
+  ASSERT_EQ(imageio::EncodeSpriteSheet({Sprite(1, 1)}, sheet), "");
+  WriteSheet("w/old.gfx", sheet);
+  const auto before = recorder_child::Snapshot("w");
+  const auto before_u = recorder_child::Snapshot("w/u");
+  struct Case {
+    const char* args;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{"pack w/title.png w/emblem.png", "ends in .gfx, not 'w/title.png'"},
+        Case{"pack w/notes.gfx w/emblem.png", "w/notes.gfx is there and is not a sprite sheet"},
+        Case{"pack w/title.gfx w/emblem.png w/title.png", "the input w/title.png"},
+        Case{"unpack w/old.gfx w/u", "w/u/sprite0001.png is there and is not a PNG"}}) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = Gfxtool(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_TRUE(recorder_child::Snapshot("w") == before) << "a file in w changed";
+    EXPECT_TRUE(recorder_child::Snapshot("w/u") == before_u) << "a file in w/u changed";
+  }
+  EXPECT_EQ(Gfxtool("pack w/old.gfx w/title.png").status, 0);
+  EXPECT_EQ(LoadBack("w/old")[0].width, 2);
 }
 
 }  // namespace

@@ -41,13 +41,21 @@ ToolRun RunPaltool(const std::string& args) {
   return run;
 }
 
+// Pseudo-random 6-bit components.
 std::string Counting(size_t size, unsigned seed) {
   std::string bytes(size, '\0');
   for (size_t n = 0; n < size; ++n) {
     seed = seed * 1103515245u + 12345u;
-    bytes[n] = static_cast<char>(seed >> 16);
+    bytes[n] = static_cast<char>((seed >> 16) & 63);
   }
   return bytes;
+}
+
+// The 1,024-byte layout of 768 components.
+std::string Records(const std::string& rgb) {
+  std::string records;
+  for (size_t k = 0; k < 256; ++k) records += rgb.substr(3 * k, 3) + '\0';
+  return records;
 }
 
 class PaltoolTest : public ::testing::Test {
@@ -59,7 +67,7 @@ class PaltoolTest : public ::testing::Test {
 
 TEST_F(PaltoolTest, RgbToPalAndBackIsTheSameFile) {
   std::string rgb(768, '\0');
-  for (size_t n = 0; n < rgb.size(); ++n) rgb[n] = static_cast<char>(n % 256);
+  for (size_t n = 0; n < rgb.size(); ++n) rgb[n] = static_cast<char>(n % 64);
   WriteFile("in.rgb", rgb);
 
   ASSERT_EQ(RunPaltool("convert in.rgb out.pal --from rgb --to pal").status, 0);
@@ -73,12 +81,9 @@ TEST_F(PaltoolTest, RgbToPalAndBackIsTheSameFile) {
   EXPECT_EQ(ReadFile("back.rgb"), rgb);
 }
 
-// The tool gives the bytes the library's loader hands to the adapter, negative records included.
+// The tool gives the bytes the library's loader hands to the adapter.
 TEST_F(PaltoolTest, PalToRgbMatchesWhatLoadPalFileWrites) {
-  std::string records = Counting(1024, 7);
-  records.replace(
-      0, 16, std::string("\x05\x06\x07\x00\x05\x06\x07\x01\xFF\xFF\xFF\xFF\x05\x00\xFF\xFF", 16));
-  WriteFile("records.Pal", records);
+  WriteFile("records.Pal", Records(Counting(768, 7)));
   ASSERT_EQ(RunPaltool("convert records.Pal out.rgb --from pal --to rgb").status, 0);
 
   testing_support::TestMachine test_machine;
@@ -91,8 +96,40 @@ TEST_F(PaltoolTest, PalToRgbMatchesWhatLoadPalFileWrites) {
   }
   ASSERT_EQ(written.size(), 768u);
   EXPECT_EQ(ReadFile("out.rgb"), written);
-  EXPECT_EQ(written.substr(0, 12),
-            std::string("\x05\x06\x07\x05\x06\x07\xFF\x00\x00\x05\x01\x00", 12));
+  EXPECT_EQ(written, Counting(768, 7));
+}
+
+// Components are 6-bit: convert and swatch refuse others, naming the first; show lists them as
+// the loader takes them, with a warning.
+TEST_F(PaltoolTest, ComponentsOutsideSixBitsAreRefused) {
+  std::string rgb = Counting(768, 9);
+  rgb[3 * 7 + 1] = 64;
+  WriteFile("high.rgb", rgb);
+  std::string records = Records(Counting(768, 9));
+  records.replace(4 * 2, 4, "\x05\x00\xFF\xFF", 4);  // negative: red -251, green -255
+  WriteFile("negative.pal", records);
+  WriteFile("old.pal", Records(Counting(768, 1)));
+  struct Case {
+    const char* args;
+    const char* said;
+  };
+  for (const Case& c : {Case{"convert high.rgb old.pal --to pal",
+                             "high.rgb: entry 7 has green 64, outside 0 to 63"},
+                        Case{"swatch high.rgb grid.png", "high.rgb: entry 7 has green 64"},
+                        Case{"convert negative.pal old.pal --to pal --from pal",
+                             "negative.pal: entry 2 has red -251, outside 0 to 63"}}) {
+    SCOPED_TRACE(c.args);
+    const ToolRun run = RunPaltool(c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile("old.pal"), Records(Counting(768, 1)));
+    EXPECT_FALSE(std::filesystem::exists("grid.png"));
+  }
+  const ToolRun show = RunPaltool("show high.rgb");
+  EXPECT_EQ(show.status, 0);
+  EXPECT_NE(show.err.find("warning: high.rgb: entry 7 has green 64"), std::string::npos)
+      << show.err;
+  EXPECT_NE(show.out.find("\n    7 "), std::string::npos);
 }
 
 TEST_F(PaltoolTest, SwatchIsA16By16GridOfTheExpandedColours) {
@@ -189,9 +226,39 @@ TEST_F(PaltoolTest, HelpAndOutputFailures) {
   EXPECT_EQ(help.out.rfind("usage: paltool convert", 0), 0u);
 
   WriteFile("good.rgb", std::string(768, '\x01'));
-  for (const char* out : {"nodir/out.pal", "/dev/full"}) {
-    ToolRun run = RunPaltool(std::string("convert good.rgb ") + out + " --from rgb --to pal");
-    EXPECT_EQ(run.status, 1) << out;
-    EXPECT_NE(run.err.find(std::string(out) + ": cannot write: "), std::string::npos) << run.err;
+  struct Case {
+    const char* out;
+    const char* said;
+  };
+  for (const Case& c :
+       {Case{"nodir/out.pal", "cannot write nodir/out.pal: its folder does not exist"},
+        Case{"/dev/full", "cannot write /dev/full: it is a device, not a regular file"}}) {
+    ToolRun run = RunPaltool(std::string("convert good.rgb ") + c.out + " --from rgb --to pal");
+    EXPECT_EQ(run.status, 1) << c.out;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
   }
+}
+
+// An output never takes the input's place nor that of a file of another kind; a palette or PNG
+// already there is replaced.
+TEST_F(PaltoolTest, AnOutputNeverReplacesTheInputOrAnotherKindOfFile) {
+  const std::string rgb = Counting(768, 4);
+  WriteFile("in.rgb", rgb);
+  WriteFile("notes.txt", "my notes\n");
+  std::filesystem::create_symlink("in.rgb", "same.rgb");
+  for (const char* args :
+       {"convert in.rgb in.rgb --to pal", "convert in.rgb same.rgb --to pal",
+        "swatch in.rgb in.rgb", "convert in.rgb notes.txt --to pal", "swatch in.rgb notes.txt"}) {
+    SCOPED_TRACE(args);
+    const ToolRun run = RunPaltool(args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("usage: paltool"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile("in.rgb"), rgb);
+    EXPECT_EQ(ReadFile("notes.txt"), "my notes\n");
+  }
+  WriteFile("old.pal", std::string(1024, '\0'));
+  ASSERT_EQ(RunPaltool("convert in.rgb old.pal --to pal").status, 0);
+  EXPECT_EQ(ReadFile("old.pal"), Records(rgb));
+  ASSERT_EQ(RunPaltool("swatch in.rgb grid.png").status, 0);
+  ASSERT_EQ(RunPaltool("swatch old.pal grid.png").status, 0);
 }
