@@ -10,6 +10,8 @@
 #include <set>
 #include <tuple>
 
+#include "gfx/dac_colour.h"
+
 namespace tools {
 
 PaletteMatcher::PaletteMatcher(std::vector<imageio::Rgb> entries) : entries_(std::move(entries)) {
@@ -51,7 +53,7 @@ int SixBitOf(int c) {
 
 // The eight-bit values that round to six-bit v, nearest the expansion of v first.
 std::vector<int> EightBitOf(uint8_t v) {
-  const int centre = imageio::ExpandDac(v);
+  const int centre = gfx::DacLevelTo8Bit(v);
   std::vector<int> values;
   for (int c = 0; c < 256; ++c) {
     if (SixBitOf(c) == v) values.push_back(c);
