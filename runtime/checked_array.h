@@ -25,8 +25,7 @@ class FixedArray {
     if (i < First || i > Last) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - First)];
   }
-  const T& operator()(int32_t i,
-                      runtime::StopSite where = {}) const {
+  const T& operator()(int32_t i, runtime::StopSite where = {}) const {
     if (i < First || i > Last) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - First)];
   }
@@ -45,8 +44,7 @@ class CheckedArray {
   CheckedArray() : first_(1), last_(1), items_(1) {}
 
   // Replaces the contents: positions first to last, all zero. last < first is out of range.
-  void Redim(int32_t first, int32_t last,
-             runtime::StopSite where = {}) {
+  void Redim(int32_t first, int32_t last, runtime::StopSite where = {}) {
     if (last < first) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     std::vector<T> fresh;
     try {
@@ -63,8 +61,7 @@ class CheckedArray {
     if (i < first_ || i > last_) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - first_)];
   }
-  const T& operator()(int32_t i,
-                      runtime::StopSite where = {}) const {
+  const T& operator()(int32_t i, runtime::StopSite where = {}) const {
     if (i < first_ || i > last_) ErrorStop(RunError::SubscriptOutOfRange, M, where);
     return items_[static_cast<size_t>(i - first_)];
   }

@@ -36,12 +36,10 @@ int16_t FreeFile(Module module, runtime::StopSite where = {});
 bool IsOpen(int16_t slot);
 
 void OpenFile(int16_t slot, std::string_view name, FileMode mode, Module module,
-              IfMissing if_missing = IfMissing::Create,
-              runtime::StopSite where = {});
+              IfMissing if_missing = IfMissing::Create, runtime::StopSite where = {});
 
 // Closing a WriteText slot commits the new contents (flush, then rename over the old file).
-void CloseFile(int16_t slot, Module module,
-               runtime::StopSite where = {});
+void CloseFile(int16_t slot, Module module, runtime::StopSite where = {});
 // A host that keeps files somewhere beyond the process (the browser's storage) stores each
 // replacement there before it takes the old file's place (CommitHook in runtime/safe_files.h). A
 // failure drops the replacement, and the close ends in the error stop as a failed write does.
@@ -53,14 +51,11 @@ void CloseAllFiles(Module module, runtime::StopSite where = {});
 void AbandonAllFiles();
 
 // ReadText: the next byte of the file, or -1 at its end. The file is read as far as asked.
-int ReadChar(int16_t slot, Module module,
-             runtime::StopSite where = {});
-int PeekChar(int16_t slot, Module module,
-             runtime::StopSite where = {});
+int ReadChar(int16_t slot, Module module, runtime::StopSite where = {});
+int PeekChar(int16_t slot, Module module, runtime::StopSite where = {});
 
 // WriteText: appends text; "Disk full" when space or the file size limit runs out.
-void WriteText(int16_t slot, std::string_view text, Module module,
-               runtime::StopSite where = {});
+void WriteText(int16_t slot, std::string_view text, Module module, runtime::StopSite where = {});
 
 // Binary: reads bytes.size() bytes from offset; what lies past the end of the file reads as 0.
 void ReadBytes(int16_t slot, int64_t offset, std::span<uint8_t> bytes, Module module,
@@ -71,7 +66,6 @@ size_t ReadBytesAvailable(int16_t slot, int64_t offset, std::span<uint8_t> bytes
                           runtime::StopSite where = {});
 void WriteBytes(int16_t slot, int64_t offset, std::span<const uint8_t> bytes, Module module,
                 runtime::StopSite where = {});
-int64_t FileLength(int16_t slot, Module module,
-                   runtime::StopSite where = {});
+int64_t FileLength(int16_t slot, Module module, runtime::StopSite where = {});
 
 }  // namespace runtime

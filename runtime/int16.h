@@ -46,14 +46,12 @@ inline long double RoundHalfEven(long double value) {
 }
 
 // A real stored into a 16-bit integer: rounded half to even; "Overflow" outside 16 bits.
-inline int16_t ToInt16(double value, Module module,
-                       runtime::StopSite where = {}) {
+inline int16_t ToInt16(double value, Module module, runtime::StopSite where = {}) {
   double r = RoundHalfEven(value);
   if (!(r >= -32768.0 && r <= 32767.0)) ErrorStop(RunError::Overflow, module, where);
   return static_cast<int16_t>(r);
 }
-inline int16_t ToInt16(long double value, Module module,
-                       runtime::StopSite where = {}) {
+inline int16_t ToInt16(long double value, Module module, runtime::StopSite where = {}) {
   long double r = RoundHalfEven(value);
   if (!(r >= -32768.0L && r <= 32767.0L)) ErrorStop(RunError::Overflow, module, where);
   return static_cast<int16_t>(r);
