@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh all
 scripts/check_spdx.sh
+scripts/check_format.sh
 for preset in release debug-san clang; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
