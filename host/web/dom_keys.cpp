@@ -90,6 +90,11 @@ DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctr
     // Ctrl+letter is the control code; other Ctrl chords (copy, reload, zoom) stay the browser's.
     char letter = key.size() == 1 ? key[0] : '\0';
     if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    // A letter outside ASCII (Ctrl+"н") is the US letter at its place, as typed text is.
+    if (!key.empty() && static_cast<uint8_t>(key[0]) >= 0x80 && usage >= emu::kUsageA &&
+        usage <= emu::kUsageZ) {
+      letter = static_cast<char>('a' + (usage - emu::kUsageA));
+    }
     if (letter >= 'a' && letter <= 'z') return Bios(emu::ControlLetterWord(letter, scan));
     return {};
   }

@@ -74,6 +74,9 @@ TEST(DomKeys, ACharacterOutsideAsciiTypesTheUsKeyAtItsPlace) {
     EXPECT_EQ(down.kind, Kind::Bios);
     EXPECT_EQ(down.words, std::vector<uint16_t>{c.word});
   }
+  EXPECT_EQ(webhost::TranslateDomKey("KeyY", "\xD0\xBD", true, false).words,
+            std::vector<uint16_t>{0x1519});  // Ctrl+"н" is Ctrl+Y
+  EXPECT_EQ(webhost::TranslateDomKey("Digit2", "\xC3\xA9", true, false).kind, Kind::Nothing);
   // With no physical key (text from an input method) there is nothing to fall back on.
   EXPECT_EQ(webhost::TranslateDomKey("", "\xD0\xBD", false, false).kind, Kind::Nothing);
 }
