@@ -80,7 +80,7 @@ def main():
         build.update(name.encode() + b"\0" + read(os.path.join(args.out, name), "rb"))
     worker = read(os.path.join(args.source, "sw.js"))
     worker = worker.replace("@BUILD@", build.hexdigest()[:16])
-    worker = worker.replace("@FILES@", json.dumps(["./"] + kept))
+    worker = worker.replace("@FILES@", json.dumps(kept))
     write(os.path.join(args.out, "sw.js"), worker)
 
     write(os.path.join(args.out, "runvq.html"), one_file(args.out))

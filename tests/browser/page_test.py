@@ -407,6 +407,9 @@ class Page(unittest.TestCase):
         query = "frames=120&keys=" + OPTIONS
         shown = self.scripted_at(other.url, query)
         self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS)), 0)
+        # The folder itself, where the installed app starts.
+        self.browser.navigate(other.url)
+        self.browser.wait_for(RUNNING_JS, 30, "the module from the folder's address")
         # Nothing answered from the network: the server is gone.
         self.assertEqual(self.browser.evaluate(
             "fetch('/not-kept').then(() => 'answered', () => 'gone')", await_promise=True), "gone")

@@ -23,7 +23,9 @@ self.addEventListener('activate', (event) => {
 // cannot answer (a query such as ?frames=N names the same page).
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
+  // The folder itself ("./", the manifest's start) is index.html, whatever the server calls it.
+  const page = event.request.mode === 'navigate' && new URL(event.request.url).pathname.endsWith('/');
   event.respondWith(fetch(event.request).catch(() => caches.open(kCache)
-    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((cache) => cache.match(page ? 'index.html' : event.request, { ignoreSearch: true }))
     .then((hit) => hit || Response.error())));
 });
