@@ -7,6 +7,7 @@ execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/windows_deps.sh ${RUNVQ_WIND
 if(NOT RUNVQ_DEPS_RESULT EQUAL 0)
   message(FATAL_ERROR "scripts/windows_deps.sh failed")
 endif()
+enable_language(RC)
 set(ZLIB_ROOT ${RUNVQ_WINDOWS_DEPS}/prefix)
 add_link_options(-static -static-libgcc -static-libstdc++)
 # Text in and out in UTF-8, whatever the system's code page: file names reach the wide API as
