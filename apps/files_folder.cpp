@@ -2,11 +2,8 @@
 // Choosing, seeding and entering the files' folder.
 #include "apps/files_folder.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -15,26 +12,21 @@
 #include "runtime/safe_files.h"
 #include "runtime/system_errors.h"
 #include "runtime/user_folders.h"
+#include "runtime/utf8_path.h"
 
 namespace apps {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 bool Exists(const std::string& path) {
   return runtime::platform::NameTaken(path);
 }
 
 std::string Absolute(const std::string& path, const std::string& current) {
-  fs::path p(path);
-  if (p.is_relative()) p = fs::path(current) / p;
-  std::string text = p.lexically_normal().string();
+  fs::path p = runtime::PathFromUtf8(path);
+  if (p.is_relative()) p = runtime::PathFromUtf8(current) / p;
+  std::string text = runtime::Utf8FromPath(p.lexically_normal());
   if (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
 }
@@ -44,6 +36,7 @@ std::string MakeFolders(const std::string& path) {
   for (size_t at = 1; at <= path.size(); ++at) {
     if (at != path.size() && path[at] != '/') continue;
     const std::string made = path.substr(0, at);
+    if (runtime::platform::FolderExists(made)) continue;  // a drive ("C:") is no folder to make
     if (int err = runtime::platform::MakeFolder(made); err != 0 && err != EEXIST) {
       return "cannot make " + runtime::SafeText(made) + ": " + runtime::ReasonForErrno(err);
     }
@@ -68,16 +61,6 @@ std::string CopyInto(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
-
-Surroundings Surroundings::OfThisProcess() {
-  Surroundings s;
-  s.xdg_data_home = Variable("XDG_DATA_HOME");
-  s.home = Variable("HOME");
-  std::error_code ec;
-  s.current_folder = fs::current_path(ec).string();
-  s.executable = fs::read_symlink("/proc/self/exe", ec).string();
-  return s;
-}
 
 FolderChoice ChooseFilesFolder(const std::optional<std::string>& given, const Surroundings& where) {
   FolderChoice choice;
@@ -105,10 +88,6 @@ FolderChoice ChooseFilesFolder(const std::optional<std::string>& given, const Su
         "neither XDG_DATA_HOME nor HOME is set to a folder; give one with --dir DIR";
   }
   return choice;
-}
-
-std::string BundledFilesFolder(const std::string& executable) {
-  return (fs::path(executable).parent_path().parent_path() / "share" / "runvq").string();
 }
 
 std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bundled,
@@ -143,9 +122,11 @@ bool EnterFilesFolder(const std::optional<std::string>& given, const char* progr
     std::fprintf(stderr, "%s: %s\n", program, e.c_str());
     return false;
   }
-  if (chdir(choice.path.c_str()) != 0) {
+  std::error_code ec;
+  std::filesystem::current_path(runtime::PathFromUtf8(choice.path), ec);
+  if (ec) {
     std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program, choice.path.c_str(),
-                 runtime::ReasonForErrno(errno).c_str());
+                 runtime::ReasonForErrno(ec.value()).c_str());
     return false;
   }
   return true;

@@ -16,6 +16,7 @@
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
+#include "runtime/utf8_path.h"
 
 namespace {
 
@@ -127,7 +128,8 @@ int main(int argc, char** argv) {
 
   // The outputs are named from where the recorder was started, not from the files' folder.
   for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {
-    if (!out->empty()) *out = std::filesystem::absolute(*out).string();
+    if (!out->empty())
+      *out = runtime::Utf8FromPath(std::filesystem::absolute(runtime::PathFromUtf8(*out)));
   }
   if (options.verbose) {
     const apps::FolderChoice files =

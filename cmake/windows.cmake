@@ -16,3 +16,5 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 # mingw-w64's errno.h has no quota error; nothing on Windows reports it (a quota is ENOSPC there),
 # so the errno table's row for it is never met.
 add_compile_definitions(EDQUOT=122)
+# The C runtime's thread-safe time calls under their POSIX names (localtime_r).
+add_compile_definitions(_POSIX_THREAD_SAFE_FUNCTIONS=200112L)

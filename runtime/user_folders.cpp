@@ -3,24 +3,18 @@
 #include "runtime/user_folders.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "runtime/safe_files.h"
+#include "runtime/utf8_path.h"
 
 namespace runtime {
 namespace {
 
-std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr) return std::nullopt;
-  return std::string(value);
-}
-
 // Only absolute paths count; a relative one is to be ignored.
 std::string Absolute(const std::optional<std::string>& path) {
-  return path && !path->empty() && (*path)[0] == '/' ? *path : std::string();
+  return path && !path->empty() && PathFromUtf8(*path).is_absolute() ? *path : std::string();
 }
 
 std::string Home(const XdgEnvironment& env, const char* below) {
@@ -32,11 +26,6 @@ std::string Home(const XdgEnvironment& env, const char* below) {
 constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 
 }  // namespace
-
-XdgEnvironment XdgEnvironment::OfThisProcess() {
-  return {Variable("HOME"), Variable("XDG_DATA_HOME"), Variable("XDG_CONFIG_HOME"),
-          Variable("XDG_PICTURES_DIR")};
-}
 
 std::string DataHome(const XdgEnvironment& env) {
   const std::string xdg = Absolute(env.data_home);

@@ -11,5 +11,7 @@ namespace emu {
 void PrepareExactSleeps();
 // Until MonotonicNs() reaches deadline_ns; false when a stop signal cut the sleep short.
 bool SleepUntilMonotonicNs(int64_t deadline_ns);
+// The processor time this process has used so far, user and system, in seconds.
+double ProcessCpuSeconds();
 
 }  // namespace emu

@@ -2,8 +2,6 @@
 // Capture of each retrace as dump, PNG and GIF frame; key injection; real-time statistics.
 #include "host/headless/headless_host.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -11,10 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
+#include "host/emulated/host_clock.h"
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
+#include "runtime/utf8_path.h"
 
 namespace headless {
 namespace {
@@ -27,7 +27,7 @@ std::string FrameName(const std::string& dir, int64_t retrace, const char* exten
 
 bool MakeDirectory(const std::string& dir, std::string& error) {
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(runtime::PathFromUtf8(dir), ec);
   if (ec) {
     error = "runvq-record: cannot create " + dir + ": " + ec.message();
     return false;
@@ -38,13 +38,6 @@ bool MakeDirectory(const std::string& dir, std::string& error) {
 // Hundredths of a second from the display's time zero to the start of a retrace.
 int64_t RetraceCentiseconds(int64_t retrace) {
   return (emu::RetraceStartNs(retrace) + 5'000'000) / 10'000'000;
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 }  // namespace
@@ -238,7 +231,7 @@ std::string HeadlessHost::Finish() {
     std::fprintf(stderr,
                  "frame intervals: count %zu  mean %.4f ms  p50 %.4f ms  p99 %.4f ms  max %.4f ms\n"
                  "cpu: %.3f s\n",
-                 s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, CpuSeconds());
+                 s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, emu::ProcessCpuSeconds());
   }
   if (options_.verbose) {
     const int64_t retraces = machine_.RetraceCount();

@@ -2,18 +2,17 @@
 // The screenshots' folder: runvq's own inside the user's pictures folder, else the files' folder.
 #include "host/window/user_folders.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <filesystem>
 
 #include "runtime/user_folders.h"
+#include "runtime/utf8_path.h"
 
 namespace window {
 namespace {
 
 bool IsFolder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_directory(runtime::PathFromUtf8(path), ec);
 }
 
 }  // namespace
@@ -23,9 +22,9 @@ std::string ScreenshotFolder(const std::string& data_folder, bool make) {
   if (IsFolder(pictures)) {
     std::string ours = pictures + "/runvq";
     if (!make) return ours;
-    if (mkdir(ours.c_str(), 0755) == 0 || errno == EEXIST) {
-      if (IsFolder(ours)) return ours;
-    }
+    std::error_code ec;
+    std::filesystem::create_directory(runtime::PathFromUtf8(ours), ec);
+    if (IsFolder(ours)) return ours;
   }
   return data_folder;
 }
