@@ -43,26 +43,38 @@ inline std::string RecorderProgram() {
   return std::string(RUNVQ_BIN_DIR) + "/runvq-record";
 }
 
-// A copy of the recorder that any user may run, for the tests that run it as another user: the
-// build folder may lie where that user cannot reach it (a clone under /root). Made once per test
-// program in the temporary folder, removed when the program ends.
-inline std::string RecorderForAnyUser() {
-  struct Copy {
-    std::filesystem::path dir;
-    Copy() {
-      std::string pattern = (std::filesystem::temp_directory_path() / "runvq-bin-XXXXXX").string();
+// A copy of a program of the build that any user may run, for the tests that run it as another
+// user: the build folder may lie where that user cannot reach it (a clone under /root). The
+// copies share one prefix in the temporary folder, bin/ beside share/runvq/ as installed, so
+// that a copy finds the bundled files; removed when the test program ends.
+inline std::string ProgramForAnyUser(const std::string& name) {
+  namespace fs = std::filesystem;
+  struct Prefix {
+    fs::path dir;
+    Prefix() {
+      std::string pattern = (fs::temp_directory_path() / "runvq-bin-XXXXXX").string();
       if (mkdtemp(pattern.data()) == nullptr) return;
       dir = pattern;
-      std::filesystem::permissions(dir, std::filesystem::perms(0755));
-      std::filesystem::copy_file(RecorderProgram(), dir / "runvq-record");
-    }
-    ~Copy() {
       std::error_code ec;
-      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+      fs::permissions(dir, fs::perms(0755), ec);
+      fs::create_directories(dir / "bin", ec);
+      fs::create_directories(dir / "share", ec);
+      fs::copy(fs::path(RUNVQ_BIN_DIR) / ".." / "share" / "runvq", dir / "share" / "runvq", ec);
+    }
+    ~Prefix() {
+      std::error_code ec;
+      if (!dir.empty()) fs::remove_all(dir, ec);
     }
   };
-  static const Copy copy;
-  return (copy.dir / "runvq-record").string();
+  static const Prefix prefix;
+  const fs::path copy = prefix.dir / "bin" / name;
+  std::error_code ec;
+  if (!fs::exists(copy)) fs::copy_file(fs::path(RUNVQ_BIN_DIR) / name, copy, ec);
+  return copy.string();
+}
+
+inline std::string RecorderForAnyUser() {
+  return ProgramForAnyUser("runvq-record");
 }
 
 // Runs the program all[0] with the arguments all in dir. setup runs in the child before the
