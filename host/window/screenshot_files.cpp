@@ -31,8 +31,8 @@ imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, 
   return image;
 }
 
-std::string SaveScreenshot(const std::string& folder, const Screenshot& shot,
-                           std::string& written) {
+std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, std::string& written,
+                           std::time_t when) {
   // Encoded first: a picture that cannot be encoded costs no name.
   std::vector<uint8_t> shown_png;
   std::vector<uint8_t> indexed_png;
@@ -40,9 +40,8 @@ std::string SaveScreenshot(const std::string& folder, const Screenshot& shot,
   if (why.empty()) why = imageio::EncodeIndexedPng(shot.picture, indexed_png);
   if (!why.empty()) return "cannot make the picture: " + why;
 
-  std::time_t now = std::time(nullptr);
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = (folder.empty() ? std::string(".") : folder) + "/runvq-" + stamp;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 #include "host/window/window_geometry.h"
@@ -25,6 +26,8 @@ inline constexpr int kMaxShotsPerSecond = 999;
 // Writes runvq-YYYYMMDD-HHMMSS-NNN.png and the same name with -320x200 into folder as new files,
 // taking the first NNN (from 001) for which neither name is taken, so nothing is ever written
 // over. On success the shown picture's path goes to written; else an error text with its reason.
-std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, std::string& written);
+// The names come from when, local time (now, unless given).
+std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, std::string& written,
+                           std::time_t when = std::time(nullptr));
 
 }  // namespace window

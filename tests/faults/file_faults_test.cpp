@@ -164,6 +164,17 @@ std::vector<Output> Outputs() {
        true,
        "XDG_DATA_HOME=\"$PWD/data\"; export XDG_DATA_HOME; ",
        "Pal1\\.Pal|vq\\.cfg"},
+      // F12's pair of new files, named from a fixed time: a name that is taken is passed over.
+      {"Screenshot",
+       "shots",
+       "runvq-20261221-000000-001.png",
+       OnePixelPng(6),
+       "screenshot_run",
+       {"shots", "1797811200"},
+       NoInputs,
+       true,
+       "TZ=UTC; export TZ; ",
+       "runvq-20261221-000000-00[12](-320x200)?\\.png"},
       // window.cfg's rows join here once its save goes through this layer.
   };
 }
@@ -397,6 +408,108 @@ TEST_P(WriteFault, EndsCleanlyAndLeavesOnlyWhatItMeant) {
 
 INSTANTIATE_TEST_SUITE_P(EveryOutput, WriteFault,
                          testing::Combine(testing::ValuesIn(Outputs()), testing::ValuesIn(kFaults)),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::get<1>(p.param).name;
+                         });
+
+// One file a program reads, and the program that reads it; every other input is in place.
+struct Input {
+  const char* name;
+  const char* file;
+  const char* program;
+  std::vector<std::string> args;
+  void (*inputs)(const fs::path& dir);
+};
+
+void PrintTo(const Input& i, std::ostream* os) {
+  *os << i.name;
+}
+
+void AllToolInputs(const fs::path& dir) {
+  ToolInputs(dir);
+  WriteFile(dir / "game.pal", std::string(768, '\x01'));
+}
+
+std::vector<Input> Inputs() {
+  return {
+      {"Settings", "vq.cfg", "runvq-record", {"--frames", "3"}, StartUpFiles},
+      {"SpriteSheet", "logo.gfx", "runvq-record", {"--frames", "3"}, StartUpFiles},
+      {"Palette", "Pal1.Pal", "runvq-record", {"--frames", "3"}, StartUpFiles},
+      {"PackedPng", "dot.png", "gfxtool", {"pack", "out.gfx", "dot.png"}, AllToolInputs},
+      {"PackPalette",
+       "game.pal",
+       "gfxtool",
+       {"pack", "out.gfx", "dot.png", "--palette", "game.pal"},
+       AllToolInputs},
+      {"ListedSheet", "in.gfx", "gfxtool", {"list", "in.gfx"}, AllToolInputs},
+      {"UnpackedSheet", "in.gfx", "gfxtool", {"unpack", "in.gfx", "u"}, AllToolInputs},
+      {"ConvertedPalette",
+       "in.rgb",
+       "paltool",
+       {"convert", "in.rgb", "out.pal", "--to", "pal"},
+       AllToolInputs},
+      {"SwatchPalette", "in.rgb", "paltool", {"swatch", "in.rgb", "out.png"}, AllToolInputs},
+  };
+}
+
+struct ReadFault {
+  const char* name;
+  void (*make)(const fs::path& file);  // in place of the input
+  bool as_nobody;
+};
+
+void PrintTo(const ReadFault& f, std::ostream* os) {
+  *os << f.name;
+}
+
+const ReadFault kReadFaults[] = {
+    {"Missing", [](const fs::path&) {}, false},
+    {"DanglingLink", [](const fs::path& file) { fs::create_symlink("gone", file); }, false},
+    {"Folder", [](const fs::path& file) { fs::create_directory(file); }, false},
+    // No writer ever comes: a read that waited would hang the run.
+    {"Fifo", [](const fs::path& file) { mkfifo(file.c_str(), 0600); }, false},
+    {"DevZero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }, false},
+    {"Unreadable",
+     [](const fs::path& file) {
+       WriteFile(file, "secret");
+       fs::permissions(file, fs::perms::none);
+     },
+     true},
+};
+
+class ReadFaultTable : public testing::TestWithParam<std::tuple<Input, ReadFault>> {};
+
+TEST_P(ReadFaultTable, EndsWithAMessageAndMakesNothing) {
+  const auto& [in, f] = GetParam();
+  ScratchDir dir;
+  in.inputs(dir.path());
+  fs::remove(dir.path() / in.file);
+  f.make(dir.path() / in.file);
+  if (f.as_nobody && (geteuid() != 0 || !OwnToNobody(dir.path()))) {
+    GTEST_SKIP() << "needs root to run as another user";
+  }
+  const auto before = Everything(dir.path());
+  std::vector<std::string> all = {f.as_nobody ? recorder_child::ProgramForAnyUser(in.program)
+                                              : std::string(RUNVQ_BIN_DIR) + "/" + in.program};
+  all.insert(all.end(), in.args.begin(), in.args.end());
+  const auto nobody = [] {
+    return setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
+  };
+  const Outcome run =
+      recorder_child::RunChild(dir.path(), all, f.as_nobody ? nobody : std::function<bool()>{});
+
+  ASSERT_FALSE(run.setup_failed);
+  ASSERT_FALSE(run.timed_out) << "the run waited for ever";
+  ASSERT_EQ(run.signal, 0) << "ended by a signal: " << run.err;
+  EXPECT_NE(run.exit_status, 0);
+  EXPECT_NE(run.err.find(in.file), std::string::npos) << "no message names the file: " << run.err;
+  EXPECT_EQ(Everything(dir.path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInput, ReadFaultTable,
+                         testing::Combine(testing::ValuesIn(Inputs()),
+                                          testing::ValuesIn(kReadFaults)),
                          [](const auto& p) {
                            return std::string(std::get<0>(p.param).name) + "_" +
                                   std::get<1>(p.param).name;
