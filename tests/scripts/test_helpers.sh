@@ -26,3 +26,28 @@ wait_for_end() {
   wait "$app_pid" || end_status=$?
   app_pid=""
 }
+
+# Under the sanitizers: D-Bus, which SDL starts, keeps an allocation past its shut-down, and with
+# RUNVQ_WINDOW_LEAK_CHECK=off the window-system libraries' leaks are not checked (see
+# window_test.sh). Needs work, the test's folder.
+window_sanitizer_options() {
+  printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
+  export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+  if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
+    export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+  fi
+}
+
+# Starts a private X server with these screen options; sets xvfb_pid and DISPLAY.
+start_xvfb() {
+  rm -f "$work/display"
+  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+  xvfb_pid=$!
+  local _
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
+  export DISPLAY=":$(cat "$work/display")"
+}

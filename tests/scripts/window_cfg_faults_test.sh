@@ -31,11 +31,7 @@ unset XDG_DATA_HOME XDG_PICTURES_DIR WAYLAND_DISPLAY SDL_VIDEODRIVER
 folder=$XDG_CONFIG_HOME/runvq
 cfg=$folder/window.cfg
 
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
-  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-fi
+window_sanitizer_options
 
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
@@ -46,14 +42,7 @@ mkdir -p "$game" "$HOME"
 cp "$run_dir/logo.gfx" "$run_dir/Pal1.Pal" "$run_dir/vq.cfg" "$game/"
 chmod -R a+rwX "$game" "$HOME"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb -screen 0 1280x1024x24
 
 # A run whose window is resized, so that there is something to save, ended by SIGTERM. $1 is
 # how it is started: direct, a shell line run before it, or nobody (root runs it as nobody).

@@ -29,13 +29,7 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/config
 unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 window_cfg=$XDG_CONFIG_HOME/runvq/window.cfg
 
-# D-Bus, which SDL starts, keeps an allocation past its shut-down; the window-system libraries
-# leak by their versions (see window_test.sh).
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
-  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-fi
+window_sanitizer_options
 
 step() { echo "$test_name: $*"; }
 
@@ -46,18 +40,6 @@ done
 game=$work/game
 mkdir -p "$game" "$HOME"
 cp "$run_dir/logo.gfx" "$run_dir/Pal1.Pal" "$run_dir/vq.cfg" "$game/"
-
-start_xvfb() {  # $@: Xvfb's screen options
-  rm -f "$work/display"
-  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-  export DISPLAY=":$(cat "$work/display")"
-}
 
 stop_xvfb() {
   kill "$xvfb_pid" 2>/dev/null || true
