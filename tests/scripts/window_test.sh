@@ -103,14 +103,7 @@ cp -r "$game" "$work/recorded"
 
 # --- A private X server -------------------------------------------------------------------------
 step "starting Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb -screen 0 1280x1024x24
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 start_runvq() {  # $@: runvq's options
