@@ -50,8 +50,8 @@ void PlaceStars() {
   }
 }
 
-// Written as the formula reads. The whole table of 2,401 stars takes about 0.12 ms of a 14.27 ms
-// frame (bench/starfield_bench), so no faster but harder form earns its place here.
+// Written as the formula reads. The whole table takes about 1 % of a 14.27 ms frame (the figure
+// and its measurement in docs/performance.md), so no faster but harder form earns its place here.
 void UpdateStarfield() {
   const int32_t last = state.Settings.menuStars;
   // Indices past the table stop the program, but only after every star in it has been handled.

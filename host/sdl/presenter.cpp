@@ -131,13 +131,11 @@ bool Presenter::OpenOutput(bool want_vsync, std::string& error) {
   }
   vsync_ = false;
   if (renderer != nullptr) {
-    SDL_RendererInfo info;
-    output_name_ = "renderer ";
-    output_name_ += SDL_GetRendererInfo(renderer, &info) == 0 ? info.name : "?";
-    vsync_ = want_vsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_RendererInfo info{};
+    const bool known = SDL_GetRendererInfo(renderer, &info) == 0;
+    vsync_ = want_vsync && known && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     output_ = RendererOutput::Create(renderer, error);
   } else {
-    output_name_ = "surface";
     output_ = SurfaceOutput::Create(window_, error);
   }
   if (!want_vsync) {
@@ -198,7 +196,6 @@ void Presenter::Close() {
   output_.reset();
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  output_name_.clear();
 }
 
 void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {

@@ -31,9 +31,8 @@ class Presenter {
   Presenter& operator=(const Presenter&) = delete;
   ~Presenter() { Close(); }
 
-  // Opens the window at its default size; false with SDL's reason in error.
-  bool Open(std::string& error) { return Open(WindowSettings{}, error); }
-  // Opens the window as the settings say (absent fields: the defaults).
+  // Opens the window as the settings say (absent fields: the defaults); false with SDL's reason
+  // in error.
   bool Open(const WindowSettings& settings, std::string& error);
   void Close();
   bool IsOpen() const { return window_ != nullptr; }
@@ -60,8 +59,6 @@ class Presenter {
   void PresentAgain();
   void ToggleFullscreen();
   SDL_Window* Window() const { return window_; }
-  // "renderer NAME" or "surface" (the CPU's sharp scaler): which way the picture is drawn.
-  const std::string& OutputName() const { return output_name_; }
 
   // Minimised or hidden: nothing is drawn until the window shows again.
   bool Hidden() const;
@@ -86,7 +83,6 @@ class Presenter {
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PictureOutput> output_;
-  std::string output_name_;
   std::string output_reason_;
   bool vsync_ = false;
   std::string vsync_reason_;
