@@ -23,3 +23,23 @@ record quit 90 --key 3:esc
 (cd "$work" && "$build/bin/runvq-record" --frames 150 --gif "$top/docs/glide.gif" \
   --key 20:up --key 21:up --key 22:up --key 23:enter --key 90:esc >/dev/null)
 echo "docs: main-menu.png options.png about.png quit.png glide.gif"
+
+# The error stop as the window shows it (a logo.gfx of three bytes), on a private X server.
+if [ -x "$build/bin/runvq" ] && command -v Xvfb xdotool import >/dev/null; then
+  mkdir "$work/stop"
+  cp "$work/Pal1.Pal" "$work/vq.cfg" "$work/stop/"
+  printf '\xfd\0\0' >"$work/stop/logo.gfx"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$work/display")"
+  export XDG_CONFIG_HOME=$work/config
+  (cd "$work/stop" && exec "$build/bin/runvq" --window --size 960x720) >/dev/null 2>&1 &
+  app=$!
+  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1)
+  sleep 1
+  import -window "$window" "$top/docs/error-stop.png"
+  kill "$app" "$xvfb" 2>/dev/null || true
+  wait 2>/dev/null || true
+  echo "docs: error-stop.png"
+fi
