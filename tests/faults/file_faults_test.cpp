@@ -274,16 +274,7 @@ std::string ReadOnlyFolder(const fs::path& dir, const fs::path& out, const Outpu
 // file is written.
 std::string FullDisk(const fs::path& dir, const fs::path& out, const Output& o) {
   OldFileIfAny(dir, out, o);
-  int fd = open((out / "filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot make the filler file";
-  std::vector<char> block(4096, 'x');
-  while (write(fd, block.data(), block.size()) > 0) {
-  }
-  while (write(fd, block.data(), 1) > 0) {
-  }
-  const bool full = errno == ENOSPC;
-  close(fd);
-  return full ? "" : "the memory file system did not fill up";
+  return recorder_outputs::FillUp(out / "filler");
 }
 
 const Fault kFaults[] = {

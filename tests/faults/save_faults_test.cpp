@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/recorder_outputs.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -167,16 +168,7 @@ std::string FullDisk(const fs::path& dir) {
     return "mounting a tmpfs is not permitted here";
   }
   WriteStartUpFiles(dir);
-  int fd = open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd < 0) return "cannot make the filler file";
-  std::vector<char> block(4096, 'x');
-  while (write(fd, block.data(), block.size()) > 0) {
-  }
-  while (write(fd, block.data(), 1) > 0) {
-  }
-  const bool full = errno == ENOSPC;
-  close(fd);
-  return full ? "" : "the tmpfs did not fill up";
+  return recorder_outputs::FillUp(dir / "filler");
 }
 
 class SaveFault : public testing::TestWithParam<Fault> {
