@@ -80,6 +80,9 @@ check_run "the first display" 0 960x720
 check_run "--display 1" 1 1920x1440 --display 1
 check_run "--display=0" 0 960x720 --display=0
 check_run "a display that is gone" 0 960x720 --display 7
+# Full screen opens on the chosen display too.
+start_runvq 1 --display 1 --fullscreen
+stop_runvq
 mkdir -p "$(dirname "$window_cfg")"
 printf '# mine\ndisplay = 1\n' >"$window_cfg"
 check_run "window.cfg's display = 1" 1 1920x1440
