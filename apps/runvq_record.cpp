@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
   if (options.verbose) {
     std::fprintf(stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
-                 std::filesystem::current_path().c_str());
+                 runtime::Utf8FromPath(std::filesystem::current_path()).c_str());
   }
 
   auto opened = headless::HeadlessHost::Open(std::move(options));

@@ -33,6 +33,7 @@ foreach(entry "runvq|the menu in a window" "runvq-record|the menu on a headless 
 endforeach()
 
 if(TARGET runvq)
+  # Its main stays main (mingw-w64's start-up calls it in a GUI program too): the command line
+  # arrives in UTF-8 through the manifest's code page, as the console programs' does.
   set_target_properties(runvq PROPERTIES WIN32_EXECUTABLE ON)
-  target_link_libraries(runvq PRIVATE SDL2::SDL2main)
 endif()

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -35,10 +35,13 @@ struct TestMachine {
 class ScratchDir {
  public:
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "runvq-test-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    path_ = mkdtemp(buf.data());
+    // A name of its own, made only if it is new (create_directory is false for an existing one).
+    std::random_device random;
+    do {
+      path_ = std::filesystem::temp_directory_path() /
+              ("runvq-test-" + std::to_string(random()) + std::to_string(random()));
+    } while (!std::filesystem::create_directory(path_));
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all);  // as mkdtemp's
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }

@@ -1,0 +1,36 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
+# The tests of the Windows build, run under wine. The unit tests are the suite's own, less the
+# files that are POSIX by nature: they drive child processes with fork, pipes and signals, set
+# limits with ulimit, make FIFOs or mount file systems. What those test is tested on Windows by
+# the script tests below, against the native build's recorder.
+
+# Leaves out (and names, once) the files of a test area that use what only POSIX has.
+function(runvq_keep_windows_tests sources_var)
+  set(kept)
+  foreach(source ${${sources_var}})
+    file(READ ${source} text)
+    if(text MATCHES "#include <(unistd|poll|fcntl|signal|sys/[a-z]+|linux/[a-z]+)\\.h>|run_recorder\\.h|mkdtemp|mkfifo|setrlimit")
+      file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${source})
+      message(STATUS "Windows build: ${name} is POSIX-only (processes, signals, limits, FIFOs): not built")
+    else()
+      list(APPEND kept ${source})
+    endif()
+  endforeach()
+  set(${sources_var} ${kept} PARENT_SCOPE)
+endfunction()
+
+# The shell tests: the Windows programs under wine beside the native ones (RUNVQ_NATIVE_BIN, the
+# release build's), the packages in fresh wine prefixes, and the window under Xvfb.
+function(runvq_add_windows_script_tests)
+  # As in the native build: the icon's design comes with the bundled files' generators.
+  if(TARGET test_icons)
+    target_link_libraries(test_icons PRIVATE runvq_icon_design)
+  endif()
+  set(RUNVQ_NATIVE_BIN ${CMAKE_SOURCE_DIR}/build/release/bin
+      CACHE PATH "The native build's programs, for the Windows build's fidelity tests")
+  add_test(NAME windows_fidelity_test
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_fidelity_test.sh
+                   ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR}
+                   ${CMAKE_BINARY_DIR}/wine)
+  set_tests_properties(windows_fidelity_test PROPERTIES TIMEOUT 600)
+endfunction()
