@@ -67,6 +67,8 @@ struct Output {
   const char* environment = "";
   // Other new files the run may make in the output's folder (a regular expression).
   const char* also_made = "";
+  // A new file only: the name written instead when this one is taken, if the run goes on.
+  const char* instead = "";
 };
 
 void PrintTo(const Output& o, std::ostream* os) {
@@ -174,7 +176,8 @@ std::vector<Output> Outputs() {
        NoInputs,
        true,
        "TZ=UTC; export TZ; ",
-       "runvq-20261221-000000-00[12](-320x200)?\\.png"},
+       "runvq-20261221-000000-00[12](-320x200)?\\.png",
+       "runvq-20261221-000000-002.png"},
       // window.cfg's rows join here once its save goes through this layer.
   };
 }
@@ -372,6 +375,10 @@ TEST_P(WriteFault, EndsCleanlyAndLeavesOnlyWhatItMeant) {
     // refuses it with its message.
     if (run.exit_status != 0) {
       EXPECT_NE(run.err.find(o.file), std::string::npos) << run.err;
+    }
+    if (*o.instead != '\0') {
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+      EXPECT_TRUE(fs::is_regular_file(out / o.instead)) << "nothing written in its place";
     }
     EXPECT_EQ(after, before);
     return;
