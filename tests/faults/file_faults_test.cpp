@@ -326,7 +326,9 @@ std::map<std::string, std::string> Everything(const fs::path& dir) {
 class WriteFault : public testing::TestWithParam<std::tuple<Output, Fault>> {};
 
 TEST_P(WriteFault, EndsCleanlyAndLeavesOnlyWhatItMeant) {
-  const auto& [o, f] = GetParam();
+  // Named, not bound: a lambda below takes them.
+  const Output& o = std::get<0>(GetParam());
+  const Fault& f = std::get<1>(GetParam());
   ScratchDir dir;
   const fs::path out = dir.path() / o.folder;
   fs::create_directories(out);
@@ -479,7 +481,8 @@ const ReadFault kReadFaults[] = {
 class ReadFaultTable : public testing::TestWithParam<std::tuple<Input, ReadFault>> {};
 
 TEST_P(ReadFaultTable, EndsWithAMessageAndMakesNothing) {
-  const auto& [in, f] = GetParam();
+  const Input& in = std::get<0>(GetParam());
+  const ReadFault& f = std::get<1>(GetParam());
   ScratchDir dir;
   in.inputs(dir.path());
   fs::remove(dir.path() / in.file);
