@@ -360,6 +360,27 @@ class Page(unittest.TestCase):
         self.browser.wait_for(SAID_JS + " === 'Main menu: Load player'", 5, "the key in the frame",
                               session=frame)
 
+    def test_8_keyboard_users_reach_the_buttons_and_clicks_leave_the_keys_to_the_menu(self):
+        self.live()
+        self.browser.click_element("#screen")
+        # Tab goes to the page's controls, and Enter on one is that control's, not the menu's.
+        for _ in range(3):
+            self.browser.press("Tab", "Tab", 9)
+            if self.browser.evaluate("document.activeElement.id") == "restore":
+                break
+        self.assertEqual(self.browser.evaluate("document.activeElement.id"), "restore")
+        self.keys("enter")
+        self.browser.wait_for("document.getElementById('confirm').open", 5, "the question")
+        self.browser.click_element("#confirm-keep")
+        self.assertEqual(self.said(), "Main menu: New player")
+        # A click on Full screen leaves the keys to the menu: Enter chooses New player.
+        self.browser.click_element("#fullscreen")
+        self.browser.wait_for("document.fullscreenElement !== null", 5, "full screen")
+        self.keys("enter")
+        self.browser.wait_for(SAID_JS + " === 'New player'", 5, "the menu's Enter")
+        self.assertIsNotNone(self.browser.evaluate("document.fullscreenElement"))
+        self.browser.evaluate("document.exitFullscreen()", await_promise=True)
+
     def test_9_damaged_saved_settings_offer_the_defaults(self):
         self.live()
         self.browser.evaluate(PUT_STORED_JS % json.dumps("garbage\r\n"), await_promise=True)
@@ -376,7 +397,9 @@ class Page(unittest.TestCase):
         self.keys("enter")
         time.sleep(0.5)
         self.assertTrue(self.browser.evaluate("window.beforeRestore === true"))
-        self.browser.click_element("#restore-here")
+        # The offer takes the keyboard as well as a click.
+        self.browser.evaluate("document.getElementById('restore-here').focus()")
+        self.keys("enter")
         self.browser.wait_for("typeof window.beforeRestore === 'undefined'", 10, "the reload")
         self.browser.wait_for(RUNNING_JS, 30, "the module to start")
         self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))

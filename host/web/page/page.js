@@ -199,9 +199,21 @@ var Module = (function () {
     }
   }
 
+  // Keyboard users reach the page's own controls: Tab moves between them (the menu reads no
+  // Tab), and a focused button or the legend's fold takes Enter and Space.
+  function forPageControl(event) {
+    if (event.key === 'Tab') return true;
+    const control = event.target instanceof Element ? event.target.closest('button, summary') : null;
+    return control !== null && (event.key === 'Enter' || event.key === ' ');
+  }
+  // After a click or tap on a control (not one from the keyboard) the keys go back to the picture.
+  function backToPicture(event) {
+    if (event.detail > 0) screen.focus({ preventScroll: true });
+  }
+
   const modifiers = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
   window.addEventListener('keydown', (event) => {
-    if (confirm.open) return;  // the question's own buttons take the keys
+    if (confirm.open || forPageControl(event)) return;
     // After the end, a key is the prompt's "any key": the program starts again. Damaged
     // settings would only stop it again: the page's buttons say what to do instead.
     if (stopped && !scripted && !modifiers.includes(event.key) && !event.repeat) {
@@ -230,7 +242,11 @@ var Module = (function () {
     window.focus();
     screen.focus({ preventScroll: true });
   });
-  byId('fullscreen').addEventListener('click', toggleFullscreen);
+  byId('fullscreen').addEventListener('click', (event) => {
+    toggleFullscreen();
+    backToPicture(event);
+  });
+  legend.querySelector('summary').addEventListener('click', backToPicture);
 
   async function restoreDefaults() {
     await forget('vq.cfg');
