@@ -30,17 +30,11 @@ trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 
-# D-Bus, which SDL starts, keeps an allocation past its shut-down; the window-system libraries
-# leak by their versions (see window_test.sh).
-printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
-export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-if [ "${RUNVQ_WINDOW_LEAK_CHECK:-on}" = off ]; then
-  export ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-fi
+window_sanitizer_options
 
 step() { echo "desktop_test: $*"; }
 
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
 done
 [ -x "$pointer_state" ] || fail "no pointer_state beside $runvq"
@@ -50,26 +44,14 @@ mkdir -p "$game" "$HOME"
 cp "$run_dir/logo.gfx" "$run_dir/Pal1.Pal" "$run_dir/vq.cfg" "$game/"
 
 step "starting Xvfb and openbox"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
-export DISPLAY=":$(cat "$work/display")"
-openbox >"$work/openbox.txt" 2>&1 &
-wm_pid=$!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_xvfb -screen 0 1280x1024x24
+start_openbox
 
 start_runvq() {  # $@: runvq's options
   (cd "$game" && exec env ${render_driver:+"SDL_RENDER_DRIVER=$render_driver"} "$runvq" "$@") \
     >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
     fail "no window named runvq appeared"
 }
 

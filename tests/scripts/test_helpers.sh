@@ -51,3 +51,15 @@ start_xvfb() {
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.txt")"
   export DISPLAY=":$(cat "$work/display")"
 }
+
+# openbox on that server, as a desktop has a window manager; sets wm_pid once it has taken over.
+start_openbox() {
+  openbox >"$work/openbox.txt" 2>&1 &
+  wm_pid=$!
+  local _
+  for _ in $(seq 50); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$work/openbox.txt")"
+}
