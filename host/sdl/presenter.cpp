@@ -214,7 +214,7 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
 }
 
 void Presenter::PresentDue(int64_t next_retrace_ns) {
-  if (!vsync_ || output_ == nullptr) return;
+  if (!vsync_ || output_ == nullptr || Hidden()) return;
   const int64_t started = emu::MonotonicNs();
   if (!pacing_.ShouldPresent(started, next_retrace_ns)) return;
   PresentAgain();

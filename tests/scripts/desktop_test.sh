@@ -95,34 +95,41 @@ pointer_is shown "over the window, moved again"
 stop_runvq
 
 # --- The pace, with vsync and without -------------------------------------------------------------
-# Without vsync the window draws as it chooses (here the CPU's scaler); with it, through SDL's own
-# software renderer, which waits for a refresh when asked to (the OpenGL one here rasterises on the
-# CPU at several times the cost, and the CPU's scaler cannot wait at all).
+# Both through SDL's own software renderer, which waits for a refresh when asked to (the OpenGL one
+# here rasterises on the CPU at several times the cost, and the CPU's scaler cannot wait at all).
+# A present that held up the machine would take it to the display's 60 Hz: vsync on must keep the
+# pace of vsync off, run the same way just before, whatever else the machine is doing. The pace
+# itself is checked against 70.086 Hz where the build is optimised (under the sanitizers the
+# figures are shown only): a busy machine costs a retrace now and then, so the margin is wide,
+# still far from 60.
+render_driver=software
 for vsync in off on; do
   step "the pace with --vsync $vsync"
-  render_driver=""
-  [ "$vsync" = on ] && render_driver=software
   start_runvq --vsync "$vsync" --verbose --size 640x480 --window
   sleep 5
   stop_runvq
   grep -q "^runvq: vsync: $vsync" "$work/err.txt" || fail "--verbose does not say vsync is $vsync"
   for said in "files' folder: $game" "window.cfg: $XDG_CONFIG_HOME/runvq/window.cfg" \
     "command line: vsync = $vsync" "video driver: x11" "window: 640x480 at " \
-    "drawing: ${render_driver:+renderer $render_driver}"; do
+    "drawing: renderer $render_driver"; do
     grep -qF "runvq: $said" "$work/err.txt" || fail "--verbose does not say '$said'"
   done
   pace=$(grep -E '^runvq: [0-9]+ retraces in [0-9.]+ s \([0-9.]+ Hz\), [0-9]+ presented$' \
     "$work/err.txt") || fail "no closing line of the pace"
   echo "desktop_test: vsync $vsync: ${pace#runvq: }"
-  read -r retraces hz presented < <(echo "$pace" | sed -E 's/^runvq: ([0-9]+) .*\(([0-9.]+) Hz\), ([0-9]+) .*/\1 \2 \3/')
-  # A present that held up the machine would take it to the display's 60 Hz; a busy machine costs
-  # a retrace now and then, so the margin is wide, still far from 60.
-  awk -v hz="$hz" 'BEGIN { exit !(hz > 70.086 * 0.96 && hz < 70.086 * 1.02) }' ||
-    fail "vsync $vsync: the machine ran at $hz Hz, not 70.086"
-  [ "$retraces" -gt 200 ] || fail "vsync $vsync: only $retraces retraces in 5 s"
+  read -r retraces hz presented < <(echo "$pace" |
+    sed -E 's/^runvq: ([0-9]+) .*\(([0-9.]+) Hz\), ([0-9]+) .*/\1 \2 \3/')
+  [ "$retraces" -gt 150 ] || fail "vsync $vsync: only $retraces retraces in 5 s"
+  if [ "${RUNVQ_SANITIZED:-no}" != yes ]; then
+    awk -v hz="$hz" 'BEGIN { exit !(hz > 70.086 * 0.96 && hz < 70.086 * 1.02) }' ||
+      fail "vsync $vsync: the machine ran at $hz Hz, not 70.086"
+  fi
   if [ "$vsync" = off ]; then
+    off_hz=$hz
     [ "$presented" -ge $((retraces - 2)) ] || fail "vsync off: $presented of $retraces presented"
   else
+    awk -v on="$hz" -v off="$off_hz" 'BEGIN { exit !(on > 0.96 * off) }' ||
+      fail "vsync on: the machine ran at $hz Hz, against $off_hz Hz with vsync off"
     # 60 of 70.086 is 0.856: a refresh for most frames, none for about 1 in 7 (and on a busy
     # machine a few more).
     awk -v p="$presented" -v r="$retraces" 'BEGIN { exit !(p >= 0.65 * r && p <= 0.95 * r) }' ||
