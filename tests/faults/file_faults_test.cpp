@@ -178,7 +178,14 @@ std::vector<Output> Outputs() {
        "TZ=UTC; export TZ; ",
        "runvq-20261221-000000-00[12](-320x200)?\\.png",
        "runvq-20261221-000000-002.png"},
-      // window.cfg's rows join here once its save goes through this layer.
+      // window.cfg as runvq saves it after a resize: the user's other lines stay.
+      {"WindowCfg",
+       "cfg",
+       "window.cfg",
+       "# mine\nsize = 800x600\n",
+       "window_cfg_run",
+       {"cfg/window.cfg"},
+       NoInputs},
   };
 }
 

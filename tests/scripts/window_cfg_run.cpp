@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// window.cfg's read and save on their own, for the file fault table: what runvq does with it at
+// the end of a run whose window was resized to 1000 x 750. Exits 1 when the size was not saved.
+//
+//   window_cfg_run PATH
+#include <cstdio>
+#include <string>
+
+#include "host/window/window_config.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: window_cfg_run PATH\n");
+    return 2;
+  }
+  const window::ParsedConfig as_read = window::LoadWindowConfig(argv[1]);
+  if (!as_read.unreadable.empty()) {
+    std::fprintf(stderr, "window_cfg_run: %s\n", as_read.unreadable.c_str());
+    return 1;
+  }
+  window::WindowSettings resized = as_read.settings;
+  resized.size = window::Size{1000, 750};
+  const std::string why = window::SaveWindowConfig(argv[1], as_read, resized);
+  if (!why.empty()) {
+    std::fprintf(stderr, "window_cfg_run: window.cfg not saved: %s\n", why.c_str());
+    return 1;
+  }
+  return 0;
+}
