@@ -18,6 +18,14 @@ echo "== web (the page in headless Chromium)"
 cmake --preset web >/dev/null
 cmake --build --preset web
 ctest --preset web
+echo "== windows (mingw-w64; the suite, the recorder against the native one and the window under wine)"
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+ctest --preset windows
+echo "== windows packages (the zip and the installer in a fresh wine prefix)"
+windows_packages=$(scripts/package.sh windows | tail -n 2)
+# shellcheck disable=SC2086
+tests/scripts/windows_package_test.sh $windows_packages
 echo "== fuzz (60 s per reader)"
 fuzz/run_fuzzers.sh --seconds 60
 echo "== soak (100,000 frames, sanitizers)"

@@ -4,6 +4,8 @@
 # last line of its output.
 #
 #   scripts/package.sh deb    a Debian package: build/deb/runvq_VERSION_ARCH.deb
+#   scripts/package.sh windows  build/windows-package/runvq-VERSION-windows-x64.zip and
+#                               runvq-VERSION-windows-x64-setup.exe (mingw-w64, NSIS)
 #
 # The deb is built as a distribution builds it: with dpkg-buildflags' flags (fortified,
 # stack-protected, PIE, relro and bindnow) and no other optimisation of ours, warnings not
@@ -11,7 +13,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: scripts/package.sh deb" >&2; exit 2; }
+usage() { echo "usage: scripts/package.sh deb|windows" >&2; exit 2; }
 
 package_deb() {
   scripts/setup.sh deb
@@ -31,8 +33,47 @@ package_deb() {
   echo "$deb"
 }
 
+# The Windows programs, statically linked (no DLL to ship), with the bundled files beside them:
+# the zip runs from whatever folder it is unpacked into, and the installer installs the same
+# files for the user alone.
+package_windows() {
+  scripts/setup.sh all
+  local build=build/windows-package
+  rm -rf "$build"
+  cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DRUNVQ_TESTS=OFF -DRUNVQ_BENCH=OFF \
+    -DRUNVQ_WINDOWS_DEPS="$PWD/build/windows-deps" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine_run.sh;$PWD/$build/wine" >&2
+  cmake --build "$build" >&2
+  local version name stage deps=build/windows-deps/prefix/share/licenses
+  version=$(sed -n 's/^project(runvq VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+  name=runvq-$version-windows-x64
+  stage=$build/$name
+  mkdir -p "$stage/licenses"
+  for program in runvq runvq-record gfxtool paltool; do
+    x86_64-w64-mingw32-strip -o "$stage/$program.exe" "$build/bin/$program.exe"
+  done
+  cp "$build"/share/runvq/{logo.gfx,Pal1.Pal,vq.cfg} "$stage/"
+  # Text files as Windows editors of every age show them: CR LF.
+  sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+  sed -e 's/$/\r/' COPYING >"$stage/COPYING.txt"
+  local lib
+  for lib in "SDL2 libsdl2" "libpng libpng1.6" "zlib zlib" "giflib giflib"; do
+    set -- $lib
+    sed -e 's/$/\r/' "$deps/$2/copyright" >"$stage/licenses/$1.txt"
+  done
+  cp "$build/windows/runvq.ico" "$build/"
+  rm -f "$build/$name.zip"
+  (cd "$build" && cmake -E tar cf "$name.zip" --format=zip "$name")
+  makensis -V2 -DVERSION="$version" -DSTAGE="$PWD/$stage" \
+    -DOUTFILE="$PWD/$build/$name-setup.exe" packaging/windows/installer.nsi >&2
+  echo "$PWD/$build/$name.zip"
+  echo "$PWD/$build/$name-setup.exe"
+}
+
 [ $# -eq 1 ] || usage
 case $1 in
   deb) package_deb ;;
+  windows) package_windows ;;
   *) usage ;;
 esac

@@ -22,10 +22,6 @@ endfunction()
 # The shell tests: the Windows programs under wine beside the native ones (RUNVQ_NATIVE_BIN, the
 # release build's), the packages in fresh wine prefixes, and the window under Xvfb.
 function(runvq_add_windows_script_tests)
-  # As in the native build: the icon's design comes with the bundled files' generators.
-  if(TARGET test_icons)
-    target_link_libraries(test_icons PRIVATE runvq_icon_design)
-  endif()
   set(RUNVQ_NATIVE_BIN ${CMAKE_SOURCE_DIR}/build/release/bin
       CACHE PATH "The native build's programs, for the Windows build's fidelity tests")
   add_test(NAME windows_fidelity_test
@@ -33,4 +29,8 @@ function(runvq_add_windows_script_tests)
                    ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR}
                    ${CMAKE_BINARY_DIR}/wine)
   set_tests_properties(windows_fidelity_test PROPERTIES TIMEOUT 600)
+  add_test(NAME windows_window_test
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh
+                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine)
+  set_tests_properties(windows_window_test PROPERTIES TIMEOUT 300)
 endfunction()

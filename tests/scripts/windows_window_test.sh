@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# runvq.exe under wine on a private X server: its window opens and shows the menu, pixel for
+# pixel one of the frames the recorder captures; Esc and y end it as Quit does (status 0 and the
+# two closing lines, written to the output it was started with although it is a GUI program).
+#   windows_window_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX
+set -euo pipefail
+bin=$(realpath "$1")
+run_dir=$(realpath "$2")
+prefix=$(realpath -m "$3")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
+test_name=windows_window_test
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# shellcheck source=tests/scripts/test_helpers.sh
+. "$(dirname "$0")/test_helpers.sh"
+
+mkdir -p "$work/game"
+cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$work/game"/
+(cd "$work/game" && "$wine_run" "$prefix" "$bin/runvq-record.exe" --frames 700 --png "$work/frames" \
+  >/dev/null 2>&1) || fail "the Windows recorder could not record the reference frames"
+
+start_xvfb -screen 0 1280x1024x24
+(cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720) \
+  >"$work/out.txt" 2>"$work/err.txt" &
+app_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  fail "no window named runvq appeared"
+max_level() { convert "$1" -format '%[fx:int(255*maxima)]' info:; }
+screenshot() {
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  import -window root "$work/root.png"
+  convert "$work/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+}
+for _ in $(seq 40); do
+  sleep 0.5
+  screenshot "$work/win.png"
+  [ "$(max_level "$work/win.png")" -gt 0 ] && break
+done
+[ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 960x720"
+# Sampling every block's middle gives back the 320 x 200 picture, as in the native window test.
+convert "$work/win.png" -sample '320x200!' "$work/sampled.png"
+frame=""
+for f in "$work"/frames/*.png; do
+  if compare -metric AE "$work/sampled.png" "$f" null: 2>/dev/null; then
+    frame=$(basename "$f" .png)
+    break
+  fi
+done
+[ -n "$frame" ] || fail "the window's picture matches none of the recorder's frames pixel for pixel"
+echo "$test_name: the window shows recorded frame $frame"
+
+xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key --window "$window" Escape
+sleep 0.5
+xdotool key --window "$window" y
+wait_for_end 200 "runvq.exe did not end after Esc and y"
+[ "$end_status" -eq 0 ] || fail "exit status $end_status after Quit, not 0"
+printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
+  fail "standard output is not the two closing lines"
+echo "$test_name: PASS"
