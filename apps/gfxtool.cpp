@@ -50,13 +50,17 @@ constexpr const char* kVersion = "gfxtool " RUNVQ_VERSION;
 constexpr int kNameDigits = 4;
 static_assert(gfx::kMaxSheetSprites <= 9999);
 
+// A message holds file names, which may hold anything: shown safely, whole.
+constexpr size_t kMessageBytes = 4096;
+
 int Fail(const std::string& problem) {
-  std::fprintf(stderr, "gfxtool: %s\n", problem.c_str());
+  std::fprintf(stderr, "gfxtool: %s\n", runtime::SafeText(problem, kMessageBytes).c_str());
   return 2;
 }
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "gfxtool: %s\n%s", problem.c_str(), kUsage);
+  std::fprintf(stderr, "gfxtool: %s\n%s", runtime::SafeText(problem, kMessageBytes).c_str(),
+               kUsage);
   return 2;
 }
 
@@ -181,7 +185,7 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu pixels have colours in no entry of the palette and "
                  "took the nearest (first: %s)\n",
-                 in.c_str(), off_palette, first_off.c_str());
+                 runtime::SafeText(in).c_str(), off_palette, first_off.c_str());
   }
   if (past_palette > 0) {
     std::fprintf(stderr,
@@ -193,12 +197,12 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu pixels have colours that several entries hold and "
                  "took the lowest of them\n",
-                 in.c_str(), shared);
+                 runtime::SafeText(in).c_str(), shared);
   }
   if (partly_transparent > 0) {
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu partly transparent pixels were taken as opaque\n",
-                 in.c_str(), partly_transparent);
+                 runtime::SafeText(in).c_str(), partly_transparent);
   }
   return true;
 }
@@ -244,7 +248,7 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs, const P
                      "gfxtool: warning: %s: its palette is not the grey levels that unpack "
                      "writes, so its colours may not be the game's; the indices are kept as "
                      "they are (--palette PAL maps the colours instead)\n",
-                     in.c_str());
+                     runtime::SafeText(in).c_str());
       }
       size_t first = 0;
       if (const size_t past = PixelsPastPalette(png.image, first); past > 0) {

@@ -52,7 +52,8 @@ struct Failure {
 };
 
 int Report(const Failure& failure) {
-  std::fprintf(stderr, "paltool: %s\n", failure.message.c_str());
+  // A message holds file names, which may hold anything: shown safely, whole.
+  std::fprintf(stderr, "paltool: %s\n", runtime::SafeText(failure.message, 4096).c_str());
   if (failure.show_usage) std::fputs(kUsage, stderr);
   return failure.status;
 }

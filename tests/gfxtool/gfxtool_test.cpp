@@ -236,6 +236,12 @@ TEST_F(Tool, RefusalsExitWithStatusTwoAndSayWhy) {
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.args << ": " << r.err;
     EXPECT_FALSE(std::filesystem::exists("out.gfx")) << c.args;
   }
+  // A name is shown safely: its escape sequence cannot clear the terminal.
+  const ToolRun named = Gfxtool("list \"$(printf 'a\\033[2Jb.gfx')\"");
+  EXPECT_EQ(named.status, 2);
+  EXPECT_NE(named.err.find("cannot read a\\x1B[2Jb.gfx: No such file"), std::string::npos)
+      << named.err;
+  EXPECT_EQ(named.err.find('\x1B'), std::string::npos);
   // Five of the big ones fit.
   EXPECT_EQ(Gfxtool("pack out.gfx big.png big.png big.png big.png big.png").status, 0);
 }
