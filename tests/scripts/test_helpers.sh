@@ -63,3 +63,13 @@ start_openbox() {
   done
   fail "openbox did not start: $(cat "$work/openbox.txt")"
 }
+
+# The cleanup of a test on a private X server, for `trap end_desktop EXIT`: ends runvq (app_pid),
+# the window manager (wm_pid) and the X server (xvfb_pid), and removes the test's folder unless
+# KEEP_WORK is set.
+end_desktop() {
+  if [ -n "${app_pid:-}" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
+  if [ -n "${wm_pid:-}" ]; then kill "$wm_pid" 2>/dev/null || true; fi
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+}
