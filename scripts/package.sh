@@ -55,7 +55,7 @@ package_windows() {
   done
   cp "$build"/share/runvq/{logo.gfx,Pal1.Pal,vq.cfg} "$stage/"
   # Text files as Windows editors of every age show them: CR LF.
-  sed -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
+  sed -e 1d -e "s/@VERSION@/$version/" -e 's/$/\r/' packaging/windows/README.txt >"$stage/README.txt"
   sed -e 's/$/\r/' COPYING >"$stage/COPYING.txt"
   local lib
   for lib in "SDL2 libsdl2" "libpng libpng1.6" "zlib zlib" "giflib giflib"; do
