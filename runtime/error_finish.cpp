@@ -29,13 +29,18 @@ int FinishErrorStop(const ErrorStopped& stop) {
   if (!stop.note.empty())
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
                  stop.note.c_str());
+  if (!stop.advice.empty())
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
+                 stop.advice.c_str());
   const bool terminal = OnTerminal();
   if (terminal) {
     std::fputs(std::string(kPrompt).c_str(), stderr);
     std::fflush(stderr);
   }
   bool waited = false;
-  if (CurrentKeyWaiter()) waited = CurrentKeyWaiter()(message + std::string(kPrompt));
+  // In a window the advice is all the user sees of what to do, so it goes on the screen too.
+  const std::string advice = stop.advice.empty() ? std::string() : stop.advice + "\n";
+  if (CurrentKeyWaiter()) waited = CurrentKeyWaiter()(message + advice + std::string(kPrompt));
   if (!waited && terminal) WaitKeyOnTerminal();
   if (terminal) std::fputs("\n", stderr);
   std::fflush(stderr);

@@ -91,7 +91,13 @@ void ErrorStop(RunError error, Module module, runtime::StopSite where) {
 }
 
 void ErrorStopWithNote(RunError error, Module module, std::string note, runtime::StopSite where) {
-  throw ErrorStopped{error, module, where.segment, where.offset, std::move(note)};
+  ErrorStopWithAdvice(error, module, std::move(note), {}, where);
+}
+
+void ErrorStopWithAdvice(RunError error, Module module, std::string note, std::string advice,
+                         runtime::StopSite where) {
+  throw ErrorStopped{error,        module,          where.segment,
+                     where.offset, std::move(note), std::move(advice)};
 }
 
 }  // namespace runtime

@@ -39,6 +39,9 @@ struct ErrorStopped {
   // One more line for standard error after the message, naming what the stop came from; empty
   // when the message says it all.
   std::string note = {};
+  // A line that tells the user how to get past the stop, for standard error and the window;
+  // empty when there is nothing they can do.
+  std::string advice = {};
 
   // Line end, text, " in module NAME     at address SSSS:OOOO", line end.
   std::string Message() const;
@@ -48,5 +51,8 @@ struct ErrorStopped {
 // The same stop with its own note (a FileCause gives one on its own).
 [[noreturn]] void ErrorStopWithNote(RunError error, Module module, std::string note,
                                     runtime::StopSite where = {});
+// The same with a line of advice after the note.
+[[noreturn]] void ErrorStopWithAdvice(RunError error, Module module, std::string note,
+                                      std::string advice, runtime::StopSite where = {});
 
 }  // namespace runtime
