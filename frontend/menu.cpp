@@ -100,17 +100,17 @@ void MainMenuStep(const std::string& key) {
 [[noreturn]] void HandOverToGame() {
   runtime::CloseAllFiles(Module::RUNVQ, runtime::Site(1));
   runtime::FileCause cause("vq.EXE");
-  int err = gfx::RunInPlace("./vq.EXE");
-  // There, but not a program this system runs (the game itself is a DOS program).
-  if (err == ENOEXEC) {
-    runtime::ErrorStopWithNote(
+  const gfx::RunFailure failure = gfx::RunInPlace("./vq.EXE");
+  // There, but not a program this system runs: a DOS game without an emulator to run it, say.
+  if (failure.error == ENOEXEC) {
+    runtime::ErrorStopWithAdvice(
         RunError::BadFileMode, Module::RUNVQ,
         runtime::FileNote("vq.EXE", "the game cannot run on this system (not a program for it)"),
-        runtime::Site(2));
+        failure.advice, runtime::Site(2));
   }
-  runtime::ErrorStop(
-      err == EACCES || err == EPERM ? RunError::PermissionDenied : RunError::FileNotFound,
-      Module::RUNVQ, runtime::Site(3));
+  runtime::ErrorStop(failure.error == EACCES || failure.error == EPERM ? RunError::PermissionDenied
+                                                                       : RunError::FileNotFound,
+                     Module::RUNVQ, runtime::Site(3));
 }
 
 void NewPlayerStep() {

@@ -60,6 +60,13 @@ struct MachineStop {
   std::string detail;
 };
 
+// Why a program could not be run in this one's place.
+struct RunFailure {
+  int error = 0;  // the errno value: ENOENT missing, ENOEXEC not a program this system runs, ...
+  // A line for the user: how to get the program to run, or why what would run it did not start.
+  std::string advice = {};
+};
+
 class Machine {
  public:
   virtual ~Machine() = default;
@@ -80,9 +87,8 @@ class Machine {
   // DOS console output; the emulated text screen and the process's standard output both get it.
   virtual void ConsoleWrite(std::string_view text) = 0;
   virtual void ConsoleClear() = 0;
-  // DOS exec in place of this program. Returns only when the program cannot be started, with
-  // the errno of the failure.
-  virtual int RunInPlace(const std::string& path) = 0;
+  // DOS exec in place of this program. Returns only when the program cannot be started.
+  virtual RunFailure RunInPlace(const std::string& path) = 0;
   // The keys a game controller's accept and back buttons type: Enter and Esc, until the program
   // asks a question that only other keys answer. The machine knows nothing of the question.
   virtual void SetAnswerKeys(uint16_t /*accept*/, uint16_t /*back*/) {}
@@ -122,7 +128,7 @@ inline void ConsoleWrite(std::string_view text) {
 inline void ConsoleClear() {
   TheMachine().ConsoleClear();
 }
-inline int RunInPlace(const std::string& path) {
+inline RunFailure RunInPlace(const std::string& path) {
   return TheMachine().RunInPlace(path);
 }
 inline void SetAnswerKeys(uint16_t accept, uint16_t back) {

@@ -2,12 +2,14 @@
 // The emulated machine's ports, timing and services.
 #include "host/emulated/emulated_machine.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "host/emulated/dos_program.h"
+#include "host/emulated/game_runner.h"
 #include "host/emulated/rom_font.h"
+#include "runtime/platform/programs.h"
 #include "runtime/process_setup.h"
 
 namespace emu {
@@ -94,14 +96,32 @@ void EmulatedMachine::ConsoleWrite(std::string_view text) {
   if (events_ != nullptr) events_->OnConsoleWrite(text);
 }
 
-int EmulatedMachine::RunInPlace(const std::string& path) {
-  if (access(path.c_str(), F_OK) != 0) return errno;
+gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
+  std::vector<uint8_t> start;
+  const int read_error = runtime::platform::ReadFileStart(path, kProgramHeadBytes, start);
+  if (read_error == ENOENT || read_error == ENOTDIR) return {read_error};
+  // A file that cannot be read is left to the exec to judge, as one without the execute bit is.
+  if (read_error == 0 && IsDosProgram(start)) return HandToDosEmulator(path);
+  return {BecomeProgram(path, {path})};
+}
+
+gfx::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
+  // The emulator only reads the file, so it needs no execute bit.
+  const std::string dir = runtime::platform::CurrentFolder();
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const GameRunner runner =
+      ChooseGameRunner(game_runner_, dir, dir + "/" + name, runtime::platform::FindProgram);
+  if (!runner.problem.empty()) return {ENOEXEC, runner.problem};
+  const int failure = BecomeProgram(runner.path, runner.args);
+  return {ENOEXEC,
+          "the game runner " + runner.path + " cannot be started: " + std::strerror(failure)};
+}
+
+int EmulatedMachine::BecomeProgram(const std::string& path, const std::vector<std::string>& args) {
   if (events_ != nullptr) events_->BeforeRunInPlace();
   std::fflush(nullptr);
   runtime::RestoreInheritedSignals();
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  execv(path.c_str(), argv);
-  const int failure = errno;
+  const int failure = runtime::platform::RunInPlace(path, args);
   runtime::PrepareStandardStreams();  // still this program: a closed pipe stays harmless
   return failure;
 }

@@ -52,7 +52,7 @@ class EmulatedMachine final : public gfx::Machine {
   uint16_t ReadKey() override { return keyboard_.Pop(); }
   void ConsoleWrite(std::string_view text) override;
   void ConsoleClear() override { text_screen_.Clear(); }
-  int RunInPlace(const std::string& path) override;
+  gfx::RunFailure RunInPlace(const std::string& path) override;
   void SetAnswerKeys(uint16_t accept, uint16_t back) override {
     accept_key_ = accept;
     back_key_ = back;
@@ -73,6 +73,9 @@ class EmulatedMachine final : public gfx::Machine {
   uint16_t BackKey() const { return back_key_; }
   int64_t RetraceCount() const { return retraces_; }
   void SetEvents(MachineEvents* events) { events_ = events; }
+  // The command of the DOS PC emulator for a DOS game (see ChooseGameRunner); empty: the first
+  // emulator found on PATH.
+  void SetGameRunner(std::string command) { game_runner_ = std::move(command); }
   // Whether console output also goes to the process's standard output (tests turn it off).
   void EchoConsoleToStdout(bool echo) { echo_console_ = echo; }
 
@@ -83,6 +86,9 @@ class EmulatedMachine final : public gfx::Machine {
 
  private:
   uint8_t ReadInputStatus();
+  // Everything before this process becomes another program, then the exec; returns its errno.
+  int BecomeProgram(const std::string& path, const std::vector<std::string>& args);
+  gfx::RunFailure HandToDosEmulator(const std::string& path);
   void Log(PortAccess::Direction direction, uint16_t port, uint8_t value);
 
   TimeSource& time_;
@@ -100,6 +106,7 @@ class EmulatedMachine final : public gfx::Machine {
   int64_t retraces_ = 0;
   bool echo_console_ = true;
   bool log_ports_ = false;
+  std::string game_runner_;
   std::vector<PortAccess> port_log_;
 };
 
