@@ -11,6 +11,7 @@
 #include "apps/files_folder.h"
 #include "apps/tool_options.h"
 #include "frontend/program.h"
+#include "host/emulated/game_runner.h"
 #include "host/emulated/key_script.h"
 #include "host/headless/headless_host.h"
 #include "runtime/arguments.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: runvq-record [--frames N] [--key R:NAME]... [--dump DIR] [--png DIR] [--gif FILE]\n"
     "                    [--realtime] [--scale N] [--dir DIR] [--verbose]\n"
+    "                    [--game-runner CMD]\n"
     "       runvq-record --help | --version\n"
     "  Runs the menu on a headless machine, with the files runvq reads.\n"
     "  --frames N    stop after retrace N if the program has not ended (default 700)\n"
@@ -38,6 +40,9 @@ constexpr const char* kUsage =
     "                Pal1.Pal or vq.cfg, else $XDG_DATA_HOME/runvq, ~/.local/share/runvq)\n"
     "  --verbose     say on standard error what the recorder chose, and at the end the\n"
     "                pace: R retraces in T s (H Hz), P presented (P: frames to an output)\n"
+    "  --game-runner CMD  the DOS PC emulator New player hands a DOS vq.EXE to, {dir} and\n"
+    "                {exe} standing for the files' folder and the game (default: the first\n"
+    "                of dosbox-staging, dosbox-x, dosbox on PATH)\n"
     "  --help        this text\n"
     "  --version     the version\n"
     "  SIGINT, SIGTERM or SIGHUP end the program as Quit does, with the outputs complete.\n"
@@ -70,6 +75,7 @@ int main(int argc, char** argv) {
   runtime::InstallCrashReport(kVersion);
   headless::RecorderOptions options;
   std::optional<std::string> dir;
+  std::string game_runner;
   bool help = false, version = false;
   // An output's name; an empty one is as good as none.
   auto output = [](std::string& out, const char* problem) {
@@ -88,6 +94,12 @@ int main(int argc, char** argv) {
          if (value.empty()) return std::string("--dir needs a folder");
          dir = value;
          return std::string();
+       }},
+      {"--game-runner", true,
+       [&game_runner](const std::string& value) {
+         game_runner = value;
+         const std::string problem = emu::GameRunnerProblem(value);
+         return problem.empty() ? problem : "--game-runner '" + value + "': " + problem;
        }},
       {"--frames", true,
        [&options](const std::string& value) {
@@ -148,6 +160,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   headless::HeadlessHost& host = *std::get<std::unique_ptr<headless::HeadlessHost>>(opened);
+  host.Machine().SetGameRunner(game_runner);
   int status = frontend::RunVqOn(host.Machine());
   // A failure of the GIF's end; one already reported as the stop is not repeated.
   if (std::string e = host.Finish(); !e.empty()) {

@@ -21,6 +21,9 @@ test_packages=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
   debian-archive-keyring wine wine64 nsis
 )
+# New player's hand-over: a DOS PC emulator and an assembler for the test's DOS program; a second
+# keyboard layout for the window test.
+test_packages+=(dosbox nasm x11-xkb-utils)
 # The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks
 # (lintian, hardening-check from devscripts, man for the manuals).
 deb_packages=(dpkg-dev file lintian devscripts man-db)

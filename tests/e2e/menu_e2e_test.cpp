@@ -260,25 +260,30 @@ TEST_F(MenuEndToEnd, NewPlayerRunsTheGameInPlace) {
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](uint8_t v) { return v <= 3; }));
 }
 
-// Missing, or there but a DOS program (an MZ header, executable bit set): each its own stop,
-// and a note naming the file and the folder.
+// Missing, or there but a Windows program (executable bit set): each its own stop, and a note
+// naming the file and the folder. (A DOS program goes to an emulator: game_handover_test.)
 TEST_F(MenuEndToEnd, NewPlayerWithoutARunnableGameIsAnErrorStop) {
   struct Case {
-    const char* game;  // nullptr: no vq.EXE
+    std::optional<std::string> game;  // none: no vq.EXE
     const char* stop;
     const char* note;
   };
+  // An MZ header whose offset at 3Ch leads to a PE header.
+  std::string windows_program(0x44, '\0');
+  windows_program.replace(0, 2, "MZ");
+  windows_program[0x3C] = 0x40;
+  windows_program.replace(0x40, 2, "PE");
   const Case cases[] = {
-      {nullptr, "File not found", "no such file"},
-      {"MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", "Bad file mode",
+      {std::nullopt, "File not found", "no such file"},
+      {windows_program, "Bad file mode",
        "the game cannot run on this system (not a program for it)"},
   };
   const std::string folder = std::filesystem::canonical(dir_.path()).string();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop);
     std::filesystem::remove(dir_.path() / "vq.EXE");
-    if (c.game != nullptr) {
-      WriteFile(dir_.path() / "vq.EXE", std::string(c.game, 16));
+    if (c.game) {
+      WriteFile(dir_.path() / "vq.EXE", *c.game);
       chmod((dir_.path() / "vq.EXE").c_str(), 0755);
     }
     auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
