@@ -9,8 +9,10 @@
 #include "host/emulated/dos_program.h"
 #include "host/emulated/game_runner.h"
 #include "host/emulated/rom_font.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/platform/programs.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 
 namespace emu {
 
@@ -96,12 +98,38 @@ void EmulatedMachine::ConsoleWrite(std::string_view text) {
   if (events_ != nullptr) events_->OnConsoleWrite(text);
 }
 
-gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
-  std::vector<uint8_t> start;
-  const int read_error = runtime::platform::ReadFileStart(path, kProgramHeadBytes, start);
-  if (read_error == ENOENT || read_error == ENOTDIR) return {read_error};
+namespace {
+
+enum class ProgramFile : uint8_t { Missing, Dos, Other };
+
+ProgramFile Classify(const std::string& path) {
+  runtime::platform::OsFile file;
+  const runtime::FileError opened = runtime::OpenForReading(path, file);
+  using runtime::FileProblem;
+  if (opened.problem == FileProblem::FolderMissing || opened.problem == FileProblem::DanglingLink ||
+      (opened.problem == FileProblem::Refused && (opened.err == ENOENT || opened.err == ENOTDIR))) {
+    return ProgramFile::Missing;
+  }
   // A file that cannot be read is left to the exec to judge, as one without the execute bit is.
-  if (read_error == 0 && IsDosProgram(start)) return HandToDosEmulator(path);
+  if (opened.Failed()) return ProgramFile::Other;
+  std::vector<uint8_t> start(kProgramHeadBytes);
+  size_t got = 0;
+  if (runtime::platform::ReadAt(file, 0, start, got) != 0) return ProgramFile::Other;
+  start.resize(got);
+  return IsDosProgram(start) ? ProgramFile::Dos : ProgramFile::Other;
+}
+
+}  // namespace
+
+gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
+  switch (Classify(path)) {
+    case ProgramFile::Missing:
+      return {ENOENT};
+    case ProgramFile::Dos:
+      return HandToDosEmulator(path);
+    case ProgramFile::Other:
+      break;
+  }
   return {BecomeProgram(path, {path})};
 }
 

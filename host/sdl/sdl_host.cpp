@@ -29,6 +29,7 @@ constexpr int64_t kMsNs = 1'000'000;
 
 struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   explicit Impl(WindowSetup window_setup) : setup(std::move(window_setup)) {
+    machine.SetGameRunner(Overlay(setup.saved.settings, setup.overrides).game_runner.value_or(""));
     // Our own handlers decide what SIGINT, SIGTERM and SIGHUP do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     runtime::InstallStopSignals();

@@ -6,6 +6,8 @@
 #include <array>
 #include <charconv>
 
+#include "runtime/command_words.h"
+
 namespace window {
 namespace {
 
@@ -56,6 +58,9 @@ constexpr std::array kRows = {
         .Option("--vsync")
         .Help("on\tin step with the display's refresh: no tearing, frames dropped to fit\n"
               "off\teach frame at once: none dropped, may tear (the default)"),
+    Setting<&WindowSettings::game_runner, ParseCommand, CommandName>("game_runner", "CMD")
+        .Option("--game-runner")
+        .Help("the DOS PC emulator for a DOS vq.EXE (default: found on PATH)"),
 };
 
 }  // namespace
@@ -88,6 +93,15 @@ std::optional<Aspect> ParseAspect(std::string_view text) {
 
 std::optional<int> ParseDisplay(std::string_view text) {
   return ParseInt(text, 0, 63);
+}
+
+std::optional<std::string> ParseCommand(std::string_view text) {
+  if (!runtime::SplitCommandWords(text).error.empty()) return std::nullopt;
+  return std::string(text);
+}
+
+std::string CommandName(const std::string& command) {
+  return command;
 }
 
 std::string YesNoName(bool value) {

@@ -28,6 +28,7 @@ struct WindowSettings {
   std::optional<Aspect> aspect;
   std::optional<int> display;  // 0 the first
   std::optional<bool> vsync;
+  std::optional<std::string> game_runner;  // the DOS PC emulator's command (see ChooseGameRunner)
   bool operator==(const WindowSettings&) const = default;
 };
 
@@ -38,6 +39,7 @@ std::optional<Point> ParsePoint(std::string_view text);    // X,Y, each -32768 t
 std::optional<Scale> ParseScale(std::string_view text);    // sharp | integer
 std::optional<Aspect> ParseAspect(std::string_view text);  // 4:3 | 1:1
 std::optional<int> ParseDisplay(std::string_view text);    // 0 to 63
+std::optional<std::string> ParseCommand(std::string_view text);  // words, as a shell reads them
 std::string YesNoName(bool value);
 std::string OnOffName(bool value);
 std::string SizeName(Size size);
@@ -45,6 +47,7 @@ std::string PointName(Point point);
 std::string ScaleName(Scale scale);
 std::string AspectName(Aspect aspect);
 std::string DisplayName(int display);
+std::string CommandName(const std::string& command);
 
 // One setting. Its key in window.cfg, its option (empty: window.cfg only; with off_flag, a
 // switch that takes no value: flag sets yes, off_flag no) and --help's lines for it, each

@@ -2,8 +2,6 @@
 // What starting another program asks of the operating system.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,12 +15,5 @@ int RunInPlace(const std::string& path, const std::vector<std::string>& args);
 // Where a program name leads as a shell would look it up: a name with a slash as it is, else the
 // first executable regular file of that name in PATH's folders. Empty when there is none.
 std::string FindProgram(const std::string& name);
-
-// The first max_bytes of a regular file (all of a shorter one), opened for reading only and
-// without waiting; 0 or the errno value of the refusal (EINVAL for a file that is not regular).
-int ReadFileStart(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
-
-// The current folder's full path; empty when it cannot be told.
-std::string CurrentFolder();
 
 }  // namespace runtime::platform

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Starting programs on POSIX: exec in place, and the PATH search a shell makes.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <string_view>
 
@@ -47,37 +45,6 @@ std::string FindProgram(const std::string& name) {
     if (IsExecutableFile(candidate)) return candidate;
   }
   return {};
-}
-
-int ReadFileStart(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st {};
-  int result = 0;
-  if (fstat(fd, &st) != 0) {
-    result = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    result = EINVAL;
-  } else {
-    bytes.resize(max_bytes);
-    size_t got = 0;
-    while (got < max_bytes) {
-      const ssize_t n = read(fd, bytes.data() + got, max_bytes - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) result = errno;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-  }
-  close(fd);
-  return result;
-}
-
-std::string CurrentFolder() {
-  char here[PATH_MAX];
-  return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string();
 }
 
 }  // namespace runtime::platform

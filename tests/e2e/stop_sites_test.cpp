@@ -29,7 +29,12 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
   const std::string good_cfg = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n";
   const std::string sheet =
       testing_support::SheetFile({16, 2, 0xFAFA, 0xFAFA, 16, 2, 0xFBFB, 0xFBFB});
-  const std::string dos_program("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16);
+  // A Windows program (MZ, its PE header named at 3Ch): not one this system runs. (A DOS one
+  // would go to an emulator.)
+  std::string windows_program(0x44, '\0');
+  windows_program.replace(0, 2, "MZ");
+  windows_program[0x3C] = 0x40;
+  windows_program.replace(0x40, 2, "PE");
   const Case cases[] = {
       {"no vq.cfg", nullptr, -1, true, nullptr,
        "File not found in module RUNVQ    at address 5847:000F"},
@@ -48,7 +53,7 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
       {"no Pal1.Pal", "good", -1, false, nullptr,
        "File not found in module ZUBPAL   at address ED2B:0002"},
       {"no vq.EXE", "good", -1, true, "", "File not found in module RUNVQ    at address 81C1:0003"},
-      {"a DOS vq.EXE", "good", -1, true, "dos",
+      {"a Windows vq.EXE", "good", -1, true, "windows",
        "Bad file mode in module RUNVQ    at address 81C1:0002"},
   };
   const std::string built = std::string(RUNVQ_BIN_DIR) + "/runvq-record";
@@ -71,7 +76,7 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
       }
       if (c.palette) WriteFile(dir.path() / "Pal1.Pal", std::string(768, '\x10'));
       if (c.game != nullptr && *c.game != '\0') {
-        WriteFile(dir.path() / "vq.EXE", dos_program);
+        WriteFile(dir.path() / "vq.EXE", windows_program);
         chmod((dir.path() / "vq.EXE").c_str(), 0755);
       }
       const Outcome run =

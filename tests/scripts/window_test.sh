@@ -420,4 +420,43 @@ wait_for_text "damaged logo.gfx, closed"
 "$close_window" "$window" || fail "could not ask the stop's window to close"
 ends_with_stop "the stop's window closed"
 
+step "run 8: New player closes the window, then the game runner from window.cfg starts"
+cp "$work/recorded/logo.gfx" "$game/logo.gfx"
+printf 'MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0' >"$game/vq.EXE"
+# The runner looks for runvq's window as it starts, in the program's place.
+cat >"$work/runner" <<EOF
+#!/bin/sh
+if xdotool search --onlyvisible --name '^runvq\$' >/dev/null 2>&1; then w=open; else w=closed; fi
+printf '%s\\n' "\$w" "\$PWD" "\$@" >"$work/runner.txt"
+exit 5
+EOF
+chmod +x "$work/runner"
+mkdir -p "$(dirname "$window_cfg")"
+printf "game_runner = '%s' {exe}\n" "$work/runner" >"$window_cfg"
+start_runvq
+sleep 0.5
+xdotool key Return
+wait_for_end 100 "New player: runvq is still running"
+[ "$end_status" -eq 5 ] || fail "New player: exit status $end_status, not the runner's 5"
+printf 'closed\n%s\n%s/vq.EXE\n' "$game_dir" "$game_dir" | cmp -s - "$work/runner.txt" ||
+  fail "New player: the runner saw $(tr '\n' ' ' <"$work/runner.txt" 2>/dev/null)"
+[ -s "$work/out.txt" ] && fail "New player: runvq wrote to stdout"
+[ -s "$work/err.txt" ] && fail "New player: runvq wrote to stderr: $(cat "$work/err.txt")"
+
+step "run 9: a Russian layout: the Y key's Cyrillic letter answers the Quit question"
+command -v setxkbmap >/dev/null || fail "setxkbmap is not installed (scripts/setup.sh installs it)"
+# The user switches to it while runvq runs, as a desktop with two layouts does.
+start_runvq
+sleep 0.5
+setxkbmap -layout ru || fail "setxkbmap could not set the Russian layout"
+sleep 0.3
+# The Y key types a Cyrillic letter in this layout: the program gets the US key there, y.
+xdotool key --delay 60 Escape
+sleep 1
+xdotool key Cyrillic_en
+expect_normal_end "quit with the Russian layout"
+setxkbmap -layout us
+grep -qF "game_runner = '$work/runner' {exe}" "$window_cfg" ||
+  fail "saving window.cfg lost its game_runner line"
+
 step "passed"

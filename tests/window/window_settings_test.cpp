@@ -119,8 +119,10 @@ TEST(WindowOptions, CommandLines) {
 // same way; a new row without a value here fails, so that it is tried too.
 TEST(WindowSettingRows, EachSettingIsSpelledAlikeInTheFileOnTheCommandLineAndInHelp) {
   const std::map<std::string, std::string> sample = {
-      {"fullscreen", "yes"}, {"size", "1000x750"}, {"position", "-5,7"}, {"scale", "integer"},
-      {"aspect", "1:1"},     {"display", "1"},     {"vsync", "on"},
+      {"fullscreen", "yes"}, {"size", "1000x750"},
+      {"position", "-5,7"},  {"scale", "integer"},
+      {"aspect", "1:1"},     {"display", "1"},
+      {"vsync", "on"},       {"game_runner", "dosbox -c \"mount c '{dir}'\" -c vq.exe"},
   };
   const std::string help = window::OptionsHelp() + window::UsageText();
   for (const window::SettingRow& row : window::SettingRows()) {
