@@ -45,7 +45,7 @@ start_runvq() {  # $@: runvq's options
   (cd "$game" && exec env ${render_driver:+"SDL_RENDER_DRIVER=$render_driver"} "$runvq" "$@") \
     >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 20 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  window=$(timeout 20 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^runvq$' | head -n 1) ||
     fail "no window named runvq appeared"
 }
 

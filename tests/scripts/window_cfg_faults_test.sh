@@ -186,7 +186,7 @@ for standin in "a FIFO" "a link to /dev/zero" "a folder"; do
   rm -f "$game"/runvq-*.png
   (cd "$game" && exec "$runvq") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^runvq$' | head -n 1) ||
     fail "$case_name: no window appeared"
   sleep 0.5
   xdotool key --window "$window" F12

@@ -109,7 +109,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 start_runvq() {  # $@: runvq's options
   (cd "$game" && exec "${runvq_env[@]}" "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^runvq$' | head -n 1) ||
     fail "no window named runvq appeared"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
