@@ -45,6 +45,11 @@ void WriteText(const char* text) {
 // frame it cannot read) ends the program by the first signal instead of reporting again.
 volatile sig_atomic_t g_reporting = 0;
 
+void WriteReportLine() {
+  WriteText(g_name);
+  WriteText(": please report this crash, with the lines above, on the project's issue tracker\n");
+}
+
 void DieBy(int number) {
   // Default action, unblocked, raised again. A fault that is not a sent signal would also recur
   // on return.
@@ -60,7 +65,11 @@ void DieBy(int number) {
 }
 
 void OnFatalSignal(int number) {
-  if (g_reporting != 0) DieBy(g_reporting);
+  if (g_reporting != 0) {
+    WriteText("(the backtrace could not be read)\n");
+    WriteReportLine();
+    DieBy(g_reporting);
+  }
   g_reporting = number;
   const char* text = "a fatal signal";
   for (const FatalSignal& s : kFatalSignals) {
@@ -73,8 +82,7 @@ void OnFatalSignal(int number) {
   void* frames[64];
   const int count = backtrace(frames, 64);
   backtrace_symbols_fd(frames, count, STDERR_FILENO);
-  WriteText(g_name);
-  WriteText(": please report this crash, with the lines above, on the project's issue tracker\n");
+  WriteReportLine();
   DieBy(number);
 }
 

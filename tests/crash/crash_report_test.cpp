@@ -62,6 +62,16 @@ bool CrashReportInstalled(pid_t pid) {
   return false;
 }
 
+// Whether the main thread is blocked where the program spends its life: the window program and
+// the recorder in their sleep until the next retrace, a tool in a write to its full pipe. A signal
+// that lands in start-up instead (a library being loaded) finds no frames the unwinder can read.
+bool BlockedInItsWait(pid_t pid) {
+  std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  if (!(call >> number)) return false;  // "running", or gone
+  return number == SYS_clock_nanosleep || number == SYS_write;
+}
+
 struct Crash {
   bool started = false;
   int signal = 0;  // the signal that ended the program; 0 if it exited
@@ -106,7 +116,7 @@ Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number
   for (;;) {
     int waiting = 0;
     const bool full = ioctl(out_pipe[0], FIONREAD, &waiting) == 0 && waiting >= pipe_bytes;
-    if (CrashReportInstalled(pid) && (!program.writes_output || full)) {
+    if (CrashReportInstalled(pid) && (!program.writes_output || full) && BlockedInItsWait(pid)) {
       crash.started = true;
       break;
     }
