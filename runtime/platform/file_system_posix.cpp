@@ -74,19 +74,6 @@ int WriteLoop(int fd, std::span<const uint8_t> bytes, int64_t offset, bool posit
 
 }  // namespace
 
-OsFile::~OsFile() {
-  Close();
-}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
 int OsFile::Close() {
   if (handle_ == -1) return 0;
   const int fd = static_cast<int>(handle_);

@@ -75,19 +75,6 @@ DWORD Attributes(const std::string& path) {
 
 }  // namespace
 
-OsFile::~OsFile() {
-  Close();
-}
-
-OsFile& OsFile::operator=(OsFile&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = -1;
-  }
-  return *this;
-}
-
 int OsFile::Close() {
   if (handle_ == -1) return 0;
   const HANDLE handle = reinterpret_cast<HANDLE>(handle_);
