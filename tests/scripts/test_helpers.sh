@@ -73,3 +73,21 @@ end_desktop() {
   if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
+
+# Prints the id of the visible window of the runvq started (app_pid, not one still closing) once
+# there is one, within 10 s; fails when runvq ends first or none appears. $@: more xdotool search
+# options, such as --screen 1. A search that fails on its own (the server busy) is tried again.
+wait_for_window() {
+  local _ found
+  for _ in $(seq 100); do
+    found=$(xdotool search --all --onlyvisible --pid "$app_pid" "$@" --name '^runvq$' 2>/dev/null |
+      head -n 1) || true
+    if [ -n "$found" ]; then
+      echo "$found"
+      return 0
+    fi
+    kill -0 "$app_pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}

@@ -67,7 +67,7 @@ resized_run() {
       ;;
   esac
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  window=$(wait_for_window) ||
     fail "$case_name: no window appeared"
   xdotool windowsize --sync "$window" 1000 750 2>/dev/null || xdotool windowsize "$window" 1000 750
   sleep 0.5
@@ -186,7 +186,7 @@ for standin in "a FIFO" "a link to /dev/zero" "a folder"; do
   rm -f "$game"/runvq-*.png
   (cd "$game" && exec "$runvq") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^runvq$' | head -n 1) ||
+  window=$(wait_for_window) ||
     fail "$case_name: no window appeared"
   sleep 0.5
   xdotool key --window "$window" F12

@@ -53,8 +53,8 @@ start_runvq() {  # $1: the screen it should appear on, then runvq's options
   shift
   (cd "$game" && exec "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$app_pid" --screen "$screen" --name '^runvq$' |
-    head -n 1) || fail "no window named runvq appeared on screen $screen ($*)"
+  window=$(wait_for_window --screen "$screen") ||
+    fail "no window named runvq appeared on screen $screen ($*)"
   eval "$(xdotool getwindowgeometry --shell "$window")"
 }
 
