@@ -24,10 +24,12 @@ endfunction()
 function(runvq_add_windows_script_tests)
   set(RUNVQ_NATIVE_BIN ${CMAKE_SOURCE_DIR}/build/release/bin
       CACHE PATH "The native build's programs, for the Windows build's fidelity tests")
+  # A Windows game for "New  player" to hand over to.
+  add_executable(windows_fake_game scripts/windows_fake_game.cpp)
   add_test(NAME windows_fidelity_test
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_fidelity_test.sh
                    ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR}
-                   ${CMAKE_BINARY_DIR}/wine)
+                   ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_fake_game>)
   set_tests_properties(windows_fidelity_test PROPERTIES TIMEOUT 600)
   add_test(NAME windows_window_test
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh

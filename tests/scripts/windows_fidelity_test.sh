@@ -3,12 +3,15 @@
 # The Windows recorder under wine against the native one: for each key script, the same exit
 # status, console lines, messages, dumps and saved vq.cfg bytes; saves that the system refuses
 # say the same; and a files' folder named in Cyrillic and Japanese works.
-#   windows_fidelity_test.sh NATIVE_BIN WINDOWS_BIN RUN_DIR WINEPREFIX
+# Then the hand-over, which Windows does its own way: a Windows vq.EXE is started, waited for, and
+# its exit status is the menu's.
+#   windows_fidelity_test.sh NATIVE_BIN WINDOWS_BIN RUN_DIR WINEPREFIX FAKE_GAME.exe
 set -euo pipefail
 native=$1/runvq-record
 windows=$2/runvq-record.exe
 run_dir=$3
 prefix=$4
+fake_game=$5
 wine_run=$(dirname "$0")/../../scripts/wine_run.sh
 test_name=windows_fidelity_test
 work=$(mktemp -d)
@@ -79,4 +82,16 @@ cmp -s "$folder/vq.cfg" "$work/options-save/native/vq.cfg" ||
   fail "the save in the Cyrillic and Japanese folder differs from the native one"
 [ "$(ls "$work/кадры" | wc -l)" -eq 120 ] || fail "the frames in a Cyrillic folder are not all there"
 echo "$test_name: a folder named in Cyrillic and Japanese: saved and dumped as natively"
+# "New  player" with a Windows game as vq.EXE.
+folder=$work/handover
+mkdir -p "$folder"
+cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$folder"/
+cp "$fake_game" "$folder/vq.EXE"
+status=0
+(cd "$folder" && "$wine_run" "$prefix" "$windows" --frames 100 --key 3:enter >out.txt 2>err.txt) ||
+  status=$?
+[ "$status" -eq 7 ] || fail "after the hand-over the status is $status, not the game's 7"
+grep -q "^the game ran with 0 argument(s)" "$folder/out.txt" ||
+  fail "the game's output did not reach the menu's standard output: $(cat "$folder/out.txt")"
+echo "$test_name: the hand-over started the Windows game, waited, and ended with its status"
 echo "$test_name: PASS"
