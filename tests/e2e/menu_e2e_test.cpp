@@ -268,14 +268,9 @@ TEST_F(MenuEndToEnd, NewPlayerWithoutARunnableGameIsAnErrorStop) {
     const char* stop;
     const char* note;
   };
-  // An MZ header whose offset at 3Ch leads to a PE header.
-  std::string windows_program(0x44, '\0');
-  windows_program.replace(0, 2, "MZ");
-  windows_program[0x3C] = 0x40;
-  windows_program.replace(0x40, 2, "PE");
   const Case cases[] = {
       {std::nullopt, "File not found", "no such file"},
-      {windows_program, "Bad file mode",
+      {testing_support::WindowsProgram(), "Bad file mode",
        "the game cannot run on this system (not a program for it)"},
   };
   const std::string folder = std::filesystem::canonical(dir_.path()).string();

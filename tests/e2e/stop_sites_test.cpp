@@ -29,12 +29,6 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
   const std::string good_cfg = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n";
   const std::string sheet =
       testing_support::SheetFile({16, 2, 0xFAFA, 0xFAFA, 16, 2, 0xFBFB, 0xFBFB});
-  // A Windows program (MZ, its PE header named at 3Ch): not one this system runs. (A DOS one
-  // would go to an emulator.)
-  std::string windows_program(0x44, '\0');
-  windows_program.replace(0, 2, "MZ");
-  windows_program[0x3C] = 0x40;
-  windows_program.replace(0x40, 2, "PE");
   const Case cases[] = {
       {"no vq.cfg", nullptr, -1, true, nullptr,
        "File not found in module RUNVQ    at address 5847:000F"},
@@ -76,7 +70,7 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
       }
       if (c.palette) WriteFile(dir.path() / "Pal1.Pal", std::string(768, '\x10'));
       if (c.game != nullptr && *c.game != '\0') {
-        WriteFile(dir.path() / "vq.EXE", windows_program);
+        WriteFile(dir.path() / "vq.EXE", testing_support::WindowsProgram());
         chmod((dir.path() / "vq.EXE").c_str(), 0755);
       }
       const Outcome run =

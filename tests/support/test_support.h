@@ -70,6 +70,16 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The start of a Windows program: MZ, and at 3Ch the offset of its PE header. Not a program this
+// system runs, and not a DOS one (which would go to a DOS PC emulator).
+inline std::string WindowsProgram() {
+  std::string bytes(0x44, '\0');
+  bytes.replace(0, 2, "MZ");
+  bytes[0x3C] = 0x40;
+  bytes.replace(0x40, 2, "PE");
+  return bytes;
+}
+
 // Runs f; returns the error stop it raised, or nothing when it returned normally.
 template <class F>
 std::optional<runtime::ErrorStopped> CatchErrorStop(F&& f) {
