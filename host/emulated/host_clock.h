@@ -7,6 +7,8 @@
 
 namespace emu {
 
+// The system's monotonic clock, in nanoseconds from a moment of its own.
+int64_t MonotonicNs();
 // Once per thread that paces, before its first sleep: the finest timer the system has.
 void PrepareExactSleeps();
 // Until MonotonicNs() reaches deadline_ns; false when a stop signal cut the sleep short.

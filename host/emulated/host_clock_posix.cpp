@@ -7,7 +7,6 @@
 #include <cerrno>
 
 #include "host/emulated/host_clock.h"
-#include "host/emulated/retrace_timing.h"
 
 namespace emu {
 

@@ -6,7 +6,6 @@
 #include <timeapi.h>
 
 #include "host/emulated/host_clock.h"
-#include "host/emulated/retrace_timing.h"
 
 // Newer than the headers of Debian's mingw-w64: the value of the Windows 10 1803 SDK.
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "host/emulated/host_clock.h"
+
 namespace emu {
 
 // One refresh period is exactly 14,368,000,000 / 1,007 ns (about 14.268 ms).
@@ -50,7 +52,5 @@ class RealTime : public TimeSource {
  protected:
   int64_t origin_ns_;
 };
-
-int64_t MonotonicNs();
 
 }  // namespace emu
