@@ -20,10 +20,8 @@ xvfb_pid=""
 app_pid=""
 mounted=""
 cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
   if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
+  end_desktop
 }
 trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config

@@ -18,13 +18,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-screens-XXXXXX")
 xvfb_pid=""
 wm_pid=""
 app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
+trap end_desktop EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/config
 unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 window_cfg=$XDG_CONFIG_HOME/runvq/window.cfg
