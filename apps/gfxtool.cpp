@@ -20,6 +20,7 @@
 #include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
+#include "runtime/utf8_path.h"
 
 namespace {
 
@@ -335,7 +336,7 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
     return Fail(problem);
   }
   std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
+  std::filesystem::create_directories(runtime::PathFromUtf8(dir), ec);
   if (ec) return Fail("cannot create " + dir + ": " + ec.message());
   for (int16_t k = 1; k <= loaded.index.Last(); ++k) {
     const Sprite s = SpriteAt(loaded, k);
@@ -354,7 +355,7 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
     std::copy_n(s.record.begin() + 4, available, image.pixels.begin());
     char name[32];
     std::snprintf(name, sizeof name, "sprite%0*d.png", kNameDigits, k);
-    const std::string out = (std::filesystem::path(dir) / name).string();
+    const std::string out = runtime::Utf8FromPath(runtime::PathFromUtf8(dir) / name);
     std::vector<std::string> inputs = {path};
     if (!palette_path.empty()) inputs.push_back(palette_path);
     if (tools::CheckOutput(out, inputs, tools::kPngFile, problem) != tools::OutputCheck::Fine) {

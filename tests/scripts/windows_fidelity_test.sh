@@ -7,12 +7,14 @@
 # its exit status is the menu's.
 #   windows_fidelity_test.sh NATIVE_BIN WINDOWS_BIN RUN_DIR WINEPREFIX FAKE_GAME.exe
 set -euo pipefail
-native=$1/runvq-record
-windows=$2/runvq-record.exe
-run_dir=$3
-prefix=$4
-fake_game=$5
-wine_run=$(dirname "$0")/../../scripts/wine_run.sh
+native_bin=$(realpath "$1")
+windows_bin=$(realpath "$2")
+native=$native_bin/runvq-record
+windows=$windows_bin/runvq-record.exe
+run_dir=$(realpath "$3")
+prefix=$(realpath -m "$4")
+fake_game=$(realpath "$5")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
 test_name=windows_fidelity_test
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work"; rm -rf "$work"' EXIT
@@ -82,6 +84,15 @@ cmp -s "$folder/vq.cfg" "$work/options-save/native/vq.cfg" ||
   fail "the save in the Cyrillic and Japanese folder differs from the native one"
 [ "$(ls "$work/кадры" | wc -l)" -eq 120 ] || fail "the frames in a Cyrillic folder are not all there"
 echo "$test_name: a folder named in Cyrillic and Japanese: saved and dumped as natively"
+# The sprite sheet tool: the bundled sheet unpacked into a Cyrillic folder gives the native PNGs.
+mkdir -p "$work/tool"
+(cd "$work/tool" && "$native_bin/gfxtool" unpack "$run_dir/logo.gfx" native --palette "$run_dir/Pal1.Pal" &&
+  "$wine_run" "$prefix" "$windows_bin/gfxtool.exe" unpack "$run_dir/logo.gfx" "спрайты" \
+    --palette "$run_dir/Pal1.Pal") >"$work/out.txt" 2>"$work/err.txt" || fail "gfxtool unpack failed"
+diff -r "$work/tool/native" "$work/tool/спрайты" >/dev/null ||
+  fail "gfxtool.exe's PNGs differ from the native gfxtool's"
+echo "$test_name: gfxtool.exe unpacks the sheet into a Cyrillic folder as the native gfxtool does"
+
 # "New  player" with a Windows game as vq.EXE.
 folder=$work/handover
 mkdir -p "$folder"
