@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Standard descriptors, SIGPIPE and the stop signals, set up once at the start of each program.
+// Standard descriptors, SIGPIPE, SIGXFSZ and the stop signals, set up once at the start of each
+// program.
 #include "runtime/process_setup.h"
 
 #include <fcntl.h>
@@ -19,6 +20,10 @@ void OnStopSignal(int) {
 
 struct sigaction g_inherited_pipe {};
 bool g_pipe_saved = false;
+// A file size limit reaches standard output and error too when they are files: the write then
+// fails (and is dropped, as on a closed pipe) instead of killing the program mid-line.
+struct sigaction g_inherited_file_size {};
+bool g_file_size_saved = false;
 
 }  // namespace
 
@@ -36,6 +41,7 @@ void PrepareStandardStreams() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   g_pipe_saved = sigaction(SIGPIPE, &ignore, &g_inherited_pipe) == 0;
+  g_file_size_saved = sigaction(SIGXFSZ, &ignore, &g_inherited_file_size) == 0;
 }
 
 void InstallStopSignals() {
@@ -53,6 +59,7 @@ bool StopSignalled() {
 void RestoreInheritedSignals() {
   // Caught signals go back to their default by themselves at the exec; an ignored one would not.
   if (g_pipe_saved) sigaction(SIGPIPE, &g_inherited_pipe, nullptr);
+  if (g_file_size_saved) sigaction(SIGXFSZ, &g_inherited_file_size, nullptr);
 }
 
 }  // namespace runtime

@@ -113,6 +113,39 @@ TEST(ClosedPipe, NeitherKillsNorChangesTheStatus) {
   }
 }
 
+// Standard output and error are files that a size limit set by the shell keeps empty: the
+// programs lose those lines, as on a closed pipe, but are never killed by SIGXFSZ.
+TEST(FullOutputFile, NeverKillsTheProgram) {
+  struct Case {
+    const char* name;
+    bool files;  // all start-up files; else the sheet is missing: "File not found"
+    std::string command;
+    const char* status;  // nullptr: any status a program chooses, so long as it was not killed
+  };
+  const std::vector<Case> cases = {
+      {"closing lines", true, std::string("\"$BIN/runvq-record\" --frames 200 ") + kQuitScript,
+       "0\n"},
+      {"error stop on stderr", false, "\"$BIN/runvq-record\"", "1\n"},
+      {"a tool's listing", true, "\"$BIN/paltool\" show Pal1.Pal", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    WriteStartUpFiles(dir.path());
+    if (!c.files) fs::remove(dir.path() / "logo.gfx");
+    const Outcome run = RunShell(
+        dir.path(), "(ulimit -f 0; exec " + c.command + " >out.txt 2>err.txt); echo $? >status");
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 0);
+    const std::string status = ReadFile(dir.path() / "status");
+    if (c.status != nullptr) {
+      EXPECT_EQ(status, c.status);
+    } else {
+      EXPECT_LT(std::atoi(status.c_str()), 128) << "killed: " << status;
+    }
+  }
+}
+
 // Waits until folder holds at least count entries; false after 30 s.
 bool WaitForEntries(const fs::path& folder, int count) {
   for (int tries = 0; tries < 1500; ++tries) {
@@ -320,7 +353,7 @@ TEST(StopSignalAtThePrompt, RestoresTheTerminal) {
 }
 
 // The program run in place by "New  player" gets the signal dispositions this one inherited:
-// the ignored SIGPIPE is the recorder's own business.
+// the ignored SIGPIPE and SIGXFSZ are the recorder's own business.
 TEST(RunInPlace, HandsOnTheInheritedSigpipe) {
   ScratchDir dir;
   WriteStartUpFiles(dir.path());
@@ -335,6 +368,7 @@ TEST(RunInPlace, HandsOnTheInheritedSigpipe) {
   ASSERT_FALSE(run.out.empty());
   const unsigned long long ignored = std::strtoull(run.out.c_str(), nullptr, 16);
   EXPECT_EQ(ignored & (1ull << (SIGPIPE - 1)), 0u) << run.out;
+  EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << run.out;
 }
 
 }  // namespace
