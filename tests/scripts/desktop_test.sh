@@ -16,13 +16,7 @@ run_dir=$2
 bin_dir=$(dirname "$runvq")
 pointer_state=$bin_dir/pointer_state
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-desktop-XXXXXX")
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-trap end_desktop EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
+begin_desktop_test desktop
 
 window_sanitizer_options
 

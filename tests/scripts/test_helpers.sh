@@ -52,6 +52,18 @@ start_xvfb() {
   export DISPLAY=":$(cat "$work/display")"
 }
 
+# The start of a test on a private X server: its scratch folder (work, named after $1), the ids
+# that end_desktop ends, and a home and config folder of its own, never the user's.
+begin_desktop_test() {
+  work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-$1-XXXXXX")
+  xvfb_pid=""
+  wm_pid=""
+  app_pid=""
+  trap end_desktop EXIT
+  export HOME=$work/home XDG_CONFIG_HOME=$work/config
+  unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
 # openbox on that server, as a desktop has a window manager; sets wm_pid once it has taken over.
 start_openbox() {
   openbox >"$work/openbox.txt" 2>&1 &

@@ -14,13 +14,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_helpers.sh"
 runvq=$(realpath "$1")
 run_dir=$2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-screens-XXXXXX")
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-trap end_desktop EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
+begin_desktop_test screens
 window_cfg=$XDG_CONFIG_HOME/runvq/window.cfg
 
 window_sanitizer_options
