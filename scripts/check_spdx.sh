@@ -5,6 +5,9 @@
 # has no comments) and the licence text itself are exempt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The list first, so that a missing git fails the check instead of checking nothing.
+tracked=$(git ls-files)
+[ -n "$tracked" ] || { echo "check_spdx: git lists no files" >&2; exit 1; }
 missing=0
 while IFS= read -r f; do
   case "$f" in
@@ -14,6 +17,6 @@ while IFS= read -r f; do
     echo "check_spdx: no licence line in $f" >&2
     missing=1
   fi
-done < <(git ls-files)
+done <<<"$tracked"
 [ "$missing" -eq 0 ] && echo "check_spdx: every source carries its licence line"
 exit "$missing"

@@ -12,6 +12,8 @@ run_packages=(
 )
 test_packages=(
   clang libclang-rt-14-dev clang-format python3 time
+  # The checks of the tree (licence lines, formatting, include cycles) list it with git.
+  git
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxfixes-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
