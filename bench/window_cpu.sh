@@ -30,7 +30,7 @@ trap cleanup EXIT
 cp "$build"/run/logo.gfx "$build"/run/Pal1.Pal "$build"/run/vq.cfg "$work/" ||
   { echo "window_cpu: build the bundled files first (the run folder)" >&2; exit 1; }
 
-Xvfb -displayfd 3 -screen 0 2944x2240x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 2944x2240x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"

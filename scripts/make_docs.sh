@@ -29,7 +29,7 @@ if [ -x "$build/bin/runvq" ] && command -v Xvfb xdotool import >/dev/null; then
   mkdir "$work/stop"
   cp "$work/Pal1.Pal" "$work/vq.cfg" "$work/stop/"
   printf '\xfd\0\0' >"$work/stop/logo.gfx"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"

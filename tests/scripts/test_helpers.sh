@@ -7,9 +7,17 @@
 fail() {
   local f
   echo "$test_name: FAIL: $*" >&2
-  for f in "$work"/out.txt "$work"/err.txt; do
+  for f in "$work"/out.txt "$work"/err.txt "$work"/xvfb.txt; do
     [ -s "$f" ] && { echo "--- $(basename "$f"):" >&2; cat "$f" >&2; }
   done
+  # Whether the private X server was still there, for a window that never came.
+  if [ -n "${xvfb_pid:-}" ]; then
+    if kill -0 "$xvfb_pid" 2>/dev/null; then
+      echo "--- the X server ${DISPLAY:-} (pid $xvfb_pid) is running" >&2
+    else
+      echo "--- the X server ${DISPLAY:-} (pid $xvfb_pid) has ended" >&2
+    fi
+  fi
   exit 1
 }
 
@@ -38,10 +46,12 @@ window_sanitizer_options() {
   fi
 }
 
-# Starts a private X server with these screen options; sets xvfb_pid and DISPLAY.
+# Starts a private X server with these screen options; sets xvfb_pid and DISPLAY. -noreset: by
+# default the server resets when its last client leaves, and a runvq that connects during the
+# reset finds no display ("x11 not available"); a desktop's server never does that.
 start_xvfb() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 "$@" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.txt" &
+  Xvfb -displayfd 3 "$@" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.txt" &
   xvfb_pid=$!
   local _
   for _ in $(seq 100); do
