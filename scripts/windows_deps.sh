@@ -57,8 +57,8 @@ apt_uris() {
   cat /etc/apt/sources.list /etc/apt/sources.list.d/*.sources /etc/apt/sources.list.d/*.list \
     2>/dev/null | grep -E '^ *(URIs:|deb )' | grep -oE 'https?://[^ ]+' || true
 }
-mirror=$(apt_uris | grep -E '/debian/?$' | head -n1)
-security=$(apt_uris | grep -E '/debian-security/?$' | head -n1)
+mirror=$(apt_uris | grep -E '/debian/?$' | head -n1 || true)
+security=$(apt_uris | grep -E '/debian-security/?$' | head -n1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 security=${security:-http://deb.debian.org/debian-security}
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
