@@ -74,6 +74,17 @@ begin_desktop_test() {
   unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# True once F12's two screenshots (the window's picture and the 320 x 200 one) are in folder $1,
+# within 5 s, and no more than the two.
+screenshot_pair_in() {
+  local _
+  for _ in $(seq 50); do
+    [ "$(find "$1" -name 'runvq-*.png' | wc -l)" -ge 2 ] && break
+    sleep 0.1
+  done
+  [ "$(find "$1" -name 'runvq-*.png' | wc -l)" -eq 2 ]
+}
+
 # openbox on that server, as a desktop has a window manager; sets wm_pid once it has taken over.
 start_openbox() {
   openbox >"$work/openbox.txt" 2>&1 &

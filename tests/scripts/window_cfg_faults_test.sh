@@ -188,11 +188,7 @@ for standin in "a FIFO" "a link to /dev/zero" "a folder"; do
     fail "$case_name: no window appeared"
   sleep 0.5
   xdotool key --window "$window" F12
-  for _ in $(seq 50); do
-    [ "$(find "$game" -name 'runvq-*.png' | wc -l)" -ge 2 ] && break
-    sleep 0.1
-  done
-  [ "$(find "$game" -name 'runvq-*.png' | wc -l)" -eq 2 ] ||
+  screenshot_pair_in "$game" ||
     fail "$case_name: F12 wrote no screenshot into the files' folder"
   kill -TERM "$app_pid"
   wait_for_end 100 "$case_name: runvq is still running after SIGTERM"

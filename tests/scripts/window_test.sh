@@ -284,11 +284,7 @@ geometry
   fail "the second run opened at ${WIDTH}x${HEIGHT}+${X}+${Y}, not where the first one ended"
 sleep 0.5
 xdotool key F12
-for _ in $(seq 30); do
-  [ "$(find "$game" -name 'runvq-*.png' | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(find "$game" -name 'runvq-*.png' | wc -l)" -eq 2 ] ||
+screenshot_pair_in "$game" ||
   fail "without a pictures folder F12 wrote nothing into the files' folder"
 wm_state_requests() { grep -c '(_NET_WM_STATE)' "$work/xev.txt" || true; }
 xdotool key alt+Return
