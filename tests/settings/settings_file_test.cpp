@@ -1,19 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// vq.cfg: the bytes written, the reader's item rules, and every way reading or writing can fail.
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// vq.cfg: the bytes written, the reader's item rules, and the ways reading or writing fails on
+// every system.
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "frontend/program.h"
 #include "frontend/settings_file.h"
-#include "frontend/state.h"
+#include "tests/settings/settings_fixture.h"
+#include "tests/support/held_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -21,36 +16,18 @@ namespace {
 namespace fs = std::filesystem;
 using runtime::Module;
 using runtime::RunError;
+using settings_test::Entries;
+using settings_test::kOld;
+using settings_test::kOldBytes;
+using settings_test::SettingsFile;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-// The Options screen's defaults; an old file holding them, for the failure cases.
-constexpr frontend::SettingsRecord kOld = {100, 60, 50, 2400, 960};
-const std::string kOldBytes =
-    " 100 \r\n"
-    " 60 \r\n"
-    " 50 \r\n"
-    " 2400 \r\n"
-    " 960 \r\n";
 
 std::string Show(const frontend::SettingsRecord& s) {
   return std::to_string(s.stars) + "," + std::to_string(s.explosions) + "," +
          std::to_string(s.particles) + "," + std::to_string(s.speedDelay) + "," +
          std::to_string(s.menuStars);
 }
-
-std::set<std::string> Entries(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
-
-class SettingsFile : public ::testing::Test {
- protected:
-  void SetUp() override { frontend::ResetToProgramStart(); }
-  void TearDown() override { frontend::ResetToProgramStart(); }
-  testing_support::ScratchDir dir_;
-};
 
 TEST_F(SettingsFile, WritesFiveLinesOfSignDigitsSpaceCrLf) {
   struct Case {
@@ -158,11 +135,13 @@ TEST_F(SettingsFile, MissingFileIsNotFoundAndNothingIsCreated) {
 
 TEST_F(SettingsFile, LongerOldFileIsReplacedByExactlyFiveLines) {
   WriteFile("vq.cfg", " 1 \r\n 2 \r\n 3 \r\n 4 \r\n 5 \r\n 6 \r\n 7 \r\n");
+  // What the system makes of 0640: itself on POSIX, a file that may be written on Windows.
   fs::permissions("vq.cfg", fs::perms(0640));
+  const fs::perms mode = fs::status("vq.cfg").permissions();
   frontend::state.Settings = {20, 12, 10, 0, 240};
   frontend::WriteSettings();
   EXPECT_EQ(ReadFile("vq.cfg"), " 20 \r\n 12 \r\n 10 \r\n 0 \r\n 240 \r\n");
-  EXPECT_EQ(fs::status("vq.cfg").permissions(), fs::perms(0640));
+  EXPECT_EQ(fs::status("vq.cfg").permissions(), mode);
   EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
 }
 
@@ -173,112 +152,32 @@ TEST_F(SettingsFile, WritingCreatesAMissingFile) {
   EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
 }
 
-TEST_F(SettingsFile, FolderGoneIsPathNotFound) {
-  fs::create_directory("gone");
-  fs::current_path("gone");
-  fs::remove(dir_.path() / "gone");
-  frontend::state.Settings = kOld;
-  EXPECT_ERROR_STOP(frontend::WriteSettings(), RunError::PathNotFound, Module::RUNVQ);
-  EXPECT_ERROR_STOP(frontend::ReadSettings(), RunError::PathNotFound, Module::RUNVQ);
-  fs::current_path(dir_.path());
-  EXPECT_TRUE(Entries(dir_.path()).empty());
+// A file with no write permission at all (the read-only attribute on Windows) binds even a
+// process that permissions do not: the save is refused and the old file stays.
+TEST_F(SettingsFile, ReadOnlyFileIsRefusedAndKept) {
+  WriteFile("vq.cfg", kOldBytes);
+  fs::permissions("vq.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  frontend::state.Settings = {20, 12, 10, 0, 240};
+  EXPECT_ERROR_STOP(frontend::WriteSettings(), RunError::PermissionDenied, Module::RUNVQ);
+  fs::permissions("vq.cfg", fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
+  EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
 }
 
-// Real failures need a process of their own: a file size limit, or a user that permissions bind
-// (root writes through them).
-constexpr int kReturned = 200;
-constexpr int kSetupFailed = 201;
-constexpr uid_t kNobody = 65534;
-
-struct ChildOutcome {
-  bool setup_failed = false;
-  bool stopped = false;
-  RunError error = RunError::FileNotFound;
-};
-
-template <class Setup>
-ChildOutcome WriteSettingsInChild(Setup setup) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    int code = kReturned;
-    if (!setup()) _exit(kSetupFailed);
-    try {
-      frontend::WriteSettings();
-    } catch (const runtime::ErrorStopped& stop) {
-      code = static_cast<int>(stop.error);
-    }
-    _exit(code);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ChildOutcome outcome;
-  if (!WIFEXITED(status)) {
-    ADD_FAILURE() << "child did not exit, status " << status;
-    return outcome;
-  }
-  int code = WEXITSTATUS(status);
-  outcome.setup_failed = code == kSetupFailed;
-  outcome.stopped = code != kReturned && code != kSetupFailed;
-  if (outcome.stopped) outcome.error = static_cast<RunError>(code);
-  return outcome;
-}
-
-// SIGXFSZ left at its default action, as a shell's limit leaves it: the save must not die of it.
-bool LimitFileSize(rlim_t bytes) {
-  signal(SIGXFSZ, SIG_DFL);
-  rlimit limit{bytes, bytes};
-  return setrlimit(RLIMIT_FSIZE, &limit) == 0;
-}
-
-bool BecomeUnprivileged() {
-  if (geteuid() != 0) return true;
-  return setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() == kNobody;
-}
-
-TEST_F(SettingsFile, FileSizeLimitIsDiskFullAndKeepsTheOldFile) {
-  // 0: the first line fails; 10: the second line is cut short, then refused.
-  for (rlim_t limit : {rlim_t{0}, rlim_t{10}}) {
-    SCOPED_TRACE(limit);
-    WriteFile("vq.cfg", kOldBytes);
+// A file another program holds open without sharing may be neither read nor replaced now.
+TEST_F(SettingsFile, FileHeldOpenIsRefusedAndKept) {
+  WriteFile("vq.cfg", kOldBytes);
+  {
+    testing_support::HeldFile held("vq.cfg");
+    if (!held.WhyNot().empty()) GTEST_SKIP() << held.WhyNot();
     frontend::state.Settings = {20, 12, 10, 0, 240};
-    ChildOutcome outcome = WriteSettingsInChild([&] { return LimitFileSize(limit); });
-    ASSERT_FALSE(outcome.setup_failed);
-    ASSERT_TRUE(outcome.stopped);
-    EXPECT_EQ(runtime::ErrorText(outcome.error), runtime::ErrorText(RunError::DiskFull));
-    EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-    EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+    EXPECT_ERROR_STOP(frontend::WriteSettings(), RunError::PermissionDenied, Module::RUNVQ);
+    runtime::AbandonAllFiles();
+    EXPECT_ERROR_STOP(frontend::ReadSettings(), RunError::PermissionDenied, Module::RUNVQ);
+    runtime::AbandonAllFiles();
   }
-}
-
-TEST_F(SettingsFile, ReadOnlyFileOrFolderIsRefusedAndKeepsTheOldFile) {
-  struct Case {
-    const char* why;
-    fs::perms file;
-    fs::perms folder;
-  };
-  const Case cases[] = {
-      {"read-only file", fs::perms(0444), fs::perms(0755)},
-      {"read-only folder", fs::perms(0644), fs::perms(0555)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    WriteFile("vq.cfg", kOldBytes);
-    if (geteuid() == 0) {
-      ASSERT_EQ(chown(dir_.path().c_str(), kNobody, kNobody), 0);
-      ASSERT_EQ(chown("vq.cfg", kNobody, kNobody), 0);
-    }
-    fs::permissions("vq.cfg", c.file);
-    fs::permissions(dir_.path(), c.folder);
-    frontend::state.Settings = {20, 12, 10, 0, 240};
-    ChildOutcome outcome = WriteSettingsInChild(BecomeUnprivileged);
-    fs::permissions(dir_.path(), fs::perms(0755));
-    fs::permissions("vq.cfg", fs::perms(0644));
-    if (outcome.setup_failed) GTEST_SKIP() << "cannot drop root privileges here";
-    ASSERT_TRUE(outcome.stopped);
-    EXPECT_EQ(runtime::ErrorText(outcome.error), runtime::ErrorText(RunError::PermissionDenied));
-    EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-    EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
-  }
+  EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
+  EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
 }
 
 }  // namespace
