@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // runvq's command line, window.cfg's lines, what a run remembers, and the pictures folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
+#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
+#include "tests/window/window_files.h"
 
 namespace {
 
@@ -24,24 +21,16 @@ using window::Scale;
 using window::Size;
 using window::WindowSettings;
 using Action = CommandLine::Action;
+using window_test::Listing;
+using window_test::Slurp;
+using window_test::Spit;
+using window_test::TempFolder;
+using window_test::With;
 
 CommandLine Parse(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"runvq"};
   for (const std::string& a : args) argv.push_back(a.c_str());
   return window::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
-}
-
-WindowSettings With(std::optional<bool> full, std::optional<Size> size,
-                    std::optional<Point> position = {}, std::optional<Scale> scale = {},
-                    std::optional<Aspect> aspect = {}, std::optional<bool> vsync = {}) {
-  WindowSettings s;
-  s.fullscreen = full;
-  s.size = size;
-  s.position = position;
-  s.scale = scale;
-  s.aspect = aspect;
-  s.vsync = vsync;
-  return s;
 }
 
 TEST(WindowOptions, CommandLines) {
@@ -286,35 +275,6 @@ TEST(WindowConfig, ProblemsAreSafeToShowAndFew) {
   EXPECT_EQ(noise.problems.back(), "237 more damaged or unknown lines");
 }
 
-// A folder of the test's own, removed at the end.
-struct TempFolder {
-  TempFolder() {
-    char name[] = "/tmp/runvq-window-cfg-XXXXXX";
-    path = mkdtemp(name);
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
-  std::string path;
-};
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void Spit(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Listing(const std::string& folder) {
-  std::string names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names += entry.path().filename().string() + " ";
-  }
-  return names;
-}
-
 TEST(WindowConfig, SaveMakesTheFoldersAndWritesOnlyWhatChanged) {
   TempFolder temp;
   const std::string folder = temp.path + "/config/runvq";
@@ -333,12 +293,12 @@ TEST(WindowConfig, SaveMakesTheFoldersAndWritesOnlyWhatChanged) {
   // The user's lines stay; a run that changes nothing writes nothing (the same file, untouched).
   Spit(path, Slurp(path) + "# my note\nbogus = 1\n");
   const window::ParsedConfig edited = window::LoadWindowConfig(path);
-  struct stat before {};
-  ASSERT_EQ(stat(path.c_str(), &before), 0);
+  // Dated two days back: a write of any kind, in place or by a replacement, dates it now.
+  std::filesystem::last_write_time(path,
+                                   std::filesystem::last_write_time(path) - std::chrono::hours(48));
+  const auto dated = std::filesystem::last_write_time(path);
   ASSERT_EQ(window::SaveWindowConfig(path, edited, first), "");
-  struct stat after {};
-  ASSERT_EQ(stat(path.c_str(), &after), 0);
-  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(std::filesystem::last_write_time(path), dated);
   ASSERT_EQ(window::SaveWindowConfig(path, edited, With(true, Size{800, 600}, Point{40, 30})), "");
   const std::string saved = Slurp(path);
   EXPECT_NE(
@@ -348,51 +308,22 @@ TEST(WindowConfig, SaveMakesTheFoldersAndWritesOnlyWhatChanged) {
   EXPECT_EQ(Listing(folder), "window.cfg ");
 }
 
-// Saved through its link, which stays a link, and with its own permissions.
-TEST(WindowConfig, SaveKeepsALinkAndTheFilesMode) {
-  TempFolder temp;
-  const std::string real = temp.path + "/dotfiles-window.cfg";
-  const std::string path = temp.path + "/window.cfg";
-  Spit(real, "size = 800x600\n");
-  ASSERT_EQ(chmod(real.c_str(), 0600), 0);
-  ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
-  const window::ParsedConfig as_read = window::LoadWindowConfig(path);
-  ASSERT_EQ(window::SaveWindowConfig(path, as_read, With({}, Size{1000, 750})), "");
-  struct stat link {};
-  ASSERT_EQ(lstat(path.c_str(), &link), 0);
-  EXPECT_TRUE(S_ISLNK(link.st_mode));
-  EXPECT_EQ(Slurp(real), "size = 1000x750\n");
-  struct stat target {};
-  ASSERT_EQ(stat(real.c_str(), &target), 0);
-  EXPECT_EQ(target.st_mode & 07777, 0600u);
-}
-
-// A window.cfg that is there but cannot be read is said once and never replaced: a FIFO (read
-// without waiting for a writer), a link to /dev/zero, a folder, a file past 64 KiB.
+// A window.cfg that is there but cannot be read is said once and never replaced: a folder, a
+// file past 64 KiB.
 TEST(WindowConfig, AFileThatCannotBeReadIsNeverReplaced) {
   TempFolder temp;
-  const std::string fifo = temp.path + "/fifo.cfg";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const std::string zero = temp.path + "/zero.cfg";
-  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
   const std::string folder = temp.path + "/folder.cfg";
-  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
   const std::string big = temp.path + "/big.cfg";
   const std::string big_text = std::string(64 * 1024, '#') + "\nsize = 800x600\n";
   Spit(big, big_text);
-  for (const std::string& path : {fifo, zero, folder, big}) {
+  for (const std::string& path : {folder, big}) {
     const window::ParsedConfig as_read = window::LoadWindowConfig(path);
     EXPECT_FALSE(as_read.unreadable.empty()) << path;
     EXPECT_NE(as_read.unreadable.find("not remembered"), std::string::npos) << as_read.unreadable;
     EXPECT_EQ(window::SaveWindowConfig(path, as_read, With(true, Size{1000, 750})), "") << path;
   }
-  struct stat st {};
-  ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  ASSERT_EQ(lstat(zero.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
-  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(Slurp(big), big_text);
 }
 
