@@ -35,4 +35,12 @@ function(runvq_add_windows_script_tests)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh
                    ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine)
   set_tests_properties(windows_window_test PROPERTIES TIMEOUT 300)
+  # "New  player" with a DOS game: a stand-in emulator found on PATH or configured.
+  add_executable(windows_fake_emulator scripts/windows_fake_emulator.cpp)
+  target_link_options(windows_fake_emulator PRIVATE -municode)
+  add_test(NAME windows_handover_test
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_handover_test.sh
+                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine
+                   $<TARGET_FILE:windows_fake_emulator>)
+  set_tests_properties(windows_handover_test PROPERTIES TIMEOUT 300)
 endfunction()

@@ -3,6 +3,7 @@
 #include "host/emulated/game_runner.h"
 
 #include "runtime/command_words.h"
+#include "runtime/platform/programs.h"
 
 namespace emu {
 namespace {
@@ -12,10 +13,6 @@ namespace {
 // parser, which expands %...% and cannot quote a '"'.
 const std::vector<std::string> kDosboxArguments = {
     "-c", "mount c .", "-c", "c:", "-c", "vq.exe", "-c", "exit"};
-
-constexpr std::string_view kNoEmulator =
-    "no DOS PC emulator found: install one (on Debian: apt install dosbox) or set game_runner "
-    "(in window.cfg, or --game-runner CMD)";
 
 bool HasPlaceholder(std::string_view word) {
   return word.find("{dir}") != std::string_view::npos ||
@@ -56,7 +53,7 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
       runner.args.insert(runner.args.end(), kDosboxArguments.begin(), kDosboxArguments.end());
       return runner;
     }
-    runner.problem = kNoEmulator;
+    runner.problem = NoEmulatorAdvice();
     return runner;
   }
   runtime::CommandWords command = runtime::SplitCommandWords(configured);
@@ -74,7 +71,7 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
   }
   runner.path = find(runner.args[0]);
   if (runner.path.empty()) {
-    const bool searched = runner.args[0].find('/') == std::string::npos;
+    const bool searched = runtime::platform::SearchesPath(runner.args[0]);
     runner.problem = "the game runner '" + runner.args[0] +
                      "' cannot be started: " + (searched ? "not found on PATH" : "no such program");
     runner.args.clear();

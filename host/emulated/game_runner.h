@@ -33,6 +33,10 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
 // Why command cannot be a game runner (it has no word, or an unclosed quote); empty when it can.
 std::string GameRunnerProblem(std::string_view command);
 
+// What to tell a user who has no emulator: how one is installed on this system, and where the
+// setting is.
+std::string_view NoEmulatorAdvice();
+
 // {dir} and {exe} replaced in one pass, so that a folder whose name holds "{exe}" stays as it is.
 std::string WithPlaceholders(std::string_view word, const std::string& dir, const std::string& exe);
 

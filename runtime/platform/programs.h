@@ -12,8 +12,13 @@ namespace runtime::platform {
 // (exec). Returns only when it could not be started, with the errno value of the refusal.
 int RunInPlace(const std::string& path, const std::vector<std::string>& args);
 
-// Where a program name leads as a shell would look it up: a name with a slash as it is, else the
-// first executable regular file of that name in PATH's folders. Empty when there is none.
+// Where a program name leads as a shell would look it up: a name with a slash (on Windows also a
+// backslash or a drive's colon) as it is, else the first executable regular file of that name in
+// PATH's absolute folders; on Windows a name without .exe or .com is tried with PATHEXT's. Empty
+// when there is none.
 std::string FindProgram(const std::string& name);
+
+// Whether FindProgram looks name up in PATH's folders, not as a path of its own.
+bool SearchesPath(const std::string& name);
 
 }  // namespace runtime::platform

@@ -30,7 +30,7 @@ int RunInPlace(const std::string& path, const std::vector<std::string>& args) {
 
 std::string FindProgram(const std::string& name) {
   if (name.empty()) return {};
-  if (name.find('/') != std::string::npos) return IsExecutableFile(name) ? name : std::string();
+  if (!SearchesPath(name)) return IsExecutableFile(name) ? name : std::string();
   const char* path = std::getenv("PATH");
   const std::string_view list = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   for (size_t start = 0; start <= list.size();) {
@@ -45,6 +45,10 @@ std::string FindProgram(const std::string& name) {
     if (IsExecutableFile(candidate)) return candidate;
   }
   return {};
+}
+
+bool SearchesPath(const std::string& name) {
+  return name.find('/') == std::string::npos;
 }
 
 }  // namespace runtime::platform

@@ -107,8 +107,7 @@ TEST(GameRunner, ChoosesTheCommandAndItsArguments) {
        {{"dosemu", "/usr/bin/dosemu"}},
        "",
        {},
-       "no DOS PC emulator found: install one (on Debian: apt install dosbox) or set game_runner "
-       "(in window.cfg, or --game-runner CMD)"},
+       std::string(emu::NoEmulatorAdvice())},
       {"placeholders, each in its word",
        "my-runner --folder {dir} -run '{exe}' \"x {dir} y\"",
        {{"my-runner", "/bin/my-runner"}},

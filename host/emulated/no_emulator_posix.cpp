@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// The advice for a system without a DOS PC emulator, where one comes from the package manager.
+#include "host/emulated/game_runner.h"
+
+namespace emu {
+
+std::string_view NoEmulatorAdvice() {
+  return "no DOS PC emulator found: install one (on Debian: apt install dosbox) or set "
+         "game_runner (in window.cfg, or --game-runner CMD)";
+}
+
+}  // namespace emu

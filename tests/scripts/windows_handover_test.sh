@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# "New  player" with a DOS vq.EXE under wine: the game goes to the DOS PC emulator found on the
+# Windows PATH by PATHEXT's extensions, or to the configured game runner, with its arguments quoted
+# so that a folder named with blanks, the command prompt's special characters and other scripts
+# reaches it intact; the emulator's exit status is the menu's. Without one, the stop says how a Windows user gets one.
+#   windows_handover_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX FAKE_EMULATOR.exe
+set -euo pipefail
+bin=$(realpath "$1")
+run_dir=$(realpath "$2")
+prefix=$(realpath -m "$3")
+emulator=$(realpath "$4")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
+test_name=windows_handover_test
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/scripts/test_helpers.sh
+. "$(dirname "$0")/test_helpers.sh"
+
+# A Windows path of a folder of this system, as wine names it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# No command interpreter runs on the way, so none of these characters means anything.
+game=$work/"game files & 100%PATH%; it's ^ ü 日本"
+mkdir -p "$game"
+cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$game"/
+# The head of a DOS program: the signature and no newer header behind it.
+{
+  printf 'MZ'
+  head -c 62 /dev/zero
+} >"$game/vq.EXE"
+export RUNVQ_TEST_RECORD="Z:$work/record.txt"
+
+# New player in the game's folder; the recorder's arguments follow. Sets status.
+new_player() {
+  rm -f "$work/record.txt"
+  status=0
+  (cd "$game" && "$wine_run" "$prefix" "$bin/runvq-record.exe" --frames 100 --key 3:enter "$@" \
+    >"$work/out.txt" 2>"$work/err.txt") || status=$?
+}
+# The emulator's record: the folder it ran in, its program file and its arguments, one a line.
+expect_record() {
+  printf '%s\n' "$@" >"$work/expected.txt"
+  [ -f "$work/record.txt" ] || fail "no emulator ran"
+  diff "$work/expected.txt" "$work/record.txt" >&2 || fail "the emulator ran otherwise than expected"
+}
+dosbox_args=(-c "mount c ." -c c: -c vq.exe -c exit)
+
+# The family on PATH. A batch file, a file with no extension and the files' folder's own emulator
+# (PATH's "." entry) are passed over; the first folder named in other scripts with the emulator's
+# name and one of PATHEXT's extensions, in any case, is taken, with PATHEXT's order between them.
+first=$work/first
+second=$work/"second ü 日本"
+mkdir -p "$first" "$second"
+printf '@echo off\r\necho batch >"%s"\r\n' "$(windows_path "$work/record.txt")" \
+  >"$first/dosbox-staging.bat"
+cp "$emulator" "$first/dosbox-x"
+cp "$emulator" "$game/dosbox-staging.exe"
+cp "$emulator" "$second/DOSBOX-X.EXE"
+cp "$emulator" "$second/dosbox-x.com"
+path_list="$(windows_path "$first");.;$(windows_path "$second")"
+WINEPATH=$path_list new_player
+[ "$status" -eq 5 ] || fail "after the hand-over the status is $status, not the emulator's 5"
+[ ! -s "$work/out.txt" ] && [ ! -s "$work/err.txt" ] ||
+  fail "the menu wrote something of its own around the emulator's run"
+# Wine's PATHEXT starts .COM;.EXE.
+expect_record "cwd=$(windows_path "$game")" "$(windows_path "$second")\\dosbox-x.com" dosbox-x \
+  "${dosbox_args[@]}"
+echo "$test_name: the family on PATH: dosbox-x.com of the second folder, status 5"
+# A PATHEXT without .COM (set as a Windows user would, in the command prompt).
+rm "$game/dosbox-staging.exe"
+status=0
+(cd "$game" && WINEPATH=$path_list "$wine_run" "$prefix" cmd /c \
+  "set PATHEXT=.BAT;.EXE&& $(windows_path "$bin")\\runvq-record.exe --frames 100 --key 3:enter" \
+  >"$work/out.txt" 2>"$work/err.txt") || status=$?
+[ "$status" -eq 5 ] || fail "with PATHEXT .BAT;.EXE the status is $status, not the emulator's 5"
+expect_record "cwd=$(windows_path "$game")" "$(windows_path "$second")\\DOSBOX-X.EXE" dosbox-x \
+  "${dosbox_args[@]}"
+echo "$test_name: PATHEXT .BAT;.EXE: DOSBOX-X.EXE, the batch file passed over"
+
+# A configured runner whose path has blanks, given the folder and the game in words that need
+# quoting on a Windows command line: blanks, a trailing backslash, quotes, an empty word.
+runner=$work/"emu dir ü"/"my emu.exe"
+mkdir -p "$(dirname "$runner")"
+cp "$emulator" "$runner"
+dir="Z:$game"
+new_player --game-runner "\"$(windows_path "$runner")\" {dir} '{dir}\\' 'say \"hi\"' '' {exe}"
+[ "$status" -eq 5 ] || fail "after the configured runner the status is $status, not its 5"
+expect_record "cwd=$(windows_path "$game")" "$(windows_path "$runner")" "$(windows_path "$runner")" \
+  "$dir" "$dir\\" 'say "hi"' "" "$dir/vq.EXE"
+echo "$test_name: the configured runner: each word as it was configured, status 5"
+# The advice's own form: the program in quotes, backslashes and all, and nothing else.
+new_player --game-runner "\"$(windows_path "$runner" | sed 's/\.exe$//')\""
+[ "$status" -eq 5 ] || fail "after the runner named as the advice says the status is $status"
+expect_record "cwd=$(windows_path "$game")" "$(windows_path "$runner")" \
+  "$(windows_path "$runner" | sed 's/\.exe$//')" "${dosbox_args[@]}"
+echo "$test_name: the runner named by its quoted path, .exe left off: the dosbox arguments"
+
+# No emulator, or a configured one that is not there: the stop, the note and what to do.
+note="runvq-record: vq.EXE in $dir: the game cannot run on this system (not a program for it)"
+for case in \
+  "|no DOS PC emulator found: install one (such as dosbox.exe) and put its folder on PATH, or set game_runner to its program in quotes, as \"C:\\DOSBox\\dosbox.exe\" (in %APPDATA%\\runvq\\window.cfg, or --game-runner CMD)" \
+  "dosbox-nowhere {exe}|the game runner 'dosbox-nowhere' cannot be started: not found on PATH" \
+  "\"C:\\no such\\emu.exe\" {exe}|the game runner 'C:\\no such\\emu.exe' cannot be started: no such program"; do
+  configured=${case%%|*}
+  if [ -n "$configured" ]; then new_player --game-runner "$configured"; else new_player; fi
+  [ "$status" -eq 1 ] || fail "without a runner ('$configured') the status is $status, not 1"
+  [ ! -s "$work/out.txt" ] || fail "without a runner something went to standard output"
+  grep -q '^Bad file mode in module RUNVQ ' "$work/err.txt" || fail "no Bad file mode stop"
+  grep -qxF "$note" "$work/err.txt" || fail "the stop's note is not: $note"
+  grep -qxF "runvq-record: ${case#*|}" "$work/err.txt" || fail "the advice is not: ${case#*|}"
+  [ ! -f "$work/record.txt" ] || fail "an emulator ran although none should"
+done
+echo "$test_name: without a runner: the stop with the Windows advice"
+echo "$test_name: PASS"
