@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The retrace wait and the mode switches on the emulated machine.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdint>
 #include <vector>
 
 #include "gfx/primitives.h"
 #include "host/emulated/emulated_machine.h"
+#include "host/emulated/host_clock.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -85,25 +84,18 @@ TEST(WaitRetrace, ASleepThatOvershootsTheRetraceStillCountsItOnce) {
   gfx::InstallMachine(nullptr);
 }
 
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
 TEST(WaitRetrace, OnTheRealClockSleepsAPeriodPerWaitWithoutSpinning) {
   emu::RealTime clock;
   emu::EmulatedMachine machine(clock);
   machine.EchoConsoleToStdout(false);
   gfx::InstallMachine(&machine);
   const auto wall_start = std::chrono::steady_clock::now();
-  const double cpu_start = CpuSeconds();
+  const double cpu_start = emu::ProcessCpuSeconds();
   gfx::WaitRetrace();
   const int64_t first = clock.NowNs();
   for (int i = 0; i < 10; ++i) gfx::WaitRetrace();
   const int64_t elapsed_ns = clock.NowNs() - first;
-  const double cpu = CpuSeconds() - cpu_start;
+  const double cpu = emu::ProcessCpuSeconds() - cpu_start;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   gfx::InstallMachine(nullptr);

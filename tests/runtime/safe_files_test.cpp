@@ -4,18 +4,14 @@
 #include "runtime/safe_files.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "tests/runtime/safe_files_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -25,84 +21,24 @@ using runtime::FileError;
 using runtime::FileProblem;
 using runtime::WriteMode;
 using runtime::platform::FileKind;
+using safe_files_fixture::Bytes;
+using safe_files_fixture::Contents;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
 
-// Every name in the folder with what it is: a link its target, a file its bytes.
-std::map<std::string, std::string> Contents(const fs::path& dir) {
-  std::map<std::string, std::string> seen;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string& what = seen[entry.path().filename().string()];
-    if (entry.is_symlink()) {
-      what = "-> " + fs::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      what = ReadFile(entry.path());
-    } else {
-      what = "<other>";
-    }
-  }
-  return seen;
-}
-
-uint32_t PermissionsOf(const fs::path& path) {
-  struct stat st {};
-  EXPECT_EQ(stat(path.c_str(), &st), 0);
-  return st.st_mode & 07777;
-}
-
-std::span<const uint8_t> Bytes(const std::string& text) {
-  return std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-struct ReadCase {
-  const char* name;
-  void (*make)();  // makes "in" in the current folder
-  FileProblem problem;
-  FileKind kind;
-  const char* bytes;  // when read
-};
-
-TEST(SafeRead, TakesRegularFilesAndRefusesTheRestWithoutWaiting) {
-  const ReadCase cases[] = {
+TEST(SafeRead, TakesRegularFilesAndRefusesTheRest) {
+  const safe_files_fixture::ReadCase cases[] = {
       {"regular", [] { WriteFile("in", "abc"); }, FileProblem::None, FileKind::Regular, "abc"},
       {"exactly the bound", [] { WriteFile("in", "12345678"); }, FileProblem::None,
        FileKind::Regular, "12345678"},
       {"past the bound", [] { WriteFile("in", "123456789"); }, FileProblem::TooLarge,
        FileKind::Regular, nullptr},
-      {"link to a file",
-       [] {
-         WriteFile("t", "xy");
-         fs::create_symlink("t", "in");
-       },
-       FileProblem::None, FileKind::Regular, "xy"},
-      {"/dev/null reads as empty", [] { fs::create_symlink("/dev/null", "in"); }, FileProblem::None,
-       FileKind::Regular, ""},
       {"missing", [] {}, FileProblem::Refused, FileKind::Regular, nullptr},
-      {"dangling link", [] { fs::create_symlink("nothing", "in"); }, FileProblem::Refused,
-       FileKind::Regular, nullptr},
       {"folder", [] { fs::create_directory("in"); }, FileProblem::Folder, FileKind::Folder,
        nullptr},
-      // No writer: an open that waited would hang the test.
-      {"FIFO", [] { ASSERT_EQ(mkfifo("in", 0600), 0); }, FileProblem::NotRegular, FileKind::Fifo,
-       nullptr},
-      {"/dev/zero", [] { fs::create_symlink("/dev/zero", "in"); }, FileProblem::NotRegular,
-       FileKind::Device, nullptr},
   };
-  for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    c.make();
-    std::vector<uint8_t> bytes;
-    const FileError e = runtime::ReadWholeFile("in", 8, bytes);
-    EXPECT_EQ(e.problem, c.problem) << runtime::Reason(e);
-    if (c.problem == FileProblem::NotRegular) {
-      EXPECT_EQ(e.kind, c.kind);
-    }
-    if (c.bytes != nullptr) {
-      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
-    }
-  }
+  safe_files_fixture::ExpectReads(cases);
 }
 
 TEST(SafeRead, AFileInAFolderThatIsGoneSaysSo) {
@@ -113,23 +49,11 @@ TEST(SafeRead, AFileInAFolderThatIsGoneSaysSo) {
   EXPECT_EQ(runtime::CannotRead("in", e), "cannot read in: No such file or directory");
 }
 
-struct InTheWay {
-  const char* name;
-  void (*make)();  // puts something at "out" in the current folder
-  FileProblem problem;
-};
-
-// Whatever stands at the name, a failed replacement leaves the folder exactly as it was.
 TEST(SafeReplace, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
-  const InTheWay cases[] = {
-      {"dangling link", [] { fs::create_symlink("nothing", "out"); }, FileProblem::DanglingLink},
-      {"link loop", [] { fs::create_symlink("out", "out"); }, FileProblem::Refused},
+  const safe_files_fixture::InTheWay cases[] = {
       {"folder", [] { fs::create_directory("out"); }, FileProblem::Folder},
-      {"FIFO", [] { ASSERT_EQ(mkfifo("out", 0600), 0); }, FileProblem::NotRegular},
-      {"link to /dev/zero", [] { fs::create_symlink("/dev/zero", "out"); },
-       FileProblem::NotRegular},
-      {"folder gone", [] {}, FileProblem::FolderMissing},
-      // No write bit at all: read-only even for root.
+      {"folder gone", [] {}, FileProblem::FolderMissing, "gone/out"},
+      // No write bit at all: read-only even for root (on Windows, the read-only attribute).
       {"read-only file",
        [] {
          WriteFile("out", "old");
@@ -137,39 +61,7 @@ TEST(SafeReplace, RefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
        },
        FileProblem::Refused},
   };
-  for (const InTheWay& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    c.make();
-    const auto before = Contents(dir.path());
-    const std::string name = c.problem == FileProblem::FolderMissing ? "gone/out" : "out";
-    const FileError e = runtime::WriteWholeFile(name, Bytes("new"));
-    EXPECT_EQ(e.problem, c.problem) << runtime::Reason(e);
-    EXPECT_EQ(Contents(dir.path()), before);
-  }
-}
-
-TEST(SafeReplace, GoesThroughAChainOfLinksAndKeepsTheModes) {
-  ScratchDir dir;
-  fs::create_directory("real");
-  WriteFile("real/file", "old");
-  fs::permissions("real/file", fs::perms(0600));
-  fs::create_symlink("real/file", "middle");
-  fs::create_symlink("middle", "out");
-
-  ASSERT_FALSE(runtime::WriteWholeFile("out", Bytes("new")).Failed());
-  EXPECT_EQ(ReadFile("real/file"), "new");
-  EXPECT_EQ(PermissionsOf("real/file"), 0600u);
-  EXPECT_EQ(Contents(dir.path()),
-            (std::map<std::string, std::string>{
-                {"middle", "-> real/file"}, {"out", "-> middle"}, {"real", "<other>"}}));
-  EXPECT_EQ(Contents("real"), (std::map<std::string, std::string>{{"file", "new"}}));
-
-  // A new file: the usual mode.
-  const mode_t mask = umask(027);
-  ASSERT_FALSE(runtime::WriteWholeFile("fresh", Bytes("x")).Failed());
-  umask(mask);
-  EXPECT_EQ(PermissionsOf("fresh"), 0640u);
+  safe_files_fixture::ExpectRefusedReplacements(cases);
 }
 
 TEST(SafeReplace, NothingChangesUntilTheCommitAndNothingIsLeftAfterAFailure) {
@@ -193,36 +85,12 @@ TEST(SafeReplace, NothingChangesUntilTheCommitAndNothingIsLeftAfterAFailure) {
   EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{"out", "old"}}));
 }
 
-// The process's own limit, with SIGXFSZ at its default action: the write fails, the process
-// lives, and the old file stays.
-TEST(SafeReplace, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
-  ScratchDir dir;
-  WriteFile("out", "old");
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGXFSZ, SIG_DFL);
-    const rlimit limit{1024, 1024};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
-    const FileError e = runtime::WriteWholeFile("out", std::vector<uint8_t>(4096, 'x'));
-    _exit(e.problem == FileProblem::Refused && e.err == EFBIG ? 0 : 4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{"out", "old"}}));
-}
-
 TEST(SafeCreate, NeverTakesANameThatIsThere) {
   ScratchDir dir;
   WriteFile("taken", "mine");
-  fs::create_symlink("nothing", "dangling");
   const auto before = Contents(dir.path());
-  for (const char* name : {"taken", "dangling"}) {
-    EXPECT_EQ(runtime::WriteWholeFile(name, Bytes("new"), WriteMode::CreateNew).problem,
-              FileProblem::Exists)
-        << name;
-  }
+  EXPECT_EQ(runtime::WriteWholeFile("taken", Bytes("new"), WriteMode::CreateNew).problem,
+            FileProblem::Exists);
   EXPECT_EQ(Contents(dir.path()), before);
 
   // The name taken between the start and the commit: the file that came first stays.
@@ -236,6 +104,24 @@ TEST(SafeCreate, NeverTakesANameThatIsThere) {
   expected["late"] = "first";
   expected["fresh"] = "whole";
   EXPECT_EQ(Contents(dir.path()), expected);
+}
+
+// Names are UTF-8 on every system: a folder and a file in other scripts read, replace and
+// create as any other.
+TEST(SafeFiles, NamesInOtherScriptsWork) {
+  ScratchDir dir;
+  const std::string folder = "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC";
+  const std::string file = folder + "/\xE8\xA8\xAD\xE5\xAE\x9A.cfg";
+  fs::create_directory(runtime::PathFromUtf8(folder));
+  ASSERT_FALSE(runtime::WriteWholeFile(file, Bytes("new"), WriteMode::CreateNew).Failed());
+  ASSERT_FALSE(runtime::WriteWholeFile(file, Bytes("newer")).Failed());
+  std::vector<uint8_t> bytes;
+  ASSERT_FALSE(runtime::ReadWholeFile(file, 8, bytes).Failed());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "newer");
+  EXPECT_EQ(Contents(runtime::PathFromUtf8(folder)),
+            (std::map<std::string, std::string>{{"\xE8\xA8\xAD\xE5\xAE\x9A.cfg", "newer"}}));
+  EXPECT_EQ(runtime::WriteWholeFile(file, Bytes("x"), WriteMode::CreateNew).problem,
+            FileProblem::Exists);
 }
 
 TEST(SafeText, ShowsControlsAsEscapesAndKeepsText) {
