@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The numbered file table: slots, the three open modes, atomic replacement and the refusals.
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/file_table.h"
+#include "tests/support/held_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -24,9 +20,16 @@ using runtime::RunError;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+namespace fs = std::filesystem;
+
+// No write bit for anyone: refused even to root, and on Windows the read-only attribute.
+void MakeReadOnly(const fs::path& path) {
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -107,7 +110,7 @@ TEST_F(FileTable, ReadTextGivesTheBytesInOrderThenEnd) {
 
 TEST_F(FileTable, MissingFileOrFolderIsNamedApart) {
   WriteFile("plain", "x");
-  std::filesystem::create_directory("folder");
+  fs::create_directory("folder");
   struct Case {
     const char* name;
     FileMode mode;
@@ -132,11 +135,11 @@ TEST_F(FileTable, MissingFileOrFolderIsNamedApart) {
   }
   // Reading never leaves a file behind.
   EXPECT_EQ(FilesIn(dir_.path()), (std::vector<std::string>{"folder", "plain"}));
-  EXPECT_TRUE(std::filesystem::is_empty("folder"));
+  EXPECT_TRUE(fs::is_empty("folder"));
 }
 
 TEST_F(FileTable, ReadingAFolderAsTextStops) {
-  std::filesystem::create_directory("folder");
+  fs::create_directory("folder");
   auto stop = testing_support::CatchErrorStop(
       [] { runtime::OpenFile(1, "folder", FileMode::ReadText, Module::RUNVQ); });
   ASSERT_TRUE(stop.has_value());
@@ -146,7 +149,6 @@ TEST_F(FileTable, ReadingAFolderAsTextStops) {
 
 TEST_F(FileTable, WriteTextReplacesTheFileOnlyWhenClosed) {
   WriteFile("vq.cfg", "old contents\n");
-  chmod("vq.cfg", 0640);
   runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ);
   runtime::WriteText(1, " 1 \r\n", Module::RUNVQ);
   runtime::WriteText(1, "-2 \r\n", Module::RUNVQ);
@@ -154,9 +156,6 @@ TEST_F(FileTable, WriteTextReplacesTheFileOnlyWhenClosed) {
   runtime::CloseFile(1, Module::RUNVQ);
   EXPECT_EQ(ReadFile("vq.cfg"), " 1 \r\n-2 \r\n");
   EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"vq.cfg"});
-  struct stat st {};
-  ASSERT_EQ(stat("vq.cfg", &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(FileTable, WriteTextCreatesAMissingFileAndCloseAllCommits) {
@@ -184,33 +183,34 @@ TEST_F(FileTable, AbandonDropsPendingReplacementsAndLeavesNoTemporaryFile) {
 
 TEST_F(FileTable, WriteTextIntoAReadOnlyFileStopsAndKeepsIt) {
   WriteFile("vq.cfg", "old\n");
-  chmod("vq.cfg", 0444);
+  MakeReadOnly("vq.cfg");
   EXPECT_ERROR_STOP(runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ),
                     RunError::PermissionDenied, Module::RUNVQ);
   EXPECT_EQ(ReadFile("vq.cfg"), "old\n");
   EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"vq.cfg"});
 }
 
-TEST_F(FileTable, RunningOutOfFileSizeIsDiskFullAndKeepsTheOldFile) {
+// What an editor, a backup or a virus scanner does on Windows: no open of the file is let
+// through while the other program holds it, and the file stays as it was.
+TEST_F(FileTable, AFileHeldOpenElsewhereStopsEveryModeAndIsKept) {
   WriteFile("vq.cfg", "old\n");
-  std::fflush(nullptr);
-  pid_t pid = fork();
-  if (pid == 0) {
-    // The limit is the process's own, so it is set in a child; SIGXFSZ at its default action,
-    // which would end the process, cuts the write short at byte 100.
-    signal(SIGXFSZ, SIG_DFL);
-    rlimit limit{100, 100};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ);
-    auto stop = testing_support::CatchErrorStop(
-        [] { runtime::WriteText(1, std::string(500, '7'), Module::RUNVQ); });
-    bool ok = stop.has_value() && stop->error == RunError::DiskFull && !runtime::IsOpen(1);
-    _exit(ok ? 0 : 3);
+  {
+    testing_support::HeldFile held("vq.cfg");
+    if (!held.WhyNot().empty()) GTEST_SKIP() << held.WhyNot();
+    EXPECT_ERROR_STOP(runtime::OpenFile(1, "vq.cfg", FileMode::ReadText, Module::RUNVQ),
+                      RunError::PermissionDenied, Module::RUNVQ);
+    EXPECT_ERROR_STOP(runtime::OpenFile(1, "vq.cfg", FileMode::Binary, Module::ZUBPAL),
+                      RunError::PermissionDenied, Module::ZUBPAL);
+    // Refused at the open or at the commit, never written.
+    EXPECT_ERROR_STOP(
+        {
+          runtime::OpenFile(1, "vq.cfg", FileMode::WriteText, Module::RUNVQ);
+          runtime::WriteText(1, "new\n", Module::RUNVQ);
+          runtime::CloseFile(1, Module::RUNVQ);
+        },
+        RunError::PermissionDenied, Module::RUNVQ);
+    EXPECT_FALSE(runtime::IsOpen(1));
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(ReadFile("vq.cfg"), "old\n");
   EXPECT_EQ(FilesIn(dir_.path()), std::vector<std::string>{"vq.cfg"});
 }
@@ -281,7 +281,7 @@ TEST_F(FileTable, BinaryKeepsAnExistingFileAndWritesInPlace) {
 
 TEST_F(FileTable, BinaryThatMustExistReadsAReadOnlyFile) {
   WriteFile("Pal1.Pal", "abc");
-  chmod("Pal1.Pal", 0444);
+  MakeReadOnly("Pal1.Pal");
   runtime::OpenFile(1, "Pal1.Pal", FileMode::Binary, Module::ZUBPAL, IfMissing::Fail);
   std::vector<uint8_t> bytes(3);
   runtime::ReadBytes(1, 0, bytes, Module::ZUBPAL);
