@@ -1,16 +1,18 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # The tests of the Windows build, run under wine. The unit tests are the suite's own, less the
-# files that are POSIX by nature: they drive child processes with fork, pipes and signals, set
-# limits with ulimit, make FIFOs or mount file systems (a test file split by that is the
-# *_posix_test.cpp one, whose sibling runs here). What those test is tested on Windows by their
-# *_windows_test.cpp siblings and by the script tests below, against the native build's recorder.
+# files that are POSIX by nature: they send signals, set limits with ulimit, make FIFOs or mount
+# file systems, or run a child with what only POSIX has (the set-up step, the shell). A test file
+# split by that is the *_posix_test.cpp one, whose sibling runs here. What those test is tested on
+# Windows by their *_windows_test.cpp siblings and by the script tests below, against the native
+# build's recorder.
 
 # Leaves out (and names, once) the files of a test area that use what only POSIX has.
 function(runvq_keep_windows_tests sources_var)
   set(kept)
   foreach(source ${${sources_var}})
     file(READ ${source} text)
-    if(source MATCHES "_posix_test\\.cpp$" OR text MATCHES "#include <(unistd|poll|fcntl|signal|sys/[a-z]+|linux/[a-z]+)\\.h>|run_recorder\\.h|mkdtemp|mkfifo|setrlimit")
+    if(source MATCHES "_posix_test\\.cpp$" OR
+       text MATCHES "#include <(unistd|poll|fcntl|signal|sys/[a-z]+|linux/[a-z]+)\\.h>|mkdtemp|mkfifo|setrlimit")
       file(RELATIVE_PATH name ${CMAKE_SOURCE_DIR} ${source})
       message(STATUS "Windows build: ${name} is POSIX-only (processes, signals, limits, FIFOs): not built")
     else()

@@ -15,26 +15,6 @@
 namespace runtime::platform {
 namespace {
 
-// One argument as the C runtime's parser reads it back: quoted when it holds a blank or a quote
-// or is empty, backslashes doubled only where they precede a quote.
-std::wstring Quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(2 * backslashes, L'\\');
-  out.push_back(L'"');
-  return out;
-}
-
 bool IsFile(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
@@ -109,8 +89,7 @@ std::vector<std::string> WithExtensions(const std::string& name) {
 }  // namespace
 
 int RunInPlace(const std::string& path, const std::vector<std::string>& args) {
-  std::wstring line;
-  for (const std::string& arg : args) line += (line.empty() ? L"" : L" ") + Quoted(Wide(arg));
+  std::wstring line = CommandLine(args);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

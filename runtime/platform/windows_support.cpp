@@ -83,6 +83,32 @@ std::string Utf8Path(std::wstring_view wide) {
   return path;
 }
 
+std::wstring CommandLine(const std::vector<std::string>& args) {
+  std::wstring line;
+  for (const std::string& utf8 : args) {
+    const std::wstring arg = Wide(utf8);
+    if (!line.empty()) line.push_back(L' ');
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+      line += arg;
+      continue;
+    }
+    line.push_back(L'"');
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+      if (c == L'\\') {
+        ++backslashes;
+        continue;
+      }
+      line.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+      backslashes = 0;
+      line.push_back(c);
+    }
+    line.append(2 * backslashes, L'\\');
+    line.push_back(L'"');
+  }
+  return line;
+}
+
 int ErrnoFromWindows(uint32_t code) {
   for (const ErrorRow& row : kErrors) {
     if (row.code == code) return row.err;

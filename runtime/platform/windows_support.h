@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace runtime::platform {
 
@@ -14,6 +15,11 @@ std::wstring Wide(std::string_view utf8);
 std::string Utf8(std::wstring_view wide);
 // A name as the system gave it (backslashes) in the program's spelling (slashes).
 std::string Utf8Path(std::wstring_view wide);
+
+// Arguments as one command line that the C runtime's parser splits back into the same
+// arguments: each quoted when it holds a blank or a quote or is empty, its backslashes doubled
+// only where they precede a quote.
+std::wstring CommandLine(const std::vector<std::string>& args);
 
 // GetLastError's code as an errno value: EACCES for a refusal or a file held open by another
 // program, ENOSPC for a full disk, ENOENT for a missing file or folder, EIO for the rest.

@@ -31,7 +31,7 @@ TEST(ProgramOptions, VersionAndHelp) {
   testing_support::ScratchDir dir;
   for (const Program& p : kPrograms) {
     SCOPED_TRACE(p.name);
-    const std::string path = std::string(RUNVQ_BIN_DIR) + "/" + p.name;
+    const std::string path = recorder_child::ProgramOfBuild(p.name);
     if (!std::filesystem::exists(path)) continue;  // runvq without SDL
     const Outcome version = RunProgram(dir.path(), path, {"--version"});
     EXPECT_EQ(version.exit_status, 0);
@@ -50,7 +50,7 @@ TEST(ProgramOptions, VersionAndHelp) {
 
 // An option of the recorder given to the window program is named, not its value.
 TEST(ProgramOptions, RunvqNamesTheOptionItDoesNotKnow) {
-  const std::string path = std::string(RUNVQ_BIN_DIR) + "/runvq";
+  const std::string path = recorder_child::ProgramOfBuild("runvq");
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "built without SDL";
   testing_support::ScratchDir dir;
   const Outcome run = RunProgram(dir.path(), path, {"--frames", "5"});
@@ -91,7 +91,7 @@ TEST(ProgramOptions, OneGrammar) {
     std::string shown = c.program;
     for (const std::string& a : c.args) shown += " " + a;
     SCOPED_TRACE(shown);
-    const std::string path = std::string(RUNVQ_BIN_DIR) + "/" + c.program;
+    const std::string path = recorder_child::ProgramOfBuild(c.program);
     if (!std::filesystem::exists(path)) continue;  // runvq without SDL
     const Outcome run = RunProgram(dir.path(), path, c.args);
     EXPECT_EQ(run.exit_status, c.status) << run.err;

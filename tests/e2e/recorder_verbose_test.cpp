@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/utf8_path.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -31,7 +32,8 @@ TEST(RecorderVerbose, SaysWhatItChoseAndEndsWithThePace) {
     std::vector<std::string> lines;  // each the start of a line of standard error
     std::string last;
   };
-  const std::string here = fs::canonical(scratch.path()).string();
+  // The folder as the program spells it: UTF-8 with slashes, on Windows too.
+  const std::string here = runtime::Utf8FromPath(fs::canonical(scratch.path()));
   const Case cases[] = {
       // 200 retraces: 199 periods of 14,368,000,000 / 1,007 ns, each one a dump.
       {{"--verbose", "--frames", "200", "--dump", "d"},

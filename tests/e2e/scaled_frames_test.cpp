@@ -103,7 +103,7 @@ TEST_F(ScaledFrames, GifIsAtTheScaledSizeWithEveryUnblendedRowExact) {
       dir_.path(), {"--frames", "3", "--dump", "d", "--gif", "a.gif", "--scale", "2"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   int error = 0;
-  GifFileType* gif = DGifOpenFileName((dir_.path() / "a.gif").c_str(), &error);
+  GifFileType* gif = DGifOpenFileName((dir_.path() / "a.gif").string().c_str(), &error);
   ASSERT_NE(gif, nullptr);
   ASSERT_EQ(DGifSlurp(gif), GIF_OK);
   EXPECT_EQ(gif->SWidth, 640);
