@@ -86,7 +86,7 @@ int OpenForReading(const std::string& path, OsFile& file, FileKind& kind) {
   // Backup semantics opens a folder too, so that it is refused as a folder, not as a denial.
   const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  if (handle == INVALID_HANDLE_VALUE) return LastErrnoFor(path);
   OsFile opened = Adopt(handle);
   kind = KindOf(handle, path);
   file = std::move(opened);
@@ -97,7 +97,7 @@ int OpenForUpdate(const std::string& path, bool create, OsFile& file) {
   const HANDLE handle =
       CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                   create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  if (handle == INVALID_HANDLE_VALUE) return LastErrnoFor(path);
   file = Adopt(handle);
   return 0;
 }
@@ -160,7 +160,8 @@ int Inspect(const std::string& path, PathInfo& info) {
     return 0;
   }
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return LastErrno();
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+    return LastErrnoFor(path);
   const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const bool read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   info.kind = folder ? FileKind::Folder : FileKind::Regular;
@@ -209,7 +210,7 @@ int FinalTarget(const std::string& path, std::string& target) {
   const HANDLE handle = CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    const int err = LastErrno();
+    const int err = LastErrnoFor(path);
     return err == ENOENT ? ENOENT : err;
   }
   OsFile link = Adopt(handle);
@@ -249,7 +250,7 @@ int CreateTemporaryBeside(const std::string& beside, OsFile& file, std::string& 
       temp_path = name;
       return 0;
     }
-    if (const int err = LastErrno(); err != EEXIST) return err;
+    if (const int err = LastErrnoFor(name); err != EEXIST) return err;
   }
   return EEXIST;
 }
@@ -258,7 +259,7 @@ int CreateExclusive(const std::string& path, OsFile& file) {
   const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrno();
+  if (handle == INVALID_HANDLE_VALUE) return LastErrnoFor(path);
   file = Adopt(handle);
   return 0;
 }
@@ -278,21 +279,22 @@ int ReplaceWith(const std::string& from, const std::string& to) {
   return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
              ? 0
-             : LastErrno();
+             : LastErrnoFor(to);
 }
 
 int LinkNewName(const std::string& from, const std::string& to) {
   // Without REPLACE_EXISTING the move is refused when the name is taken: the same one step.
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH) ? 0
-                                                                                   : LastErrno();
+  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : LastErrnoFor(to);
 }
 
 int Remove(const std::string& path) {
-  return DeleteFileW(Wide(path).c_str()) ? 0 : LastErrno();
+  return DeleteFileW(Wide(path).c_str()) ? 0 : LastErrnoFor(path);
 }
 
 int MakeFolder(const std::string& path) {
-  return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastErrno();
+  return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastErrnoFor(path);
 }
 
 std::string CurrentFolder() {

@@ -95,7 +95,7 @@ int RunInPlace(const std::string& path, const std::vector<std::string>& args) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(Wide(path).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    return LastErrno();
+    return LastErrnoFor(path);
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);

@@ -55,6 +55,45 @@ constexpr std::array kErrors = {
     ErrorRow{ERROR_INVALID_FUNCTION, EOPNOTSUPP},
 };
 
+bool NotThere(DWORD code) {
+  return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+         code == ERROR_INVALID_NAME || code == ERROR_BAD_PATHNAME;
+}
+
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// NTFS, FAT and exFAT take names of up to 255 UTF-16 units; the system refuses a longer one as a
+// name that is not there, or as one of invalid syntax.
+bool HasOverlongName(std::string_view path) {
+  constexpr size_t kLongestName = 255;
+  while (!path.empty()) {
+    size_t end = 0;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (end > kLongestName && Wide(path.substr(0, end)).size() > kLongestName) return true;
+    path.remove_prefix(end < path.size() ? end + 1 : end);
+  }
+  return false;
+}
+
+// The nearest folder above path that is there is in fact a file: POSIX's "Not a directory",
+// where Windows finds no path.
+bool GoesThroughFile(std::string_view path) {
+  for (;;) {
+    size_t cut = path.size();
+    while (cut > 0 && !IsSeparator(path[cut - 1])) --cut;
+    if (cut == 0) return false;
+    path = path.substr(0, cut);
+    while (!path.empty() && IsSeparator(path.back())) path.remove_suffix(1);
+    // The root of a drive or share: a folder.
+    if (path.empty() || path.back() == ':') return false;
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!NotThere(GetLastError())) return false;
+  }
+}
+
 }  // namespace
 
 std::wstring Wide(std::string_view utf8) {
@@ -118,6 +157,15 @@ int ErrnoFromWindows(uint32_t code) {
 
 int LastErrno() {
   return ErrnoFromWindows(GetLastError());
+}
+
+int LastErrnoFor(std::string_view path) {
+  const DWORD code = GetLastError();
+  if (NotThere(code)) {
+    if (HasOverlongName(path)) return ENAMETOOLONG;
+    if (GoesThroughFile(path)) return ENOTDIR;
+  }
+  return ErrnoFromWindows(code);
 }
 
 }  // namespace runtime::platform

@@ -26,5 +26,9 @@ std::wstring CommandLine(const std::vector<std::string>& args);
 int ErrnoFromWindows(uint32_t code);
 // The same for the calling thread's last error.
 int LastErrno();
+// The same for the last error of an operation on path, worded as POSIX words it where Windows
+// says only that a file or path is not there: a name longer than a file system takes is
+// ENAMETOOLONG, and a path that goes through a file as if it were a folder is ENOTDIR.
+int LastErrnoFor(std::string_view path);
 
 }  // namespace runtime::platform
