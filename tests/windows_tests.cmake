@@ -34,6 +34,12 @@ function(runvq_add_windows_script_tests)
                    ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR}
                    ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_fake_game>)
   set_tests_properties(windows_fidelity_test PROPERTIES TIMEOUT 600)
+  # Run by an unprivileged user (nobody, when ctest is root) with a wine prefix of its own; 77:
+  # no such user can run programs here.
+  add_test(NAME windows_user_faults_test
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_user_faults_test.sh
+                   ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR})
+  set_tests_properties(windows_user_faults_test PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
   add_test(NAME windows_window_test
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh
                    ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine)
