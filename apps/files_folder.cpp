@@ -31,20 +31,6 @@ std::string Absolute(const std::string& path, const std::string& current) {
   return text;
 }
 
-// Makes the folder and its missing parents, private to the user as the XDG folders are.
-std::string MakeFolders(const std::string& path) {
-  for (size_t at = 1; at <= path.size(); ++at) {
-    if (at != path.size() && path[at] != '/') continue;
-    const std::string made = path.substr(0, at);
-    if (runtime::platform::FolderExists(made)) continue;  // a drive ("C:") is no folder to make
-    if (int err = runtime::platform::MakeFolder(made); err != 0 && err != EEXIST) {
-      return "cannot make " + runtime::SafeText(made) + ": " + runtime::ReasonForErrno(err);
-    }
-  }
-  if (!runtime::platform::FolderExists(path)) return runtime::SafeText(path) + " is not a folder";
-  return {};
-}
-
 // The bundled files are small; anything past this is not one of them.
 constexpr size_t kMaxBundledBytes = 1 << 20;
 
@@ -96,7 +82,7 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
   if (choice.source != FolderSource::PerUser) return {};
   const bool first_use = !Exists(choice.path);
   if (first_use) {
-    if (std::string e = MakeFolders(choice.path); !e.empty()) return e;
+    if (std::string e = runtime::MakeFolders(choice.path); !e.empty()) return e;
     std::fprintf(stderr, "%s: made the files' folder %s from %s\n", program, choice.path.c_str(),
                  bundled.c_str());
   }

@@ -335,9 +335,7 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
   } else if (!ReadGamePalette(palette_path, colours, problem)) {
     return Fail(problem);
   }
-  std::error_code ec;
-  std::filesystem::create_directories(runtime::PathFromUtf8(dir), ec);
-  if (ec) return Fail("cannot create " + dir + ": " + ec.message());
+  if (std::string why = runtime::MakeFolders(dir); !why.empty()) return Fail(why);
   for (int16_t k = 1; k <= loaded.index.Last(); ++k) {
     const Sprite s = SpriteAt(loaded, k);
     if (s.width < 1 || s.height < 1) {

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "runtime/system_errors.h"
+#include "runtime/utf8_path.h"
 
 namespace runtime {
 namespace {
@@ -288,6 +290,24 @@ FileError FileWriter::Commit(const CommitHook& before_rename) {
     if (err != 0) return Fail(SystemRefusal(err, target_));
   }
   Abandon();  // the temporary name, when the file has its own
+  return {};
+}
+
+std::string MakeFolders(const std::string& path) {
+  std::filesystem::path made;
+  // By the path's parts, so that either separator divides a Windows path.
+  for (const std::filesystem::path& part : PathFromUtf8(path)) {
+    made /= part;
+    if (part.empty() || made == made.root_path()) continue;  // a trailing "/", "/" or "C:/"
+    const std::string name = Utf8FromPath(made);
+    if (platform::FolderExists(name)) continue;  // a drive ("C:") is no folder to make
+    int err = platform::MakeFolder(name);
+    // Made meanwhile by another program, or a file has the name: Windows says it exists.
+    if (err == EEXIST) err = platform::FolderExists(name) ? 0 : ENOTDIR;
+    if (err != 0) {
+      return "cannot make the folder " + SafeText(name) + ": " + Reason(SystemRefusal(err, name));
+    }
+  }
   return {};
 }
 

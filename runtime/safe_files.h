@@ -112,6 +112,11 @@ class FileWriter {
   FileError failure_;
 };
 
+// Makes the folder path and each missing folder above it, private to the user. Returns "" or
+// "cannot make the folder NAME: REASON" in the layer's words, the same on every system: a file
+// that stands where a folder should is "a part of the path is not a folder".
+std::string MakeFolders(const std::string& path);
+
 // The whole of bytes as path, in one of the two ways.
 FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,
                          WriteMode mode = WriteMode::Replace,

@@ -26,10 +26,8 @@ std::string FrameName(const std::string& dir, int64_t retrace, const char* exten
 }
 
 bool MakeDirectory(const std::string& dir, std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(runtime::PathFromUtf8(dir), ec);
-  if (ec) {
-    error = "runvq-record: cannot create " + dir + ": " + ec.message();
+  if (std::string why = runtime::MakeFolders(dir); !why.empty()) {
+    error = "runvq-record: " + why;
     return false;
   }
   return true;

@@ -12,6 +12,7 @@
 #include "runtime/platform/file_system.h"
 #include "runtime/safe_files.h"
 #include "runtime/user_folders.h"
+#include "runtime/utf8_path.h"
 
 namespace window {
 namespace {
@@ -61,19 +62,6 @@ std::string Header() {
             std::string(row.values);
   }
   return text + "\n";
-}
-
-// Makes each missing folder of path (not the last part); the user's own folders stay private.
-std::string MakeParents(const std::string& path) {
-  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-    const std::string folder = path.substr(0, at);
-    if (runtime::platform::FolderExists(folder)) continue;
-    if (int err = runtime::platform::MakeFolder(folder); err != 0) {
-      return "cannot make the folder " + runtime::SafeText(folder) + ": " +
-             runtime::Reason(runtime::SystemRefusal(err, folder));
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -180,7 +168,8 @@ std::string SaveWindowConfig(const std::string& path, const ParsedConfig& as_rea
   const std::string text = UpdateWindowConfig(as_read.text, as_read.settings, settings);
   if (text == as_read.text) return {};
   if (path.empty()) return "no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
-  if (std::string why = MakeParents(path); !why.empty()) return why;
+  const std::string folder = runtime::Utf8FromPath(runtime::PathFromUtf8(path).parent_path());
+  if (std::string why = runtime::MakeFolders(folder); !why.empty()) return why;
   runtime::FileError e = runtime::WriteWholeFile(
       path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
   return e.Failed() ? runtime::CannotWrite(path, e) : std::string();
