@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/faults/full_disk.h"
 #include "tests/support/recorder_outputs.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
@@ -168,7 +169,7 @@ std::string FullDisk(const fs::path& dir) {
     return "mounting a tmpfs is not permitted here";
   }
   WriteStartUpFiles(dir);
-  return recorder_outputs::FillUp(dir / "filler");
+  return full_disk::FillUp(dir / "filler");
 }
 
 class SaveFault : public testing::TestWithParam<Fault> {

@@ -3,11 +3,7 @@
 // quits, and checks that a GIF, a dump or a PNG frame is whole.
 #pragma once
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <unistd.h>
-
-#include <cerrno>
 
 #include <filesystem>
 #include <string>
@@ -36,7 +32,7 @@ inline int GifFrames(const std::filesystem::path& path) {
   const std::string bytes = testing_support::ReadFile(path);
   if (bytes.size() < 14 || bytes.rfind("GIF89a", 0) != 0 || bytes.back() != '\x3B') return -1;
   int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
+  GifFileType* gif = DGifOpenFileName(path.string().c_str(), &error);
   if (gif == nullptr) return -1;
   const bool whole = DGifSlurp(gif) == GIF_OK;
   const int frames = gif->ImageCount;
@@ -64,21 +60,6 @@ inline int WholeFrames(const std::filesystem::path& dir) {
     ++frames;
   }
   return frames;
-}
-
-// Fills the file system that filler is made on to its last byte. Returns why it could not, or
-// "" once a write has met ENOSPC.
-inline std::string FillUp(const std::filesystem::path& filler) {
-  const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot make the filler file";
-  const std::vector<char> block(4096, 'x');
-  while (write(fd, block.data(), block.size()) > 0) {
-  }
-  while (write(fd, block.data(), 1) > 0) {
-  }
-  const bool full = errno == ENOSPC;
-  close(fd);
-  return full ? "" : "the memory file system did not fill up";
 }
 
 }  // namespace recorder_outputs
