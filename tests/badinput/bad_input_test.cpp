@@ -1,124 +1,33 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The real program given each damaged or missing start-up file: the error stop with its message
-// and module and exit status 1, or a normal run to the frame limit; never a signal or a hang,
-// and no file created or changed.
+// The real program given each damaged or missing start-up file that every system can hold: the
+// error stop with its message and module and exit status 1, or a normal run to the frame limit;
+// never a signal or a hang, and no file created or changed.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdint>
-#include <filesystem>
-#include <ostream>
-#include <regex>
 #include <string>
-#include <vector>
 
-#include "tests/support/run_recorder.h"
-#include "tests/support/sheet_file.h"
-#include "tests/support/test_support.h"
+#include "tests/badinput/bad_input.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using recorder_child::RunRecorder;
-using recorder_child::Snapshot;
-using recorder_child::StopPattern;
-using testing_support::ScratchDir;
-using testing_support::WriteFile;
-
-std::string Sheet(const std::vector<uint16_t>& words, int length_field = -1) {
-  return testing_support::SheetFile(words, length_field);
-}
-
-std::vector<uint16_t> OnePixelSprites(int count) {
-  std::vector<uint16_t> words;
-  for (int i = 0; i < count; ++i) words.insert(words.end(), {8, 1, 0x00C8});
-  return words;
-}
-
-// A 2 x 2 and a 3 x 1 sprite: the two the chrome draws.
-const std::string kGoodSheet = Sheet({16, 2, 0xC8C8, 0xC8C8, 24, 1, 0xC9C9, 0x00C9});
-const std::string kGoodSettings = " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n";
-
-std::string GoodPalette() {
-  std::string pal;
-  for (int i = 0; i < 768; ++i) pal += static_cast<char>(i % 64);
-  return pal;
-}
-
-std::string Settings5(const std::string& fifth) {
-  return " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n" + fifth + " \r\n";
-}
-
-constexpr const char* kSettingsFile = "vq.cfg";
-constexpr const char* kSheetFile = "logo.gfx";
-constexpr const char* kPaletteFile = "Pal1.Pal";
-const std::string kMissing = "<missing>";
-const std::string kFolder = "<folder>";
-const std::string kFifo = "<fifo>";
-const std::string kLink = "<link>";  // followed by the link's target
-// A 1 TiB file of zeros that takes no space, after the given bytes.
-const std::string kSparse = "<sparse>";
-constexpr off_t kTebibyte = off_t{1} << 40;
-
-struct BadInput {
-  const char* name;
-  const char* file;      // the one start-up file that differs from a good set
-  std::string contents;  // kMissing: no such file; kFolder: a folder of that name
-  const char* error;     // nullptr: a normal run to the frame limit
-  const char* module;
-  // Whether the stop comes while the file is read, and so names it: a value that only fails when
-  // a frame uses it does not.
-  bool names_file = true;
-};
-
-void PrintTo(const BadInput& c, std::ostream* os) {
-  *os << c.name;
-}
+using bad_input::BadInput;
+using bad_input::GoodPalette;
+using bad_input::kFolder;
+using bad_input::kGoodSettings;
+using bad_input::kGoodSheet;
+using bad_input::kHeld;
+using bad_input::kMissing;
+using bad_input::kPaletteFile;
+using bad_input::kSettingsFile;
+using bad_input::kSheetFile;
+using bad_input::OnePixelSprites;
+using bad_input::Settings5;
+using bad_input::Sheet;
 
 class BadInputRun : public testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputRun, EndsAsExpectedAndTouchesNoFile) {
-  const BadInput& c = GetParam();
-  ScratchDir dir;
-  WriteFile(kSettingsFile, kGoodSettings);
-  WriteFile(kSheetFile, kGoodSheet);
-  WriteFile(kPaletteFile, GoodPalette());
-  // What the links of some cases lead to.
-  ASSERT_EQ(mkfifo("a.fifo", 0644), 0);
-  WriteFile("settings.txt", kGoodSettings);
-  fs::remove(c.file);
-  if (c.contents == kFolder) {
-    fs::create_directory(c.file);
-  } else if (c.contents == kFifo) {
-    ASSERT_EQ(mkfifo(c.file, 0644), 0);
-  } else if (c.contents.starts_with(kLink)) {
-    fs::create_symlink(c.contents.substr(kLink.size()), c.file);
-  } else if (c.contents.starts_with(kSparse)) {
-    WriteFile(c.file, c.contents.substr(kSparse.size()));
-    if (truncate(c.file, kTebibyte) != 0) GTEST_SKIP() << "no 1 TiB sparse file here";
-  } else if (c.contents != kMissing) {
-    WriteFile(c.file, c.contents);
-  }
-  const auto before = Snapshot(dir.path());
-
-  const auto run = RunRecorder(dir.path(), {"--frames", "4"});
-
-  ASSERT_FALSE(run.timed_out) << "hang";
-  ASSERT_EQ(run.signal, 0) << "ended by signal " << run.signal << "\n" << run.err;
-  if (c.error == nullptr) {
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.err, "");
-  } else {
-    EXPECT_EQ(run.exit_status, 1);
-    const std::string what = c.contents == kMissing ? "no such file" : "[a-z ]+";
-    const std::string note =
-        c.names_file ? recorder_child::NotePattern(c.file, fs::current_path().string(), what) : "";
-    EXPECT_TRUE(std::regex_match(run.err, std::regex(StopPattern(c.error, c.module) + note)))
-        << "stderr: " << run.err;
-  }
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(Snapshot(dir.path()), before);
+  bad_input::RunWithInput(GetParam(), bad_input::PutInPlace);
 }
 
 const BadInput kCases[] = {
@@ -156,22 +65,12 @@ const BadInput kCases[] = {
     // Only what the five values need is read.
     {"SettingsMegabyteFile", kSettingsFile, kGoodSettings + std::string(1 << 20, '7'), nullptr,
      nullptr},
-    {"SettingsThenSparseTebibyte", kSettingsFile, kSparse + kGoodSettings, nullptr, nullptr},
-    // Zeros are no separator: the first item would be the whole file, and its read stops at
-    // the bound.
-    {"SettingsSparseTebibyte", kSettingsFile, kSparse, "Out of memory", "RUNVQ"},
     // The five values must lie within the first 64 KiB.
     {"SettingsAfter64KiBOfSpaces", kSettingsFile, std::string(65536, ' ') + kGoodSettings,
      "Out of memory", "RUNVQ"},
     {"SettingsIsAFolder", kSettingsFile, kFolder, "Permission denied", "RUNVQ"},
-    // Neither regular files nor links to them: refused at once, never waited on.
-    {"SettingsIsAFifo", kSettingsFile, kFifo, "Bad file mode", "RUNVQ"},
-    {"SettingsLinkToDevZero", kSettingsFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ"},
-    {"SettingsLinkToAFifo", kSettingsFile, kLink + "a.fifo", "Bad file mode", "RUNVQ"},
-    // /dev/null reads as an empty file.
-    {"SettingsLinkToDevNull", kSettingsFile, kLink + "/dev/null", "Input past end of file",
-     "RUNVQ"},
-    {"SettingsLinkToARegularFile", kSettingsFile, kLink + "settings.txt", nullptr, nullptr},
+    // Held open by another program without sharing (an editor, a backup, a virus scanner).
+    {"SettingsHeldOpen", kSettingsFile, kHeld, "Permission denied", "RUNVQ"},
     // logo.gfx
     {"SheetMissing", kSheetFile, kMissing, "File not found", "RUNVQ"},
     {"SheetEmpty", kSheetFile, "", "Subscript out of range", "RUNVQ"},
@@ -206,10 +105,7 @@ const BadInput kCases[] = {
      nullptr, nullptr},
     {"SheetZeroSizedSprites", kSheetFile, Sheet({0, 0, 0, 5, 8, 0}), nullptr, nullptr},
     {"SheetIsAFolder", kSheetFile, kFolder, "Permission denied", "RUNVQ"},
-    {"SheetIsAFifo", kSheetFile, kFifo, "Bad file mode", "RUNVQ"},
-    {"SheetLinkToDevZero", kSheetFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ"},
-    {"SheetLinkToDevNull", kSheetFile, kLink + "/dev/null", "Subscript out of range", "RUNVQ"},
-    {"SheetSparseTebibyte", kSheetFile, kSparse + kGoodSheet, "Overflow", "RUNVQ"},
+    {"SheetHeldOpen", kSheetFile, kHeld, "Permission denied", "RUNVQ"},
     // Pal1.Pal
     {"PaletteMissing", kPaletteFile, kMissing, "File not found", "ZUBPAL"},
     {"PaletteEmpty", kPaletteFile, "", nullptr, nullptr},
@@ -217,11 +113,7 @@ const BadInput kCases[] = {
     {"PaletteLong", kPaletteFile, GoodPalette() + std::string(232, '\x3F'), nullptr, nullptr},
     {"PaletteComponentsAbove63", kPaletteFile, std::string(768, '\xFF'), nullptr, nullptr},
     {"PaletteIsAFolder", kPaletteFile, kFolder, "Permission denied", "ZUBPAL"},
-    {"PaletteIsAFifo", kPaletteFile, kFifo, "Bad file mode", "ZUBPAL"},
-    {"PaletteLinkToDevZero", kPaletteFile, kLink + "/dev/zero", "Bad file mode", "ZUBPAL"},
-    {"PaletteLinkToDevNull", kPaletteFile, kLink + "/dev/null", nullptr, nullptr},
-    // 768 bytes are read of it.
-    {"PaletteSparseTebibyte", kPaletteFile, kSparse + GoodPalette(), nullptr, nullptr},
+    {"PaletteHeldOpen", kPaletteFile, kHeld, "Permission denied", "ZUBPAL"},
 };
 
 INSTANTIATE_TEST_SUITE_P(StartUpFiles, BadInputRun, testing::ValuesIn(kCases),
