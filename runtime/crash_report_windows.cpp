@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/crash_report.h"
 
@@ -35,10 +36,11 @@ LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
   // One write each, no allocation: the heap may be what broke.
   std::fprintf(stderr, "%s: crashed: %s (0x%08lX)\n", g_program, text,
                static_cast<unsigned long>(code));
+  // The closing line names the program alone (the first word), as on every system.
   std::fprintf(stderr,
-               "%s: please report this crash, with the lines above, on the project's "
+               "%.*s: please report this crash, with the lines above, on the project's "
                "issue tracker\n",
-               g_program);
+               static_cast<int>(std::strcspn(g_program, " ")), g_program);
   std::fflush(stderr);
   return EXCEPTION_CONTINUE_SEARCH;
 }

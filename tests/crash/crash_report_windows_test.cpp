@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Each of the console programs, running, meets an unhandled exception: a thread of its own runs
+// a few bytes of faulting code, put into it from outside as a fault in any of its threads would
+// be. It names itself, its version and the exception, says where to report it, and then leaves
+// the process to the system's end for it (Windows ends it with the exception's code; wine hands
+// it to its debugger, which chooses the status itself, so only the end is checked). The tools are
+// kept running by a consumer that does not read their output, as a stalled pager would; the
+// recorder runs on the real clock.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <span>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gfx/sprite_format.h"
+#include "runtime/platform/windows_support.h"
+#include "tests/support/sheet_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Program {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+struct Fault {
+  const char* name;
+  std::vector<uint8_t> code;  // x86-64, run as a thread's start
+  const char* text;
+};
+
+const Fault kFaults[] = {
+    {"a read of address 0",
+     {0x48, 0x8B, 0x04, 0x25, 0, 0, 0, 0, 0xC3},  // mov rax, [0]; ret
+     "access violation (invalid memory access) (0xC0000005)"},
+    {"ud2", {0x0F, 0x0B, 0xC3}, "illegal instruction (0xC000001D)"},
+    {"a division by zero",
+     {0x31, 0xC9, 0xF7, 0xF1, 0xC3},  // xor ecx, ecx; div ecx; ret
+     "integer division by zero (0xC0000094)"},
+};
+
+// A handle closed when it goes.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() { Close(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE* Out() { return &h_; }
+  HANDLE get() const { return h_; }
+  void Close() {
+    if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    h_ = nullptr;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+// Bytes waiting in the pipe; -1 once its writers are all gone.
+long Waiting(HANDLE pipe) {
+  DWORD available = 0;
+  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return -1;
+  return static_cast<long>(available);
+}
+
+// Appends what the pipe holds now to text; false once its writers are all gone.
+bool Take(HANDLE pipe, std::string& text) {
+  const long waiting = Waiting(pipe);
+  if (waiting < 0) return false;
+  if (waiting == 0) return true;
+  std::string chunk(static_cast<size_t>(waiting), '\0');
+  DWORD got = 0;
+  if (!ReadFile(pipe, chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) return false;
+  text.append(chunk, 0, got);
+  return true;
+}
+
+struct Crash {
+  bool started = false;
+  bool ended = false;
+  DWORD exit_code = 0;
+  std::string err;
+};
+
+// Starts the program in dir with its output into pipes of one page, waits until it has written
+// (so it is past its start-up, where the report is installed), runs the fault's code in a new
+// thread of it and collects its standard error and its exit code.
+Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault& fault) {
+  Crash crash;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  Handle out_read, out_write, err_read, err_write;
+  if (!CreatePipe(out_read.Out(), out_write.Out(), &inherit, 4096) ||
+      !CreatePipe(err_read.Out(), err_write.Out(), &inherit, 4096)) {
+    return crash;
+  }
+  SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read.get(), HANDLE_FLAG_INHERIT, 0);
+  Handle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             OPEN_EXISTING, 0, nullptr));
+
+  std::wstring command = L"\"" + (fs::path(RUNVQ_BIN_DIR) / program.name).wstring() + L".exe\"";
+  for (const std::string& arg : program.args) command += L" " + runtime::platform::Wide(arg);
+  // Only its own three handles go to the program (and so to a debugger the system starts for
+  // it), and it runs in a job of the test's, so that nothing of it outlives the test.
+  HANDLE given[] = {null_in.get(), out_write.get(), err_write.get()};
+  SIZE_T list_bytes = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_bytes);
+  std::vector<char> list(list_bytes);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &list_bytes)) return crash;
+  UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, given, sizeof given,
+                            nullptr, nullptr);
+  Handle job(CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = null_in.get();
+  startup.StartupInfo.hStdOutput = out_write.get();
+  startup.StartupInfo.hStdError = err_write.get();
+  startup.lpAttributeList = attributes;
+  PROCESS_INFORMATION info{};
+  const bool made = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
+                                   dir.wstring().c_str(), &startup.StartupInfo, &info);
+  DeleteProcThreadAttributeList(attributes);
+  if (!made) return crash;
+  AssignProcessToJobObject(job.get(), info.hProcess);
+  ResumeThread(info.hThread);
+  Handle process(info.hProcess);
+  Handle thread(info.hThread);
+  out_write.Close();
+  err_write.Close();
+
+  std::string out;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline &&
+         WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
+    if (Waiting(out_read.get()) > 0 || Waiting(err_read.get()) > 0) {
+      crash.started = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (crash.started) {
+    void* code = VirtualAllocEx(process.get(), nullptr, fault.code.size(), MEM_COMMIT | MEM_RESERVE,
+                                PAGE_EXECUTE_READWRITE);
+    crash.started =
+        code != nullptr &&
+        WriteProcessMemory(process.get(), code, fault.code.data(), fault.code.size(), nullptr) &&
+        Handle(CreateRemoteThread(process.get(), nullptr, 0,
+                                  reinterpret_cast<LPTHREAD_START_ROUTINE>(code), nullptr, 0,
+                                  nullptr))
+                .get() != nullptr;
+  }
+  if (!crash.started) TerminateProcess(process.get(), 255);
+
+  // Until it ends the output is read, so that no write of the dying program waits on it.
+  const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool err_open = true;
+  while (std::chrono::steady_clock::now() < end_by) {
+    Take(out_read.get(), out);
+    err_open = Take(err_read.get(), crash.err);
+    if (WaitForSingleObject(process.get(), 10) == WAIT_OBJECT_0) {
+      crash.ended = true;
+      break;
+    }
+  }
+  if (!crash.ended) TerminateProcess(process.get(), 255);
+  // What it wrote last, up to the end of its standard error (a debugger the system started for
+  // it may hold a copy a moment longer).
+  while (err_open && std::chrono::steady_clock::now() < end_by + std::chrono::seconds(5)) {
+    err_open = Take(err_read.get(), crash.err);
+    if (err_open) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  GetExitCodeProcess(process.get(), &crash.exit_code);
+  return crash;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A sheet of 1,000 one-pixel sprites, whose listing fills a pipe's page many times over.
+std::string ManySpritesSheet() {
+  std::vector<uint16_t> words;
+  for (int k = 0; k < gfx::kMaxSheetSprites; ++k) {
+    words.insert(words.end(), {8, 1, 0x0007});  // width 1 (x 8), height 1, the pixel and a pad
+  }
+  return testing_support::SheetFile(words);
+}
+
+TEST(CrashReportOnWindows, EachProgramNamesItselfAndTheExceptionThenEnds) {
+  testing_support::ScratchDir scratch;
+  for (const char* file : {"logo.gfx", "Pal1.Pal", "vq.cfg"}) {
+    fs::copy_file(fs::path(RUNVQ_RUN_DIR) / file, scratch.path() / file);
+  }
+  testing_support::WriteFile(scratch.path() / "many.gfx", ManySpritesSheet());
+
+  const Program programs[] = {
+      {"runvq-record", {"--realtime", "--verbose", "--frames", "1000000"}},
+      {"gfxtool", {"list", "many.gfx"}},
+      {"paltool", {"show", "Pal1.Pal"}},
+  };
+  // Every fault in the recorder, and the first in each tool: under wine each crash costs the
+  // few seconds of its debugger's start.
+  for (const Program& program : programs) {
+    const size_t faults = &program == &programs[0] ? std::size(kFaults) : 1;
+    for (const Fault& fault : std::span(kFaults, faults)) {
+      SCOPED_TRACE(std::string(program.name) + ", " + fault.name);
+      const Crash crash = FaultWhileRunning(scratch.path(), program, fault);
+      ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_code << "\n" << crash.err;
+      ASSERT_TRUE(crash.ended) << "still running after the fault\n" << crash.err;
+
+      const std::vector<std::string> lines = Lines(crash.err);
+      const std::string first =
+          std::string(program.name) + " " + RUNVQ_VERSION + ": crashed: " + fault.text;
+      size_t at = 0;
+      while (at < lines.size() && lines[at] != first) ++at;
+      ASSERT_LT(at + 1, lines.size()) << "no line '" << first << "' and one after it in:\n"
+                                      << crash.err;
+      EXPECT_EQ(lines[at + 1], std::string(program.name) +
+                                   ": please report this crash, with the lines above, on the "
+                                   "project's issue tracker")
+          << crash.err;
+    }
+  }
+}
+
+}  // namespace
