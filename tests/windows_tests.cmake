@@ -22,6 +22,14 @@ function(runvq_keep_windows_tests sources_var)
   set(${sources_var} ${kept} PARENT_SCOPE)
 endfunction()
 
+# A test program that takes UTF-8 arguments as the shipped ones do: through the programs'
+# manifest, whose code page is UTF-8.
+function(runvq_add_windows_manifest target)
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  file(WRITE ${rc} "1 24 \"${CMAKE_SOURCE_DIR}/packaging/windows/program.manifest\"\n")
+  target_sources(${target} PRIVATE ${rc})
+endfunction()
+
 # The shell tests: the Windows programs under wine beside the native ones (RUNVQ_NATIVE_BIN, the
 # release build's), the packages in fresh wine prefixes, and the window under Xvfb.
 function(runvq_add_windows_script_tests)

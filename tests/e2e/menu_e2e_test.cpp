@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The whole program through the recorder: start-up, the glide, every screen, both ways out.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
+#include "runtime/utf8_path.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
@@ -248,9 +248,8 @@ TEST_F(MenuEndToEnd, QuitQuestionIgnoresCapitalsAndEsc) {
 }
 
 TEST_F(MenuEndToEnd, NewPlayerRunsTheGameInPlace) {
-  WriteFile(dir_.path() / "vq.EXE",
-            "#!/bin/sh\necho game started in \"$(basename \"$PWD\")\"\nexit 7\n");
-  chmod((dir_.path() / "vq.EXE").c_str(), 0755);
+  // A program of this system's own, which says where it started and ends with 7.
+  std::filesystem::copy_file(recorder_child::ProgramOfBuild("child_probe"), dir_.path() / "vq.EXE");
   auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
   EXPECT_EQ(r.exit_status, 7) << r.err;
   EXPECT_EQ(r.out, "game started in " + dir_.path().filename().string() + "\n");
@@ -260,8 +259,8 @@ TEST_F(MenuEndToEnd, NewPlayerRunsTheGameInPlace) {
   EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](uint8_t v) { return v <= 3; }));
 }
 
-// Missing, or there but a Windows program (executable bit set): each its own stop, and a note
-// naming the file and the folder. (A DOS program goes to an emulator: game_handover_test.)
+// Missing, or there but another system's program (executable bit set): each its own stop, and a
+// note naming the file and the folder. (A DOS program goes to an emulator: game_handover_test.)
 TEST_F(MenuEndToEnd, NewPlayerWithoutARunnableGameIsAnErrorStop) {
   struct Case {
     std::optional<std::string> game;  // none: no vq.EXE
@@ -270,16 +269,16 @@ TEST_F(MenuEndToEnd, NewPlayerWithoutARunnableGameIsAnErrorStop) {
   };
   const Case cases[] = {
       {std::nullopt, "File not found", "no such file"},
-      {testing_support::WindowsProgram(), "Bad file mode",
+      {recorder_child::ProgramOfAnotherSystem(), "Bad file mode",
        "the game cannot run on this system (not a program for it)"},
   };
-  const std::string folder = std::filesystem::canonical(dir_.path()).string();
+  const std::string folder = runtime::Utf8FromPath(std::filesystem::canonical(dir_.path()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop);
     std::filesystem::remove(dir_.path() / "vq.EXE");
     if (c.game) {
       WriteFile(dir_.path() / "vq.EXE", *c.game);
-      chmod((dir_.path() / "vq.EXE").c_str(), 0755);
+      std::filesystem::permissions(dir_.path() / "vq.EXE", std::filesystem::perms(0755));
     }
     auto r = Run({"--frames", "100", "--key", Key(3, "enter")});
     EXPECT_EQ(r.exit_status, 1);

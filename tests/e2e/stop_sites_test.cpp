@@ -2,7 +2,6 @@
 // Each stop site keeps its address: the same numbers from the recorder as built and from one
 // built with lines inserted above every site, and the numbers a user would report.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -47,11 +46,11 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
       {"no Pal1.Pal", "good", -1, false, nullptr,
        "File not found in module ZUBPAL   at address ED2B:0002"},
       {"no vq.EXE", "good", -1, true, "", "File not found in module RUNVQ    at address 81C1:0003"},
-      {"a Windows vq.EXE", "good", -1, true, "windows",
+      {"another system's vq.EXE", "good", -1, true, "foreign",
        "Bad file mode in module RUNVQ    at address 81C1:0002"},
   };
-  const std::string built = std::string(RUNVQ_BIN_DIR) + "/runvq-record";
-  const std::string shifted = std::string(RUNVQ_BIN_DIR) + "/runvq-record-shifted";
+  const std::string built = recorder_child::ProgramOfBuild("runvq-record");
+  const std::string shifted = recorder_child::ProgramOfBuild("runvq-record-shifted");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const std::string& recorder : {built, shifted}) {
@@ -70,8 +69,8 @@ TEST(StopSites, AddressesStayWhenLinesAreInsertedAboveTheSites) {
       }
       if (c.palette) WriteFile(dir.path() / "Pal1.Pal", std::string(768, '\x10'));
       if (c.game != nullptr && *c.game != '\0') {
-        WriteFile(dir.path() / "vq.EXE", testing_support::WindowsProgram());
-        chmod((dir.path() / "vq.EXE").c_str(), 0755);
+        WriteFile(dir.path() / "vq.EXE", recorder_child::ProgramOfAnotherSystem());
+        std::filesystem::permissions(dir.path() / "vq.EXE", std::filesystem::perms(0755));
       }
       const Outcome run =
           recorder_child::RunProgram(dir.path(), recorder, {"--frames", "100", "--key", "3:enter"});

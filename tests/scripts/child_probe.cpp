@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A child for the child process tests, one job per run:
+//   child_probe                as a game handed over to: "game started in FOLDER" (the current
+//                              folder's name) on standard output, then the status 7
 //   child_probe args A B ...   each argument on standard output, each followed by a NUL
 //   child_probe where          the current folder (UTF-8, slashes)
 //   child_probe input          the number of bytes standard input gives before its end
@@ -33,7 +35,11 @@ void Fill(std::FILE* to, long bytes, char c) {
 int main(int argc, char** argv) {
   // As the programs do: binary streams on Windows, so that a "\n" is one byte there too.
   runtime::PrepareStandardStreams();
-  if (argc < 2) return 2;
+  if (argc < 2) {
+    const std::string folder = runtime::Utf8FromPath(std::filesystem::current_path().filename());
+    std::printf("game started in %s\n", folder.c_str());
+    return 7;
+  }
   const std::string_view job = argv[1];
   const long n = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
   if (job == "args") {

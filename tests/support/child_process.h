@@ -34,4 +34,8 @@ Outcome RunChildProcess(const ChildRun& run);
 // The file of a program of the build, by its name: on Windows with its .exe.
 std::string ProgramOfBuild(const std::string& name);
 
+// The start of a program of another system, which this one refuses to run: not a DOS program
+// either (that goes to a DOS PC emulator). On POSIX a Windows program, on Windows a Linux one.
+std::string ProgramOfAnotherSystem();
+
 }  // namespace recorder_child

@@ -115,6 +115,10 @@ std::string ProgramOfBuild(const std::string& name) {
   return std::string(RUNVQ_BIN_DIR) + "/" + name;
 }
 
+std::string ProgramOfAnotherSystem() {
+  return testing_support::WindowsProgram();
+}
+
 Outcome RunChild(const std::filesystem::path& dir, std::vector<std::string> all,
                  const std::function<bool()>& setup, int timeout_s,
                  const std::function<void(pid_t)>& while_running) {

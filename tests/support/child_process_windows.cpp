@@ -105,6 +105,18 @@ std::string ProgramOfBuild(const std::string& name) {
   return runtime::Utf8FromPath(kBinDir / runtime::PathFromUtf8(name + ".exe"));
 }
 
+// An ELF header's identification for a 64-bit x86 Linux program, and no more: a whole one wine
+// would start as a program of its host.
+std::string ProgramOfAnotherSystem() {
+  std::string bytes(64, '\0');
+  bytes.replace(0, 7,
+                "\x7f"
+                "ELF\x02\x01\x01");
+  bytes[16] = 2;     // an executable
+  bytes[18] = 0x3E;  // for x86-64
+  return bytes;
+}
+
 Outcome RunChildProcess(const ChildRun& run) {
   Outcome outcome;
   OutputPipe pipes[2];

@@ -1,0 +1,197 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// New player with a DOS vq.EXE: the program hands over to a DOS PC emulator in its place, with the
+// files' folder as drive C:, after the same fade as for a native game; without one it says how to
+// get one. Here the runners are shell scripts and PATH is the child's own; what of this holds on
+// every system is in game_handover_test.cpp.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_recorder.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using recorder_child::CountDumps;
+using recorder_child::LoadDump;
+using recorder_child::Outcome;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
+// An MZ header and nothing to run: enough for the choice, which only reads the header.
+const std::string kDosHeader("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16);
+
+// A runner that writes its working folder, its path and each argument on a line of its own to LOG,
+// then ends with status 7. Only the shell's built-ins: PATH may hold nothing.
+std::string RecordingRunner(const fs::path& log) {
+  return "#!/bin/sh\n{ printf 'pwd=%s\\n' \"$PWD\"; for a in \"$0\" \"$@\"; do printf '%s\\n' "
+         "\"$a\"; done; } >'" +
+         log.string() + "'\nexit 7\n";
+}
+
+void WriteProgram(const fs::path& path, const std::string& text) {
+  WriteFile(path, text);
+  chmod(path.c_str(), 0755);
+}
+
+class GameHandOver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A files' folder whose name a shell would split, expand and end a command at.
+    game_ = dir_.path() / "my \"game's\" $HOME; %PATH% `id`";
+    fs::create_directories(game_);
+    for (const char* file : {"logo.gfx", "Pal1.Pal", "vq.cfg"}) {
+      fs::copy_file(fs::path(RUNVQ_RUN_DIR) / file, game_ / file);
+    }
+    if (!fs::exists(game_ / "vq.cfg")) {
+      WriteFile(game_ / "vq.cfg", " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n");
+    }
+    fs::create_directories(dir_.path() / "bin");
+    fs::create_directories(dir_.path() / "home");
+    game_dir_ = fs::canonical(game_).string();
+  }
+
+  // The recorder in the game's folder with only PATH_FOLDER on PATH; Enter on New player, and a
+  // dump of every frame in d.
+  Outcome Run(const std::string& path_folder, std::vector<std::string> args = {}) {
+    args.insert(args.begin(), {"--frames", "100", "--key", "3:enter", "--dump", "d"});
+    const std::string home = (dir_.path() / "home").string();
+    return recorder_child::RunRecorder(
+        game_, args,
+        [&] {
+          return setenv("PATH", path_folder.c_str(), 1) == 0 &&
+                 setenv("HOME", home.c_str(), 1) == 0 &&
+                 setenv("SDL_VIDEODRIVER", "dummy", 1) == 0 &&
+                 setenv("SDL_AUDIODRIVER", "dummy", 1) == 0;
+        },
+        120);
+  }
+
+  // The fade to black before the hand-over, as for a native game: Enter is read in the pass
+  // that waits on retrace 4, the 25 steps wait on 5 to 29.
+  void ExpectTheFade() {
+    EXPECT_EQ(CountDumps(game_ / "d"), 29);
+    const auto dac = LoadDump(game_ / "d", 29).dac;
+    EXPECT_TRUE(std::all_of(dac.begin(), dac.end(), [](uint8_t v) { return v <= 3; }));
+  }
+
+  std::vector<std::string> LogLines(const fs::path& log) {
+    std::vector<std::string> lines;
+    std::string text = ReadFile(log);
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+      lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+  }
+
+  testing_support::ScratchDir dir_;
+  fs::path game_;
+  std::string game_dir_;
+};
+
+TEST_F(GameHandOver, ConfiguredRunnerGetsItsWordsAndThePlaceholdersInTheProgramsPlace) {
+  // Copied from a DOS disk: no execute bit, which the emulator does not need.
+  WriteFile(game_ / "vq.EXE", kDosHeader);
+  const fs::path log = dir_.path() / "args.txt";
+  const fs::path runner = dir_.path() / "bin" / "my runner";
+  WriteProgram(runner, RecordingRunner(log));
+  const std::string command = std::string("'") + runner.string() +
+                              "' --dir {dir} -x \"run {exe} now\" a\\ b '$HOME;ls' \"\" "
+                              "--both={dir}{exe}";
+  const Outcome r = Run((dir_.path() / "empty").string(), {"--game-runner", command});
+  EXPECT_EQ(r.exit_status, 7) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const std::string exe = game_dir_ + "/vq.EXE";
+  EXPECT_EQ(LogLines(log), (std::vector<std::string>{"pwd=" + game_dir_, runner.string(), "--dir",
+                                                     game_dir_, "-x", "run " + exe + " now", "a b",
+                                                     "$HOME;ls", "", "--both=" + game_dir_ + exe}));
+  ExpectTheFade();
+}
+
+TEST_F(GameHandOver, FirstOfTheDosboxFamilyOnPathRunsTheGameFromDriveC) {
+  WriteFile(game_ / "vq.EXE", kDosHeader);
+  const fs::path bin = dir_.path() / "bin";
+  WriteProgram(bin / "dosbox", RecordingRunner(dir_.path() / "dosbox.txt"));
+  WriteProgram(bin / "dosbox-x", RecordingRunner(dir_.path() / "dosbox-x.txt"));
+  // The files' folder is not on PATH, whatever PATH's empty entries say: the game's own files
+  // are never taken for the emulator.
+  WriteProgram(game_ / "dosbox-staging", RecordingRunner(dir_.path() / "staging.txt"));
+  const Outcome r = Run(std::string(":") + bin.string() + "::.");
+  EXPECT_EQ(r.exit_status, 7) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(LogLines(dir_.path() / "dosbox-x.txt"),
+            (std::vector<std::string>{"pwd=" + game_dir_, (bin / "dosbox-x").string(), "-c",
+                                      "mount c .", "-c", "c:", "-c", "vq.exe", "-c", "exit"}));
+  EXPECT_FALSE(fs::exists(dir_.path() / "dosbox.txt"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "staging.txt"));
+  ExpectTheFade();
+}
+
+// Each way it cannot run: the stop for a program that cannot run, the file and folder, and a
+// line that says what to do about it.
+TEST_F(GameHandOver, WithoutARunnerTheStopSaysHowToGetOne) {
+  WriteFile(game_ / "vq.EXE", kDosHeader);
+  const fs::path broken = dir_.path() / "bin" / "broken";
+  WriteProgram(broken, "not a program of any kind\n");
+  struct Case {
+    const char* why;
+    std::vector<std::string> args;
+    std::string advice;
+  };
+  const Case cases[] = {
+      {"no emulator on PATH",
+       {},
+       "no DOS PC emulator found: install one (on Debian: apt install dosbox) or set game_runner "
+       "(in window.cfg, or --game-runner CMD)"},
+      {"the configured one refused by the system",
+       {"--game-runner", broken.string()},
+       "the game runner " + broken.string() + " cannot be started: Exec format error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    const Outcome r = Run((dir_.path() / "empty").string(), c.args);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err.find("\nBad file mode in module RUNVQ    at address "), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nrunvq-record: vq.EXE in " + game_dir_ +
+                         ": the game cannot run on this system (not a program for it)\n"
+                         "runvq-record: " +
+                         c.advice + "\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// The real thing: our own DOS program, assembled here, run by Debian's emulator with SDL's
+// dummy drivers, writes its file in the files' folder.
+TEST_F(GameHandOver, DebiansDosboxRunsTheGameInTheFilesFolder) {
+  const std::string dosbox = "/usr/bin/dosbox";
+  ASSERT_EQ(access(dosbox.c_str(), X_OK), 0) << "dosbox is not installed (scripts/setup.sh)";
+  const Outcome nasm =
+      recorder_child::RunProgram(game_, "/usr/bin/nasm",
+                                 {"-f", "bin", "-o", "vq.EXE",
+                                  std::string(RUNVQ_SOURCE_DIR) + "/tests/fixtures/dos_game.asm"});
+  ASSERT_EQ(nasm.exit_status, 0) << "nasm (scripts/setup.sh installs it): " << nasm.err;
+  // Only this emulator on PATH, whatever else the machine has.
+  fs::create_symlink(dosbox, dir_.path() / "bin" / "dosbox");
+  const Outcome r = Run((dir_.path() / "bin").string());
+  EXPECT_FALSE(r.timed_out);
+  // Debian's emulator ends with 0 whatever the game's code.
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(ReadFile(game_ / "DONE.TXT"), "ran\r\n") << r.out << r.err;
+  // Nothing of the program's: what is printed is the emulator's, from its first line on.
+  EXPECT_EQ(r.out.rfind("DOSBox version", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find("runvq-record"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("PROGRAM TERMINATED"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err.find("runvq-record"), std::string::npos) << r.err;
+  ExpectTheFade();
+}
+
+}  // namespace
