@@ -120,8 +120,10 @@ run_both() {
     echo "$status" >"$result/status"
     # The folder named in a message is each side's own ("Z:/..." under wine).
     sed -i -e "s|Z:$folder|FOLDER|g" -e "s|$folder|FOLDER|g" "$result/err.txt"
-    # What is left: every name with its kind, mode and size, and the bytes of every file.
-    (cd "$folder" && find . -mindepth 1 -printf '%P %M %s\n' | LC_ALL=C sort >"$result/left.txt")
+    # What is left: every name, a file's mode and size, and the bytes of every file. A folder's
+    # mode is not compared: Windows has none, and wine gives a new folder the umask's.
+    (cd "$folder" && find . -mindepth 1 \( -type d -printf '%P folder\n' \) \
+      -o -printf '%P %M %s\n' | LC_ALL=C sort >"$result/left.txt")
     (cd "$folder" && find . -type f ! -name filler -exec md5sum {} + | LC_ALL=C sort -k 2 \
       >"$result/bytes.txt")
   done
@@ -161,9 +163,11 @@ make="files; rm vq.cfg; mkdir vq.cfg; chown $uid:$gid vq.cfg" expect=$stop_denie
 # Start-up files the user may not read.
 make="files; chmod 000 vq.cfg" expect=$stop_denied run_both unreadable-settings --frames 5
 make="files; chmod 000 logo.gfx" expect=$stop_denied run_both unreadable-sheet --frames 5
-# The frames: into a folder the user may not write, and onto a full disk.
+# The frames: into a folder the user may not write or make, and onto a full disk.
 make="files; mkdir frames; chown $uid:$gid frames; chmod 555 frames" expect="Permission denied$" \
   run_both read-only-dump-folder --frames 3 --dump frames
+make="files; chmod 555 ." expect="Permission denied$" \
+  run_both dump-folder-in-read-only-folder --frames 3 --dump frames
 why="mounting a memory file system is not permitted here" \
   make="mount_small_disk && files && fill_up" expect="No space left on device$" \
   run_both full-disk-dump --frames 3 --dump frames
@@ -171,6 +175,9 @@ why="mounting a memory file system is not permitted here" \
 # than a file system takes.
 make="files; touch film; chown $uid:$gid film" expect="a part of the path is not a folder$" \
   run_both gif-through-file --frames 3 --gif film/g.gif
+make="files; touch film; chown $uid:$gid film" expect="a part of the path is not a folder$" \
+  run_both dump-through-file --frames 3 --dump film/frames
 long=$(printf '%0300d' 0)
 make="files" expect="File name too long$" run_both overlong-gif-name --frames 3 --gif "$long.gif"
+make="files" expect="File name too long$" run_both overlong-dump-folder --frames 3 --dump "$long"
 echo "$test_name: PASS"
