@@ -129,7 +129,6 @@ inline std::vector<Output> Outputs() {
                     NoInputs,          true};
   screenshot.also_made = shot + "-00[12](-320x200)?\\.png";
   screenshot.instead = shot + "-002.png";
-  screenshot.makes_folder = true;
   // window.cfg as runvq saves it after a resize: the user's other lines stay.
   Output window_cfg{
       "WindowCfg",        "cfg",   "window.cfg", "# mine\nsize = 800x600\n", "window_cfg_run",
@@ -189,6 +188,7 @@ enum class Expect : uint8_t {
   Written,  // the run succeeds and the file (at the end of its links) holds the new contents
   Refused,  // the run ends with a message naming the file; nothing changes
   Kept,     // a new file only: what stands at the name stays as it is
+  Made,     // the run succeeds: the program makes the missing folder and writes the file in it
 };
 
 struct Fault {
@@ -205,6 +205,7 @@ struct Fault {
   bool as_nobody = false;  // run as an unprivileged user (POSIX)
   bool held = false;       // the output is held open without sharing while the program runs
   bool in_folder = false;  // the fault is the folder's, which the message may name instead
+  Expect folder_made = Expect::Refused;  // a fault of the folder, for a program that makes it
 };
 
 inline void PrintTo(const Fault& f, std::ostream* os) {
@@ -272,7 +273,19 @@ inline void ExpectCleanRun(const fs::path& dir, const Output& o, const Fault& f,
     return !before.everything.contains(entry.first) && name.parent_path() == fs::path(o.folder) &&
            name.filename() != o.file && std::regex_match(name.filename().string(), also_made);
   });
-  if (o.new_only && f.new_only == Expect::Kept) {
+  const Expect expect =
+      f.in_folder && o.makes_folder ? f.folder_made : (o.new_only ? f.new_only : f.replaced);
+  if (expect == Expect::Made) {
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    const std::string file = (fs::path(o.folder) / o.file).generic_string();
+    ASSERT_TRUE(after.contains(file)) << "the file was not written";
+    after.erase(file);
+    EXPECT_EQ(after[o.folder], "<folder>");
+    after.erase(o.folder);
+    EXPECT_EQ(after, before.everything);
+    return;
+  }
+  if (expect == Expect::Kept) {
     // What stands at the name is kept. The run then reads it as the start-up file it is, or
     // refuses it with its message.
     if (run.exit_status != 0) {
@@ -286,7 +299,6 @@ inline void ExpectCleanRun(const fs::path& dir, const Output& o, const Fault& f,
     EXPECT_EQ(after, before.everything);
     return;
   }
-  const Expect expect = o.new_only ? f.new_only : f.replaced;
   if (expect == Expect::Refused) {
     EXPECT_NE(run.exit_status, 0) << run.err;
     const bool named = run.err.find(o.file) != std::string::npos ||
@@ -367,10 +379,9 @@ inline std::string Folder(const fs::path&, const fs::path& out, const Output& o)
   return "";
 }
 
-// The output's folder is not there, nor made by the program.
+// The output's folder is not there: a program that makes its folder makes it, any other says so.
 inline std::string MissingFolder(const fs::path&, const fs::path& out, const Output& o) {
   if (*o.folder == '\0') return "the file is in the run's own folder";
-  if (o.makes_folder) return "the program makes its folder";
   fs::remove(out);
   return "";
 }
@@ -409,7 +420,8 @@ inline std::vector<Fault> CommonFaults() {
        .replaced = Expect::Refused,
        .new_only = Expect::Refused,
        .words = "Path not found|its folder does not exist",
-       .in_folder = true},
+       .in_folder = true,
+       .folder_made = Expect::Made},
       {.name = "FileAsFolder",
        .make = FileAsFolder,
        .replaced = Expect::Refused,
