@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // paltool run as a program: the two layouts, the swatch, the listing and its refusals.
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,58 +9,16 @@
 #include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/palette.h"
-#include "tests/support/sanitizer.h"
+#include "tests/paltool/paltool_fixture.h"
 #include "tests/support/test_support.h"
 
-using testing_support::kAddressSanitizer;
+using paltool_test::Counting;
+using paltool_test::PaltoolTest;
+using paltool_test::Records;
+using paltool_test::RunPaltool;
+using paltool_test::ToolRun;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
-
-namespace {
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Under a memory limit set by the shell, as a user's would be, so that reading without bound
-// ends the run (the sanitizer build reserves more address space than any such limit allows).
-ToolRun RunPaltool(const std::string& args) {
-  const std::string tool = std::string(RUNVQ_BIN_DIR) + "/paltool";
-  std::string command = std::string(kAddressSanitizer ? "" : "ulimit -v 300000; ") + "exec '" +
-                        tool + "' " + args + " >tool.out 2>tool.err";
-  int raw = std::system(command.c_str());
-  ToolRun run;
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.out = ReadFile("tool.out");
-  run.err = ReadFile("tool.err");
-  return run;
-}
-
-// Pseudo-random 6-bit components.
-std::string Counting(size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  for (size_t n = 0; n < size; ++n) {
-    seed = seed * 1103515245u + 12345u;
-    bytes[n] = static_cast<char>((seed >> 16) & 63);
-  }
-  return bytes;
-}
-
-// The 1,024-byte layout of 768 components.
-std::string Records(const std::string& rgb) {
-  std::string records;
-  for (size_t k = 0; k < 256; ++k) records += rgb.substr(3 * k, 3) + '\0';
-  return records;
-}
-
-class PaltoolTest : public ::testing::Test {
- protected:
-  testing_support::ScratchDir scratch_;
-};
-
-}  // namespace
 
 TEST_F(PaltoolTest, RgbToPalAndBackIsTheSameFile) {
   std::string rgb(768, '\0');
@@ -191,10 +146,6 @@ TEST_F(PaltoolTest, BadUsageAndBadFilesExitWith2) {
       "show short.rgb",  // neither layout's size
       "show .",          // a folder
       "show good.rgb --from ''",
-      // Devices that never end: only one byte past the largest layout is read.
-      "show /dev/zero",
-      "convert /dev/zero out.pal --to pal",
-      "swatch /dev/urandom grid.png",
   };
   for (const char* args : cases) {
     SCOPED_TRACE(args);
@@ -230,13 +181,11 @@ TEST_F(PaltoolTest, HelpAndOutputFailures) {
     const char* out;
     const char* said;
   };
-  for (const Case& c :
-       {Case{"nodir/out.pal", "cannot write nodir/out.pal: its folder does not exist"},
-        Case{"/dev/full", "cannot write /dev/full: it is a device, not a regular file"}}) {
-    ToolRun run = RunPaltool(std::string("convert good.rgb ") + c.out + " --from rgb --to pal");
-    EXPECT_EQ(run.status, 1) << c.out;
-    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
-  }
+  const ToolRun run = RunPaltool("convert good.rgb nodir/out.pal --from rgb --to pal");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("cannot write nodir/out.pal: its folder does not exist"),
+            std::string::npos)
+      << run.err;
 }
 
 // An output never takes the input's place nor that of a file of another kind; a palette or PNG
@@ -245,9 +194,8 @@ TEST_F(PaltoolTest, AnOutputNeverReplacesTheInputOrAnotherKindOfFile) {
   const std::string rgb = Counting(768, 4);
   WriteFile("in.rgb", rgb);
   WriteFile("notes.txt", "my notes\n");
-  std::filesystem::create_symlink("in.rgb", "same.rgb");
   for (const char* args :
-       {"convert in.rgb in.rgb --to pal", "convert in.rgb same.rgb --to pal",
+       {"convert in.rgb in.rgb --to pal", "convert in.rgb ./in.rgb --to pal",
         "swatch in.rgb in.rgb", "convert in.rgb notes.txt --to pal", "swatch in.rgb notes.txt"}) {
     SCOPED_TRACE(args);
     const ToolRun run = RunPaltool(args);
