@@ -36,11 +36,30 @@ TEST(ChildProcess, ArgumentsArriveAsGiven) {
   testing_support::ScratchDir dir;
   // A file that a wildcard would match, were the arguments expanded on the way.
   testing_support::WriteFile(dir.path() / "vq.cfg", "");
-  const std::vector<std::string> args = {
-      "plain",     "two words",   "",          "\"",     "say \"hi\"",
-      "a\\b",      "ends\\",      "ends\\\\",  "\\\"",   "a\\\\\"b c",
-      "tab\there", "line\nbreak", "*.cfg",     "-x",     "Папка с пробелом",
-      "日本語\\",  "%PATH%",      "a&b|c<d>e", "^caret", "  lead and trail  "};
+  // The hard cases of the quoting are blanks, quotes, and backslashes before a quote or at the
+  // end of an argument that needs quotes (a folder's name); the rest mean something to a shell.
+  const std::vector<std::string> args = {"plain",
+                                         "two words",
+                                         "",
+                                         "\"",
+                                         "say \"hi\"",
+                                         "a\\b",
+                                         "ends\\",
+                                         "ends\\\\",
+                                         "\\\"",
+                                         "a\\\\\"b c",
+                                         "tab\there",
+                                         "line\nbreak",
+                                         "*.cfg",
+                                         "-x",
+                                         "Папка с пробелом",
+                                         "日本語\\",
+                                         "%PATH%",
+                                         "a&b|c<d>e",
+                                         "^caret",
+                                         "  lead and trail  ",
+                                         "C:\\Program Files\\",
+                                         "two words\\\\"};
   std::vector<std::string> all = {"args"};
   all.insert(all.end(), args.begin(), args.end());
   const Outcome run = RunProgram(dir.path(), kProbe, all);
