@@ -13,9 +13,17 @@ void PrepareStandardStreams();
 
 // SIGINT, SIGTERM and SIGHUP set a flag that the host looks at where the program waits or passes
 // a retrace. No SA_RESTART, so a sleep or the error prompt's key read is cut short; SA_RESETHAND,
-// so a second signal still ends a program that never gets there.
+// so a second signal still ends a program that never gets there. On Windows the same flag is set
+// by Ctrl+C and by closing the console, which is held back until the program has ended.
 void InstallStopSignals();
 bool StopSignalled();
+
+// For a program with windows, after InstallStopSignals: logging off and shutting down set the flag
+// too, and the system is held back until the program has ended. On POSIX they come as SIGHUP and
+// SIGTERM, so this does nothing. On Windows they reach only programs with top-level windows, as
+// messages, so this makes a hidden one on a thread of its own. A console program is ended there
+// without notice, as every program without a window is.
+void WatchSessionEnd();
 
 // Before the exec of another program: the signal dispositions as this process inherited them.
 void RestoreInheritedSignals();

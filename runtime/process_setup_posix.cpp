@@ -56,6 +56,8 @@ bool StopSignalled() {
   return g_stop_signal != 0;
 }
 
+void WatchSessionEnd() {}
+
 void RestoreInheritedSignals() {
   // Caught signals go back to their default by themselves at the exec; an ignored one would not.
   if (g_pipe_saved) sigaction(SIGPIPE, &g_inherited_pipe, nullptr);

@@ -48,9 +48,16 @@ function(runvq_add_windows_script_tests)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_user_faults_test.sh
                    ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR})
   set_tests_properties(windows_user_faults_test PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  # The system's side of a log-off, for one program.
+  add_executable(windows_end_session scripts/windows_end_session.cpp)
+  target_link_options(windows_end_session PRIVATE -municode)
+  # With a wine prefix of its own: wine starts one desktop per prefix, with the display of the
+  # first program there to need one, and a test that met a window without a display (a crash's
+  # debugger, say) would leave the window test's runvq.exe a desktop that shows nothing.
   add_test(NAME windows_window_test
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh
-                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine)
+                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine-window
+                   $<TARGET_FILE:windows_end_session>)
   set_tests_properties(windows_window_test PROPERTIES TIMEOUT 300)
   # "New  player" with a DOS game: a stand-in emulator found on PATH or configured.
   add_executable(windows_fake_emulator scripts/windows_fake_emulator.cpp)

@@ -33,6 +33,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     // Our own handlers decide what SIGINT, SIGTERM and SIGHUP do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     runtime::InstallStopSignals();
+    runtime::WatchSessionEnd();
     std::string driver;
     sdl_started = StartVideo(error, driver);
     Note("video driver: " + (sdl_started ? driver : "none, " + error));

@@ -3,11 +3,13 @@
 # runvq.exe under wine on a private X server: its window opens and shows the menu, pixel for
 # pixel one of the frames the recorder captures; Esc and y end it as Quit does (status 0 and the
 # two closing lines, written to the output it was started with although it is a GUI program).
-#   windows_window_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX
+# Logging off ends it as Quit does too.
+#   windows_window_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX END_SESSION.exe
 set -euo pipefail
 bin=$(realpath "$1")
 run_dir=$(realpath "$2")
 prefix=$(realpath -m "$3")
+end_session=$(realpath "$4")
 wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
 test_name=windows_window_test
 work=$(mktemp -d)
@@ -65,4 +67,32 @@ wait_for_end 200 "runvq.exe did not end after Esc and y"
 [ "$end_status" -eq 0 ] || fail "exit status $end_status after Quit, not 0"
 printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
   fail "standard output is not the two closing lines"
+echo "$test_name: Esc and y end it with status 0 and the two closing lines"
+
+# A log-off while the menu runs, after the window was moved: the system ends the process as soon
+# as its windows have answered, so what Quit does (the closing lines, the new place remembered in
+# window.cfg) must be done by then. The exit status is whatever the system's end leaves.
+config=$("$wine_run" "$prefix" cmd /c 'echo %APPDATA%\runvq\window.cfg' | tr -d '\r')
+config=$("$wine_run" "$prefix" winepath -u "$config")
+rm -f "$config"
+(cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720) \
+  >"$work/out.txt" 2>"$work/err.txt" &
+app_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  fail "no window named runvq appeared for the log-off"
+# Moved once the menu shows, as a user would: not before the program has taken its first place.
+for _ in $(seq 40); do
+  screenshot "$work/win.png"
+  [ "$(max_level "$work/win.png")" -gt 0 ] && break
+  sleep 0.5
+done
+timeout 10 xdotool windowmove --sync "$window" 37 45 || fail "the window could not be moved"
+"$wine_run" "$prefix" "$end_session" runvq >"$work/session.txt" ||
+  fail "the log-off did not reach runvq.exe's windows: $(cat "$work/session.txt")"
+wait_for_end 100 "runvq.exe ran on after the log-off"
+printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
+  fail "after the log-off standard output is not the two closing lines"
+[ -f "$config" ] && grep -qx 'position = 37,45' "$config" ||
+  fail "the log-off lost the window's new place (window.cfg: $(cat "$config" 2>&1))"
+echo "$test_name: a log-off ends it as Quit does: $(cat "$work/session.txt"), the closing lines written and the window's place remembered"
 echo "$test_name: PASS"
