@@ -69,6 +69,18 @@ int WriteLoop(HANDLE handle, std::span<const uint8_t> bytes, int64_t offset, boo
   return 0;
 }
 
+// Whether this process may write the file, asked of the system as access() asks on POSIX: an
+// access control list that denies this user, or another program that holds the file without
+// sharing it, refuses the opening (a rename over the file would then replace what the user may
+// not change). Opening changes nothing in the file.
+int WriteRefusal(const std::string& path) {
+  const HANDLE handle = CreateFileW(Wide(path).c_str(), FILE_WRITE_DATA, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastErrnoFor(path);
+  CloseHandle(handle);
+  return 0;
+}
+
 DWORD Attributes(const std::string& path) {
   return GetFileAttributesW(Wide(path).c_str());
 }
@@ -160,15 +172,16 @@ int Inspect(const std::string& path, PathInfo& info) {
     return 0;
   }
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data))
+  if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
     return LastErrnoFor(path);
+  }
   const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   const bool read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   info.kind = folder ? FileKind::Folder : FileKind::Regular;
   // Windows has no modes: the read-only attribute is the one permission a file carries, and a
   // rename over such a file is refused by the system as well.
   info.permissions = read_only ? 0444 : 0666;
-  info.write_refusal = read_only && !folder ? EACCES : 0;
+  info.write_refusal = folder ? 0 : read_only ? EACCES : WriteRefusal(path);
   return 0;
 }
 
