@@ -151,6 +151,11 @@ stop_denied="^Permission denied in module"
 # The saves.
 make="files; chmod 555 ." expect=$stop_denied run_both read-only-folder "${save[@]}"
 make="files; chmod 444 vq.cfg" expect=$stop_denied run_both read-only-settings "${save[@]}"
+# Root's vq.cfg (mode 644) in the user's folder: a rename could replace it, but it is not the
+# user's to change.
+why="only root can give a file to another user" \
+  make="[ \"\$(id -u)\" -eq 0 ] && files && chown 0:0 vq.cfg" expect=$stop_denied \
+  run_both others-settings "${save[@]}"
 why="mounting a memory file system is not permitted here" \
   make="mount_small_disk && files && fill_up" expect="^Disk full in module" \
   run_both full-disk "${save[@]}"
