@@ -59,6 +59,14 @@ function(runvq_add_windows_script_tests)
                    ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine-window
                    $<TARGET_FILE:windows_end_session>)
   set_tests_properties(windows_window_test PROPERTIES TIMEOUT 300)
+  # Ctrl+C and Ctrl+Break in the console a program was started from.
+  add_executable(windows_console_stop scripts/windows_console_stop.cpp)
+  target_link_options(windows_console_stop PRIVATE -municode)
+  add_test(NAME windows_console_stop_test
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_console_stop_test.sh
+                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine
+                   $<TARGET_FILE:windows_console_stop>)
+  set_tests_properties(windows_console_stop_test PROPERTIES TIMEOUT 300)
   # "New  player" with a DOS game: a stand-in emulator found on PATH or configured.
   add_executable(windows_fake_emulator scripts/windows_fake_emulator.cpp)
   target_link_options(windows_fake_emulator PRIVATE -municode)

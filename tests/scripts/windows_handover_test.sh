@@ -3,7 +3,8 @@
 # "New  player" with a DOS vq.EXE under wine: the game goes to the DOS PC emulator found on the
 # Windows PATH by PATHEXT's extensions, or to the configured game runner, with its arguments quoted
 # so that a folder named with blanks, the command prompt's special characters and other scripts
-# reaches it intact; the emulator's exit status is the menu's. Without one, the stop says how a Windows user gets one.
+# reaches it intact; the emulator's exit status is the menu's. Without one, the stop says how a
+# Windows user gets one.
 #   windows_handover_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX FAKE_EMULATOR.exe
 set -euo pipefail
 bin=$(realpath "$1")

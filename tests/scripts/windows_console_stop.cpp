@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+// Presses Ctrl+C in the console of a program it starts: the program shares this
+// one's console, as one started from a command prompt does, and once the file READY exists the
+// console's event goes to every program in it, as the keys' does; this one lets it pass. It needs a
+// console to start in (under wine, a terminal). The outputs are this one's own, so the caller reads
+// what the program wrote. Status: the program's, or 90 and up when this one failed (no start, no
+// READY within 60 s, no console to send the event in, no end within 30 s).
+//   windows_console_stop.exe READY PROGRAM ARGS...
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// As the C runtime splits a command line back into arguments.
+std::wstring Quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(2 * backslashes, L'\\');
+  return out + L"\"";
+}
+
+BOOL WINAPI KeepRunning(DWORD) {
+  return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) return 90;
+  std::wstring line;
+  for (int i = 2; i < argc; ++i) line += (i > 2 ? L" " : L"") + Quoted(argv[i]);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(argv[2], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    std::fprintf(stderr, "windows_console_stop: cannot start the program (%lu)\n", GetLastError());
+    return 91;
+  }
+  CloseHandle(process.hThread);
+  // This one stays: the event is for the program. A handler of its own rather than the flag that
+  // ignores Ctrl+C, which a child would inherit.
+  SetConsoleCtrlHandler(KeepRunning, TRUE);
+  bool ready = false;
+  for (int tries = 0; tries < 3000 && !ready; ++tries) {
+    ready = GetFileAttributesW(argv[1]) != INVALID_FILE_ATTRIBUTES;
+    if (!ready && WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) break;
+  }
+  if (!ready) {
+    TerminateProcess(process.hProcess, 1);
+    std::fprintf(stderr, "windows_console_stop: %ls never appeared\n", argv[1]);
+    return 92;
+  }
+  // To the whole console, as the keys' event goes (wine 8 refuses Ctrl+Break, and any group).
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    TerminateProcess(process.hProcess, 1);
+    std::fprintf(stderr, "windows_console_stop: the console refused the event (%lu)\n",
+                 GetLastError());
+    return 93;
+  }
+  if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    std::fprintf(stderr, "windows_console_stop: the program ran on after the event\n");
+    return 94;
+  }
+  DWORD code = 95;
+  GetExitCodeProcess(process.hProcess, &code);
+  return static_cast<int>(code);
+}
