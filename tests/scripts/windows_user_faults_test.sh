@@ -124,7 +124,7 @@ run_both() {
     # mode is not compared: Windows has none, and wine gives a new folder the umask's.
     (cd "$folder" && find . -mindepth 1 \( -type d -printf '%P folder\n' \) \
       -o -printf '%P %M %s\n' | LC_ALL=C sort >"$result/left.txt")
-    (cd "$folder" && find . -type f ! -name filler -exec md5sum {} + | LC_ALL=C sort -k 2 \
+    (cd "$folder" && find . -type f -readable ! -name filler -exec md5sum {} + | LC_ALL=C sort -k 2 \
       >"$result/bytes.txt")
   done
   if ! diff -r "$work/results/$name/native" "$work/results/$name/wine" >"$work/$name.diff"; then
