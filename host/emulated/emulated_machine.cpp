@@ -137,8 +137,10 @@ gfx::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
   // The emulator only reads the file, so it needs no execute bit.
   const std::string dir = runtime::platform::CurrentFolder();
   const std::string name = path.substr(path.find_last_of('/') + 1);
+  using runtime::platform::PathForProgram;
   const GameRunner runner =
-      ChooseGameRunner(game_runner_, dir, dir + "/" + name, runtime::platform::FindProgram);
+      ChooseGameRunner(game_runner_, PathForProgram(dir), PathForProgram(dir + "/" + name),
+                       runtime::platform::FindProgram);
   if (!runner.problem.empty()) return {ENOEXEC, runner.problem};
   const int failure = BecomeProgram(runner.path, runner.args);
   return {ENOEXEC,

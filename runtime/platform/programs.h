@@ -21,4 +21,8 @@ std::string FindProgram(const std::string& name);
 // Whether FindProgram looks name up in PATH's folders, not as a path of its own.
 bool SearchesPath(const std::string& name);
 
+// A path of the program's (whose folders are divided by '/') as another program of this system
+// reads it: with backslashes on Windows, where '/' also starts a DOS program's switch.
+std::string PathForProgram(const std::string& path);
+
 }  // namespace runtime::platform

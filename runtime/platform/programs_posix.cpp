@@ -51,4 +51,8 @@ bool SearchesPath(const std::string& name) {
   return name.find('/') == std::string::npos;
 }
 
+std::string PathForProgram(const std::string& path) {
+  return path;
+}
+
 }  // namespace runtime::platform

@@ -130,4 +130,12 @@ bool SearchesPath(const std::string& name) {
   return name.find_first_of("/\\:") == std::string::npos;
 }
 
+std::string PathForProgram(const std::string& path) {
+  std::string native = path;
+  for (char& c : native) {
+    if (c == '/') c = '\\';
+  }
+  return native;
+}
+
 }  // namespace runtime::platform

@@ -84,11 +84,13 @@ echo "$test_name: PATHEXT .BAT;.EXE: DOSBOX-X.EXE, the batch file passed over"
 runner=$work/"emu dir ü"/"my emu.exe"
 mkdir -p "$(dirname "$runner")"
 cp "$emulator" "$runner"
-dir="Z:$game"
+# {dir} and {exe} in the system's own spelling, backslashes and all: to a DOS program '/' starts
+# a switch.
+dir=$(windows_path "$game")
 new_player --game-runner "\"$(windows_path "$runner")\" {dir} '{dir}\\' 'say \"hi\"' '' {exe}"
 [ "$status" -eq 5 ] || fail "after the configured runner the status is $status, not its 5"
 expect_record "cwd=$(windows_path "$game")" "$(windows_path "$runner")" "$(windows_path "$runner")" \
-  "$dir" "$dir\\" 'say "hi"' "" "$dir/vq.EXE"
+  "$dir" "$dir\\" 'say "hi"' "" "$dir\\vq.EXE"
 echo "$test_name: the configured runner: each word as it was configured, status 5"
 # The advice's own form: the program in quotes, backslashes and all, and nothing else.
 new_player --game-runner "\"$(windows_path "$runner" | sed 's/\.exe$//')\""
@@ -98,7 +100,7 @@ expect_record "cwd=$(windows_path "$game")" "$(windows_path "$runner")" \
 echo "$test_name: the runner named by its quoted path, .exe left off: the dosbox arguments"
 
 # No emulator, or a configured one that is not there: the stop, the note and what to do.
-note="runvq-record: vq.EXE in $dir: the game cannot run on this system (not a program for it)"
+note="runvq-record: vq.EXE in Z:$game: the game cannot run on this system (not a program for it)"
 for case in \
   "|no DOS PC emulator found: install one (such as dosbox.exe) and put its folder on PATH, or set game_runner to its program in quotes, as \"C:\\DOSBox\\dosbox.exe\" (in %APPDATA%\\runvq\\window.cfg, or --game-runner CMD)" \
   "dosbox-nowhere {exe}|the game runner 'dosbox-nowhere' cannot be started: not found on PATH" \
