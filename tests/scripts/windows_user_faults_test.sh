@@ -33,12 +33,14 @@ else
   gid=$(id -g)
   as_user() { "$@"; }
 fi
-# The user's own home and wine prefix; wine refuses a prefix that another user owns.
+# The user's own home, data folder (where the native programs make their per-user folder) and
+# wine prefix; wine refuses a prefix that another user owns.
 home=$work/home
-mkdir -p "$home"
-chown "$uid:$gid" "$home"
+mkdir -p "$home/data"
+chown "$uid:$gid" "$home" "$home/data"
 run_as_user() {
-  as_user env -i PATH="$PATH" HOME="$home" USER="$user" LOGNAME="$user" TZ=UTC "$@"
+  as_user env -i PATH="$PATH" HOME="$home" XDG_DATA_HOME="$home/data" USER="$user" \
+    LOGNAME="$user" TZ=UTC "$@"
 }
 as_user true 2>/dev/null || { echo "$test_name: SKIP: cannot run as $user here"; exit $skipped; }
 
@@ -67,6 +69,9 @@ windows=$work/windows/runvq-record.exe
 # The user makes its prefix once, before the runs.
 run_as_user "$wine_run" "$home/wine" cmd /c exit >/dev/null 2>&1 ||
   fail "wine could not make a prefix for $user"
+# %APPDATA%, where the Windows programs make theirs.
+roaming=$home/wine/drive_c/users/$user/AppData/Roaming
+[ -d "$roaming" ] || fail "the wine prefix has no $roaming"
 
 # Down thrice to Options, changes, then Esc: the save.
 save=(--frames 120 --key 3:up --key 4:up --key 5:up --key 6:enter --key 20:left --key 30:down
@@ -119,13 +124,14 @@ run_both() {
     fi
     echo "$status" >"$result/status"
     # The folder named in a message is each side's own ("Z:/..." under wine).
-    sed -i -e "s|Z:$folder|FOLDER|g" -e "s|$folder|FOLDER|g" "$result/err.txt"
+    sed -i -e "s|Z:$folder|FOLDER|g" -e "s|$folder|FOLDER|g" -e "s|$home/data|USERDATA|g" \
+      -e "s|C:/users/$user/AppData/Roaming|USERDATA|g" "$result/err.txt"
     # What is left: every name, a file's mode and size, and the bytes of every file. A folder's
     # mode is not compared: Windows has none, and wine gives a new folder the umask's.
     (cd "$folder" && find . -mindepth 1 \( -type d -printf '%P folder\n' \) \
       -o -printf '%P %M %s\n' | LC_ALL=C sort >"$result/left.txt")
-    (cd "$folder" && find . -type f -readable ! -name filler -exec md5sum {} + | LC_ALL=C sort -k 2 \
-      >"$result/bytes.txt")
+    (cd "$folder" && find . -type f -readable ! -name filler -exec md5sum {} + |
+      LC_ALL=C sort -k 2 >"$result/bytes.txt")
   done
   if ! diff -r "$work/results/$name/native" "$work/results/$name/wine" >"$work/$name.diff"; then
     cat "$work/$name.diff" >&2
@@ -165,6 +171,12 @@ why="mounting a read-only file system is not permitted here" \
 # A folder where vq.cfg should be: start-up cannot read it.
 make="files; rm vq.cfg; mkdir vq.cfg; chown $uid:$gid vq.cfg" expect=$stop_denied \
   run_both settings-folder --frames 5
+# No start-up files here, and a per-user folder that cannot be made: the user's data folder
+# (%APPDATA% on Windows) is read-only.
+make="chmod 555 \"\$home/data\" \"\$roaming\"" \
+  expect="cannot make the folder USERDATA/runvq: Permission denied$" \
+  run_both read-only-data-folder --frames 3
+chmod 755 "$home/data" "$roaming"
 # Start-up files the user may not read.
 make="files; chmod 000 vq.cfg" expect=$stop_denied run_both unreadable-settings --frames 5
 make="files; chmod 000 logo.gfx" expect=$stop_denied run_both unreadable-sheet --frames 5
