@@ -57,7 +57,7 @@ function(runvq_add_windows_script_tests)
   add_test(NAME windows_window_test
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh
                    ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine-window
-                   $<TARGET_FILE:windows_end_session>)
+                   $<TARGET_FILE:windows_end_session> $<TARGET_FILE:windows_fake_emulator>)
   set_tests_properties(windows_window_test PROPERTIES TIMEOUT 300)
   # Ctrl+C and Ctrl+Break in the console a program was started from.
   add_executable(windows_console_stop scripts/windows_console_stop.cpp)

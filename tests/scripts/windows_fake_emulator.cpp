@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // A Windows program standing in for the DOS PC emulator in the hand-over test: it writes the
 // folder it runs in, its own program file and its arguments, as the C runtime parses them from its
-// command line, one to a line in UTF-8 to the file RUNVQ_TEST_RECORD names, then ends with a status
-// of its own.
+// command line, one to a line in UTF-8 to the file RUNVQ_TEST_RECORD names, and whether a window
+// titled RUNVQ_TEST_WINDOW is open, when that is set; then it ends with a status of its own.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,6 +31,10 @@ int wmain(int argc, wchar_t** argv) {
   GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
   std::fprintf(out, "%s\n", Utf8(self).c_str());
   for (int i = 0; i < argc; ++i) std::fprintf(out, "%s\n", Utf8(argv[i]).c_str());
+  // Whether the menu's window is still there while the game runs.
+  if (const wchar_t* title = _wgetenv(L"RUNVQ_TEST_WINDOW")) {
+    std::fprintf(out, "window %s\n", FindWindowW(nullptr, title) != nullptr ? "open" : "gone");
+  }
   std::fclose(out);
   return 5;
 }

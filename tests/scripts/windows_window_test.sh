@@ -3,13 +3,15 @@
 # runvq.exe under wine on a private X server: its window opens and shows the menu, pixel for
 # pixel one of the frames the recorder captures; Esc and y end it as Quit does (status 0 and the
 # two closing lines, written to the output it was started with although it is a GUI program).
-# Logging off ends it as Quit does too.
-#   windows_window_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX END_SESSION.exe
+# Logging off ends it as Quit does too. New player with a DOS game closes the window before the
+# emulator starts.
+#   windows_window_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX END_SESSION.exe FAKE_EMULATOR.exe
 set -euo pipefail
 bin=$(realpath "$1")
 run_dir=$(realpath "$2")
 prefix=$(realpath -m "$3")
 end_session=$(realpath "$4")
+emulator=$(realpath "$5")
 wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
 test_name=windows_window_test
 work=$(mktemp -d)
@@ -95,4 +97,29 @@ printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
 [ -f "$config" ] && grep -qx 'position = 37,45' "$config" ||
   fail "the log-off lost the window's new place (window.cfg: $(cat "$config" 2>&1))"
 echo "$test_name: a log-off ends it as Quit does: $(cat "$work/session.txt"), the closing lines written and the window's place remembered"
+
+# New player with a DOS vq.EXE and a stand-in emulator, which notes whether the window is there.
+{
+  printf 'MZ'
+  head -c 62 /dev/zero
+} >"$work/game/vq.EXE"
+runner="\"Z:${emulator//\//\\}\" {exe}"
+(cd "$work/game" && RUNVQ_TEST_RECORD="Z:$work/record.txt" RUNVQ_TEST_WINDOW=runvq \
+  exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720 --game-runner "$runner") \
+  >"$work/out.txt" 2>"$work/err.txt" &
+app_pid=$!
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+  fail "no window named runvq appeared for New player"
+for _ in $(seq 40); do
+  screenshot "$work/win.png"
+  [ "$(max_level "$work/win.png")" -gt 0 ] && break
+  sleep 0.5
+done
+xdotool key --window "$window" Return
+wait_for_end 200 "runvq.exe did not end after New player"
+[ "$end_status" -eq 5 ] || fail "after New player the status is $end_status, not the emulator's 5"
+[ -f "$work/record.txt" ] || fail "New player started no emulator: $(cat "$work/err.txt")"
+grep -qx "window gone" "$work/record.txt" ||
+  fail "the window was still open when the emulator started: $(cat "$work/record.txt")"
+echo "$test_name: New player with a DOS game: the window closed, then the emulator ran (status 5)"
 echo "$test_name: PASS"
