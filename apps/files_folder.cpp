@@ -19,6 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Shown(const std::string& path) {
+  return runtime::platform::PathForDisplay(path);
+}
+
 bool Exists(const std::string& path) {
   return runtime::platform::NameTaken(path);
 }
@@ -83,8 +87,8 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
   const bool first_use = !Exists(choice.path);
   if (first_use) {
     if (std::string e = runtime::MakeFolders(choice.path); !e.empty()) return e;
-    std::fprintf(stderr, "%s: made the files' folder %s from %s\n", program, choice.path.c_str(),
-                 bundled.c_str());
+    std::fprintf(stderr, "%s: made the files' folder %s from %s\n", program,
+                 Shown(choice.path).c_str(), Shown(bundled).c_str());
   }
   for (const char* file : kStartUpFiles) {
     const std::string target = choice.path + "/" + file;
@@ -94,7 +98,8 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
     }
     if (!first_use) {
       std::fprintf(stderr, "%s: %s was missing in %s; put the %s one there again\n", program, file,
-                   choice.path.c_str(), std::strcmp(file, "vq.cfg") == 0 ? "default" : "bundled");
+                   Shown(choice.path).c_str(),
+                   std::strcmp(file, "vq.cfg") == 0 ? "default" : "bundled");
     }
   }
   return {};
@@ -111,8 +116,8 @@ bool EnterFilesFolder(const std::optional<std::string>& given, const char* progr
   std::error_code ec;
   std::filesystem::current_path(runtime::PathFromUtf8(choice.path), ec);
   if (ec) {
-    std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program, choice.path.c_str(),
-                 runtime::ReasonForErrno(ec.value()).c_str());
+    std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program,
+                 Shown(choice.path).c_str(), runtime::ReasonForErrno(ec.value()).c_str());
     return false;
   }
   return true;
@@ -122,12 +127,13 @@ std::string DescribeChoice(const FolderChoice& choice) {
   if (!choice.error.empty()) return "none (" + choice.error + ")";
   switch (choice.source) {
     case FolderSource::Given:
-      return choice.path + " (given by --dir)";
+      return Shown(choice.path) + " (given by --dir)";
     case FolderSource::Current:
-      return choice.path + " (the current folder, which holds start-up files)";
+      return Shown(choice.path) + " (the current folder, which holds start-up files)";
     case FolderSource::PerUser:
-      return choice.path + (Exists(choice.path) ? " (the per-user folder)"
-                                                : " (the per-user folder, made at first start)");
+      return Shown(choice.path) + (Exists(choice.path)
+                                       ? " (the per-user folder)"
+                                       : " (the per-user folder, made at first start)");
   }
   return choice.path;
 }

@@ -71,7 +71,7 @@ bool ReadGamePalette(const std::string& path, std::vector<imageio::Rgb>& colours
   std::vector<uint8_t> dac;
   problem = tools::ReadSmallFile(path, tools::kPalRecordBytes, dac);
   if (!problem.empty()) return false;
-  const std::string shown = runtime::SafeText(path);
+  const std::string shown = runtime::SafePath(path);
   if (dac.size() == tools::kPalRecordBytes) {
     problem = shown +
               ": 1,024 bytes, the record layout of .Pal files; --palette takes the 768-byte "
@@ -151,7 +151,7 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
                                   ", past the " + std::to_string(image.palette.size()) +
                                   " entries of its palette";
         if (options.exact) {
-          problem = runtime::SafeText(in) + ": " + where;
+          problem = runtime::SafePath(in) + ": " + where;
           return false;
         }
         if (past_palette++ == 0) first_past = where;
@@ -186,24 +186,24 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu pixels have colours in no entry of the palette and "
                  "took the nearest (first: %s)\n",
-                 runtime::SafeText(in).c_str(), off_palette, first_off.c_str());
+                 runtime::SafePath(in).c_str(), off_palette, first_off.c_str());
   }
   if (past_palette > 0) {
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu pixels have indices past its palette and were "
                  "taken as black (first: %s)\n",
-                 runtime::SafeText(in).c_str(), past_palette, first_past.c_str());
+                 runtime::SafePath(in).c_str(), past_palette, first_past.c_str());
   }
   if (shared > 0) {
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu pixels have colours that several entries hold and "
                  "took the lowest of them\n",
-                 runtime::SafeText(in).c_str(), shared);
+                 runtime::SafePath(in).c_str(), shared);
   }
   if (partly_transparent > 0) {
     std::fprintf(stderr,
                  "gfxtool: warning: %s: %zu partly transparent pixels were taken as opaque\n",
-                 runtime::SafeText(in).c_str(), partly_transparent);
+                 runtime::SafePath(in).c_str(), partly_transparent);
   }
   return true;
 }
@@ -213,7 +213,7 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs, const P
   // Checked before any work: a forgotten OUT would name the first picture.
   if (!EndsWith(out, ".gfx")) {
     return Usage("pack's OUT is a sprite sheet, whose name ends in .gfx, not '" +
-                 runtime::SafeText(out) + "' (is OUT missing?)");
+                 runtime::SafePath(out) + "' (is OUT missing?)");
   }
   std::string problem;
   switch (tools::CheckOutput(out, all_inputs, tools::kSpriteSheet, problem)) {
@@ -249,14 +249,14 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs, const P
                      "gfxtool: warning: %s: its palette is not the grey levels that unpack "
                      "writes, so its colours may not be the game's; the indices are kept as "
                      "they are (--palette PAL maps the colours instead)\n",
-                     runtime::SafeText(in).c_str());
+                     runtime::SafePath(in).c_str());
       }
       size_t first = 0;
       if (const size_t past = PixelsPastPalette(png.image, first); past > 0) {
         std::fprintf(stderr,
                      "gfxtool: warning: %s: %zu pixels have indices past the %zu entries of its "
                      "palette, kept as they are (first: %s, index %d)\n",
-                     runtime::SafeText(in).c_str(), past, png.image.palette.size(),
+                     runtime::SafePath(in).c_str(), past, png.image.palette.size(),
                      PixelPlace(png.image, first).c_str(), png.image.pixels[first]);
       }
       sprite.pixels = std::move(png.image.pixels);
@@ -279,7 +279,7 @@ struct LoadedSheet {
 bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& problem) {
   const std::string suffix = ".gfx";
   if (!EndsWith(path, suffix)) {
-    problem = runtime::SafeText(path) + ": a sprite sheet's name ends in .gfx";
+    problem = runtime::SafePath(path) + ": a sprite sheet's name ends in .gfx";
     return false;
   }
   // What the loader would call only "Permission denied" or "Bad file mode" (a folder, a FIFO).

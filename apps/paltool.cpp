@@ -82,7 +82,7 @@ std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout
   if (std::string e = tools::ReadSmallFile(path, kPalBytes, bytes); !e.empty()) {
     return Failure{2, e};
   }
-  const std::string shown = runtime::SafeText(path);
+  const std::string shown = runtime::SafePath(path);
   if (!layout) {
     if (bytes.size() == kRgbBytes) layout = Layout::Rgb;
     if (bytes.size() == kPalBytes) layout = Layout::Pal;

@@ -15,6 +15,7 @@
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
 #include "runtime/crash_report.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 
@@ -46,8 +47,10 @@ void TellSettings(const sdlhost::WindowSetup& setup) {
     }
   }
   const std::string screenshots = window::ScreenshotFolder(setup.data_folder, false);
-  std::fprintf(stderr, "runvq: screenshots: %s\n",
-               screenshots.empty() ? setup.data_folder.c_str() : screenshots.c_str());
+  std::fprintf(
+      stderr, "runvq: screenshots: %s\n",
+      runtime::platform::PathForDisplay(screenshots.empty() ? setup.data_folder : screenshots)
+          .c_str());
 }
 
 }  // namespace
@@ -69,8 +72,11 @@ int main(int argc, char** argv) {
       const apps::FolderChoice files =
           apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
       const std::string screenshots = window::ScreenshotFolder(files.path, false);
-      std::fputs(runvq_app::HelpText({apps::DescribeChoice(files), window::WindowConfigPath(),
-                                      screenshots.empty() ? "(the files' folder)" : screenshots})
+      std::fputs(runvq_app::HelpText({apps::DescribeChoice(files),
+                                      runtime::platform::PathForDisplay(window::WindowConfigPath()),
+                                      screenshots.empty()
+                                          ? "(the files' folder)"
+                                          : runtime::platform::PathForDisplay(screenshots)})
                      .c_str(),
                  stdout);
       return 0;
@@ -91,7 +97,7 @@ int main(int argc, char** argv) {
   if (!setup.saved.unreadable.empty()) {
     std::fprintf(stderr, "runvq: %s\n", setup.saved.unreadable.c_str());
   }
-  const std::string shown_path = runtime::SafeText(setup.config_path);
+  const std::string shown_path = runtime::SafePath(setup.config_path);
   for (const std::string& problem : setup.saved.problems) {
     std::fprintf(stderr, "runvq: %s: %s (ignored)\n", shown_path.c_str(), problem.c_str());
   }

@@ -16,6 +16,7 @@
 #include "host/headless/headless_host.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/utf8_path.h"
 
@@ -150,8 +151,10 @@ int main(int argc, char** argv) {
   }
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
   if (options.verbose) {
-    std::fprintf(stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
-                 runtime::Utf8FromPath(std::filesystem::current_path()).c_str());
+    std::fprintf(
+        stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
+        runtime::platform::PathForDisplay(runtime::Utf8FromPath(std::filesystem::current_path()))
+            .c_str());
   }
 
   auto opened = headless::HeadlessHost::Open(std::move(options));

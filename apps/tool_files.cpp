@@ -45,8 +45,8 @@ OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& 
                         const OutputKind& kind, std::string& problem) {
   for (const std::string& in : inputs) {
     if (runtime::platform::SameFile(out, in)) {
-      problem = runtime::SafeText(out) + " is " +
-                (out == in ? "also an input" : "the input " + runtime::SafeText(in)) +
+      problem = runtime::SafePath(out) + " is " +
+                (out == in ? "also an input" : "the input " + runtime::SafePath(in)) +
                 ": an output never takes an input's place";
       return OutputCheck::Refused;
     }
@@ -59,7 +59,7 @@ OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& 
   }
   // Nothing there yet, or nothing this process may read: the write itself says what it meets.
   if (e.Failed() || kind.is(start)) return OutputCheck::Fine;
-  problem = runtime::SafeText(out) + " is there and is not " + kind.name +
+  problem = runtime::SafePath(out) + " is there and is not " + kind.name +
             ", so it is not written over (is the output missing from the command?)";
   return OutputCheck::Refused;
 }
@@ -67,7 +67,7 @@ OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& 
 std::string SixBitProblem(const std::string& path, size_t entry, size_t component, int32_t value) {
   static const char* const kNames[3] = {"red", "green", "blue"};
   if (value >= 0 && value <= 63) return {};
-  return runtime::SafeText(path) + ": entry " + std::to_string(entry) + " has " +
+  return runtime::SafePath(path) + ": entry " + std::to_string(entry) + " has " +
          kNames[component % 3] + " " + std::to_string(value) +
          ", outside 0 to 63: palette components are 6-bit";
 }

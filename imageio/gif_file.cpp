@@ -27,7 +27,7 @@ std::string GifWriter::Fail(int gif_error) {
   if (file_.Failure().Failed()) {
     failure_ = runtime::CannotWrite(path_, file_.Failure());
   } else {
-    failure_ = "cannot write " + runtime::SafeText(path_) + ": " + GifErrorString(gif_error);
+    failure_ = "cannot write " + runtime::SafePath(path_) + ": " + GifErrorString(gif_error);
   }
   return failure_;
 }

@@ -219,7 +219,7 @@ std::string EncodeXrgbPng(int width, int height, const uint32_t* pixels,
 std::string WriteIndexedPng(const std::string& path, const IndexedImage& image) {
   std::vector<uint8_t> bytes;
   if (std::string e = EncodeIndexedPng(image, bytes); !e.empty()) {
-    return "cannot write " + runtime::SafeText(path) + ": " + e;
+    return "cannot write " + runtime::SafePath(path) + ": " + e;
   }
   if (runtime::FileError e = runtime::WriteWholeFile(path, bytes); e.Failed()) {
     return runtime::CannotWrite(path, e);
@@ -233,7 +233,7 @@ std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& lim
       e.Failed()) {
     return runtime::CannotRead(path, e);
   }
-  const std::string shown = runtime::SafeText(path);
+  const std::string shown = runtime::SafePath(path);
   if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) return shown + " is not a PNG file";
   Input in{file.data(), file.size(), 8};
   ReadState state;
@@ -289,7 +289,7 @@ std::string ReadPng(const std::string& path, PngImage& out, const PngLimits& lim
 std::string ReadIndexedPng(const std::string& path, IndexedImage& image, const PngLimits& limits) {
   PngImage png;
   if (std::string e = ReadPng(path, png, limits); !e.empty()) return e;
-  if (!png.indexed) return runtime::SafeText(path) + " is not an indexed (palette) PNG";
+  if (!png.indexed) return runtime::SafePath(path) + " is not an indexed (palette) PNG";
   image = std::move(png.image);
   return {};
 }

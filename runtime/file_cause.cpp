@@ -28,9 +28,9 @@ std::string_view CurrentFileCause() {
 
 std::string FileNote(std::string_view file_name, std::string_view what) {
   const std::string folder = platform::CurrentFolder();
-  std::string note(file_name);
+  std::string note = platform::PathForDisplay(file_name);
   note += " in ";
-  note += folder.empty() ? "the current folder" : folder;
+  note += folder.empty() ? "the current folder" : platform::PathForDisplay(folder);
   note += ": ";
   note += what;
   return note;

@@ -107,11 +107,11 @@ std::string Reason(const FileError& error) {
 }
 
 std::string CannotRead(const std::string& path, const FileError& error) {
-  return "cannot read " + SafeText(path) + ": " + Reason(error);
+  return "cannot read " + SafePath(path) + ": " + Reason(error);
 }
 
 std::string CannotWrite(const std::string& path, const FileError& error) {
-  return "cannot write " + SafeText(path) + ": " + Reason(error);
+  return "cannot write " + SafePath(path) + ": " + Reason(error);
 }
 
 RunError AsRunError(const FileError& error) {
@@ -175,6 +175,10 @@ FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<u
     return e;
   }
   return {};
+}
+
+std::string SafePath(std::string_view path, size_t max_bytes) {
+  return SafeText(platform::PathForDisplay(path), max_bytes);
 }
 
 std::string SafeText(std::string_view text, size_t max_bytes) {
@@ -305,7 +309,7 @@ std::string MakeFolders(const std::string& path) {
     // Made meanwhile by another program, or a file has the name: Windows says it exists.
     if (err == EEXIST) err = platform::FolderExists(name) ? 0 : ENOTDIR;
     if (err != 0) {
-      return "cannot make the folder " + SafeText(name) + ": " + Reason(SystemRefusal(err, name));
+      return "cannot make the folder " + SafePath(name) + ": " + Reason(SystemRefusal(err, name));
     }
   }
   return {};

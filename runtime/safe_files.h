@@ -59,6 +59,8 @@ FileError ReadFileStart(const std::string& path, size_t max_bytes, std::vector<u
 // text with every byte that a terminal could take for a control (C0, DEL, C1, broken UTF-8)
 // written as \xNN, and cut to max_bytes with "..." after.
 std::string SafeText(std::string_view text, size_t max_bytes = 200);
+// A path of the program's made safe so, and spelt as the system's users write it.
+std::string SafePath(std::string_view path, size_t max_bytes = 200);
 
 enum class WriteMode : uint8_t {
   // The file at the name, or at the end of its chain of links, is replaced in one step; its

@@ -12,6 +12,7 @@
 #include "host/emulated/host_clock.h"
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 #include "runtime/utf8_path.h"
@@ -23,6 +24,10 @@ std::string FrameName(const std::string& dir, int64_t retrace, const char* exten
   char name[32];
   std::snprintf(name, sizeof name, "/%06lld.%s", static_cast<long long>(retrace), extension);
   return dir + name;
+}
+
+std::string Shown(const std::string& path) {
+  return runtime::platform::PathForDisplay(path);
 }
 
 bool MakeDirectory(const std::string& dir, std::string& error) {
@@ -99,15 +104,15 @@ void HeadlessHost::TellChoices() const {
                                                     " (scaled as the window does)"
                                               : std::string("320x200 indexed");
   if (!options_.dump_dir.empty()) {
-    std::fprintf(stderr, "runvq-record: dumps: %s\n", options_.dump_dir.c_str());
+    std::fprintf(stderr, "runvq-record: dumps: %s\n", Shown(options_.dump_dir).c_str());
   }
   if (!options_.png_dir.empty()) {
-    std::fprintf(stderr, "runvq-record: PNG frames: %s, %s\n", options_.png_dir.c_str(),
+    std::fprintf(stderr, "runvq-record: PNG frames: %s, %s\n", Shown(options_.png_dir).c_str(),
                  size.c_str());
   }
   if (!options_.gif_file.empty()) {
     std::fprintf(stderr, "runvq-record: GIF: %s, %s, every second retrace\n",
-                 options_.gif_file.c_str(), size.c_str());
+                 Shown(options_.gif_file).c_str(), size.c_str());
   }
 }
 
@@ -161,7 +166,7 @@ void HeadlessHost::Capture(int64_t retrace) {
       e = imageio::EncodeIndexedPng(image, png);
     }
     const std::string path = FrameName(options_.png_dir, retrace, "png");
-    if (!e.empty()) FailOutput("runvq-record: cannot write " + runtime::SafeText(path) + ": " + e);
+    if (!e.empty()) FailOutput("runvq-record: cannot write " + runtime::SafePath(path) + ": " + e);
     WriteFrame(path, png);
   }
   if (gif_.IsOpen() && retrace % 2 == 1) WriteGifFrame(retrace);

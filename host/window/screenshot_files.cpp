@@ -61,7 +61,7 @@ std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, st
     written = shown;
     return {};
   }
-  return "no free screenshot name in " + runtime::SafeText(folder);
+  return "no free screenshot name in " + runtime::SafePath(folder);
 }
 
 }  // namespace window

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace runtime::platform {
 
@@ -87,5 +88,9 @@ int MakeFolder(const std::string& path);
 
 // The current folder's name, empty when it cannot be told (it was removed).
 std::string CurrentFolder();
+
+// A path of the program's (whose folders are divided by '/') spelt as this system's users write
+// it, for a message: with backslashes on Windows. The file layer keeps the program's spelling.
+std::string PathForDisplay(std::string_view path);
 
 }  // namespace runtime::platform

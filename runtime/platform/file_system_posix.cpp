@@ -243,4 +243,8 @@ std::string CurrentFolder() {
   return getcwd(folder, sizeof folder) != nullptr ? folder : "";
 }
 
+std::string PathForDisplay(std::string_view path) {
+  return std::string(path);
+}
+
 }  // namespace runtime::platform

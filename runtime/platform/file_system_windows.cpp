@@ -3,6 +3,7 @@
 // names in any script work, and a replacement by a flushed file moved over the old one.
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string_view>
 
@@ -318,6 +319,12 @@ std::string CurrentFolder() {
   if (got == 0 || got >= n) return "";
   folder.resize(got);
   return Utf8Path(folder);
+}
+
+std::string PathForDisplay(std::string_view path) {
+  std::string shown(path);
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
 }
 
 }  // namespace runtime::platform

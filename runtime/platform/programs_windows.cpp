@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "runtime/platform/file_system.h"
 #include "runtime/platform/programs.h"
 #include "runtime/platform/windows_support.h"
 
@@ -131,11 +132,7 @@ bool SearchesPath(const std::string& name) {
 }
 
 std::string PathForProgram(const std::string& path) {
-  std::string native = path;
-  for (char& c : native) {
-    if (c == '/') c = '\\';
-  }
-  return native;
+  return PathForDisplay(path);  // another program reads a path as the user writes it
 }
 
 }  // namespace runtime::platform

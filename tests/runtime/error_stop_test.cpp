@@ -11,7 +11,6 @@
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 #include "runtime/stop_site.h"
-#include "runtime/utf8_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -86,10 +85,12 @@ TEST(ErrorStopAddress, SegmentDependsOnlyOnTheFilesOwnName) {
   EXPECT_NE(runtime::SegmentOf("palette.cpp"), runtime::SegmentOf("fades.cpp"));
 }
 
-// The stop's note names the innermost live cause and the current folder; none outside a cause.
+// The stop's note names the innermost live cause and the current folder (as the system's users
+// spell it: with backslashes on Windows); none outside a cause.
 TEST(FileCause, NamesTheInnermostFileAndTheCurrentFolder) {
   testing_support::ScratchDir dir;
-  const std::string folder = runtime::Utf8FromPath(std::filesystem::current_path());
+  const std::u8string here = std::filesystem::current_path().make_preferred().u8string();
+  const std::string folder(here.begin(), here.end());
   auto note_of = [](RunError error) {
     try {
       runtime::ErrorStop(error, Module::RUNVQ);

@@ -123,9 +123,17 @@ run_both() {
         >"$result/out.txt" 2>"$result/err.txt") || status=$?
     fi
     echo "$status" >"$result/status"
-    # The folder named in a message is each side's own ("Z:/..." under wine).
-    sed -i -e "s|Z:$folder|FOLDER|g" -e "s|$folder|FOLDER|g" -e "s|$home/data|USERDATA|g" \
-      -e "s|C:/users/$user/AppData/Roaming|USERDATA|g" "$result/err.txt"
+    # The folders named in a message are each side's own. Under wine they are spelt with
+    # backslashes, as a Windows user writes them, and so are the separators of a path named below
+    # them; those alone are turned to slashes, so that a path left in the program's own spelling
+    # still differs.
+    if [ $side = native ]; then
+      sed -i -e "s|$folder|FOLDER|g" -e "s|$home/data|USERDATA|g" "$result/err.txt"
+    else
+      sed -i -e "s|Z:${folder//\//\\\\}|FOLDER|g" \
+        -e "s|C:\\\\users\\\\$user\\\\AppData\\\\Roaming|USERDATA|g" \
+        -e ':a' -e 's#\(\(FOLDER\|USERDATA\)[^ :]*\)\\#\1/#' -e 'ta' "$result/err.txt"
+    fi
     # What is left: every name, a file's mode and size, and the bytes of every file. A folder's
     # mode is not compared: Windows has none, and wine gives a new folder the umask's.
     (cd "$folder" && find . -mindepth 1 \( -type d -printf '%P folder\n' \) \
