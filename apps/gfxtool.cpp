@@ -293,7 +293,8 @@ bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& proble
     frontend::LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), loaded.sheet);
     frontend::BuildSpriteIndex(loaded.sheet, loaded.index);
   } catch (const runtime::ErrorStopped& stop) {
-    problem = path + ": " + std::string(runtime::ErrorText(stop.error));
+    problem = runtime::platform::PathForDisplay(path) + ": " +
+              std::string(runtime::ErrorText(stop.error));
     return false;
   }
   return true;

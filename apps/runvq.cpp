@@ -32,10 +32,11 @@ std::string CurrentFolder() {
 // gave it.
 void TellSettings(const sdlhost::WindowSetup& setup) {
   std::fprintf(stderr, "runvq: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
-               setup.data_folder.c_str());
-  std::fprintf(
-      stderr, "runvq: window.cfg: %s\n",
-      setup.config_path.empty() ? "none (no HOME nor XDG_CONFIG_HOME)" : setup.config_path.c_str());
+               runtime::platform::PathForDisplay(setup.data_folder).c_str());
+  std::fprintf(stderr, "runvq: window.cfg: %s\n",
+               setup.config_path.empty()
+                   ? "none (no HOME nor XDG_CONFIG_HOME)"
+                   : runtime::platform::PathForDisplay(setup.config_path).c_str());
   for (const window::SettingRow& row : window::SettingRows()) {
     if (std::optional<std::string> value = row.write(setup.saved.settings)) {
       std::fprintf(stderr, "runvq: window.cfg: %s = %s\n", std::string(row.key).c_str(),
