@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/utf8_path.h"
 #include "tests/support/held_file.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/sheet_file.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace bad_input {
@@ -114,8 +114,7 @@ inline void RunWithInput(const BadInput& c, std::string (*put)(const BadInput& c
   } else {
     EXPECT_EQ(run.exit_status, 1);
     const std::string what = c.contents == kMissing ? "no such file" : "[a-z ]+";
-    // The folder as the program names it: UTF-8, with "/" on every system.
-    const std::string folder = runtime::Utf8FromPath(fs::current_path());
+    const std::string folder = testing_support::ShownPath(fs::current_path());
     const std::string note = c.names_file ? recorder_child::NotePattern(c.file, folder, what) : "";
     EXPECT_TRUE(std::regex_match(run.err,
                                  std::regex(recorder_child::StopPattern(c.error, c.module) + note)))

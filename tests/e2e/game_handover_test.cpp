@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/utf8_path.h"
 #include "tests/support/run_recorder.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -56,7 +56,7 @@ TEST_F(GameRunnerRefused, ARunnerNotOnPathIsNamedAtTheStop) {
   const Outcome r = Run("dosbox-nowhere -c {exe}");
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err.find("\nBad file mode in module RUNVQ    at address 81C1:0002\n"), 0u) << r.err;
-  const std::string folder = runtime::Utf8FromPath(fs::canonical(game_));
+  const std::string folder = testing_support::ShownPath(fs::canonical(game_));
   EXPECT_NE(r.err.find("\nrunvq-record: vq.EXE in " + folder +
                        ": the game cannot run on this system (not a program for it)\n"
                        "runvq-record: the game runner 'dosbox-nowhere' cannot be started: not "

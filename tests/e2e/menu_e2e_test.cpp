@@ -10,9 +10,9 @@
 
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
-#include "runtime/utf8_path.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/sheet_file.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -272,7 +272,7 @@ TEST_F(MenuEndToEnd, NewPlayerWithoutARunnableGameIsAnErrorStop) {
       {recorder_child::ProgramOfAnotherSystem(), "Bad file mode",
        "the game cannot run on this system (not a program for it)"},
   };
-  const std::string folder = runtime::Utf8FromPath(std::filesystem::canonical(dir_.path()));
+  const std::string folder = testing_support::ShownPath(std::filesystem::canonical(dir_.path()));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stop);
     std::filesystem::remove(dir_.path() / "vq.EXE");

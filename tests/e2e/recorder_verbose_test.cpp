@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/run_recorder.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -32,19 +33,16 @@ TEST(RecorderVerbose, SaysWhatItChoseAndEndsWithThePace) {
     std::string last;
   };
   // Paths as the system's users spell them: with backslashes on Windows.
-  auto shown = [](fs::path path) {
-    const std::u8string text = path.make_preferred().u8string();
-    return std::string(text.begin(), text.end());
-  };
+  using testing_support::ShownPath;
   const fs::path folder = fs::canonical(scratch.path());
-  const std::string here = shown(folder);
+  const std::string here = ShownPath(folder);
   const Case cases[] = {
       // 200 retraces: 199 periods of 14,368,000,000 / 1,007 ns, each one a dump.
       {{"--verbose", "--frames", "200", "--dump", "d"},
        {"runvq-record: files' folder: " + here + " (the current folder",
         "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in " + here,
         "runvq-record: clock: virtual", "runvq-record: frames: up to 200; 0 scripted keys",
-        "runvq-record: dumps: " + shown(folder / "d")},
+        "runvq-record: dumps: " + ShownPath(folder / "d")},
        "runvq-record: 200 retraces in 2.84 s (70.086 Hz), 200 presented"},
       // No output: nothing is presented; a GIF takes every second retrace.
       {{"--verbose", "--frames", "71"},
@@ -52,7 +50,7 @@ TEST(RecorderVerbose, SaysWhatItChoseAndEndsWithThePace) {
        "runvq-record: 71 retraces in 1.00 s (70.086 Hz), 0 presented"},
       {{"--verbose", "--frames", "10", "--gif", "a.gif", "--key", "3:down"},
        {"runvq-record: frames: up to 10; 1 scripted keys",
-        "runvq-record: GIF: " + shown(folder / "a.gif")},
+        "runvq-record: GIF: " + ShownPath(folder / "a.gif")},
        "runvq-record: 10 retraces in 0.13 s (70.086 Hz), 5 presented"},
   };
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "runtime/platform/file_system.h"
 #include "runtime/safe_files.h"
 #include "tests/support/run_recorder.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -50,9 +51,8 @@ TEST(ShownPaths, InTheRecordersMessages) {
   for (const char* file : {"logo.gfx", "Pal1.Pal", "vq.cfg"}) {
     fs::copy_file(fs::path(RUNVQ_RUN_DIR) / file, scratch.path() / file);
   }
-  fs::path here = fs::canonical(scratch.path());
-  const std::u8string native = here.make_preferred().u8string();
-  const std::string folder(native.begin(), native.end());
+  // Spelt by the standard library, as a Windows program names the folder.
+  const std::string folder = testing_support::ShownPath(fs::canonical(scratch.path()));
   struct Case {
     std::vector<std::string> args;
     std::string line;  // the start of a line of standard error

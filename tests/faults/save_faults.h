@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/utf8_path.h"
 #include "tests/support/run_recorder.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace save_faults {
@@ -89,7 +89,7 @@ inline void SaveUnderFault(const Fault& f, RunSave run,
     EXPECT_EQ(outcome.exit_status, 1);
     const std::string pattern =
         recorder_child::StopPattern(f.error, "RUNVQ", kSaver) +
-        recorder_child::NotePattern("vq.cfg", runtime::Utf8FromPath(dir.path()));
+        recorder_child::NotePattern("vq.cfg", testing_support::ShownPath(dir.path()));
     EXPECT_TRUE(std::regex_match(outcome.err, std::regex(pattern))) << "stderr: " << outcome.err;
   }
   EXPECT_EQ(after, expected);

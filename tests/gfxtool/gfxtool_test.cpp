@@ -14,6 +14,7 @@
 #include "gfx/sprite_format.h"
 #include "tests/gfxtool/gfxtool_fixture.h"
 #include "tests/support/run_recorder.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -238,7 +239,8 @@ TEST_F(Tool, WithoutPaletteWarnsOfAPaletteThatIsNotTheGreyLevels) {
   EXPECT_EQ(run.err, "");
   run = Gfxtool("pack b.gfx coloured/sprite0001.png");
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.err.find("warning: coloured/sprite0001.png: its palette is not the grey levels"),
+  EXPECT_NE(run.err.find("warning: " + testing_support::ShownPath("coloured/sprite0001.png") +
+                         ": its palette is not the grey levels"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(ReadFile("a.gfx"), ReadFile("logo.gfx"));
@@ -328,14 +330,17 @@ TEST_F(Tool, AnOutputNeverReplacesAnInputOrAnotherKindOfFile) {
   WriteSheet("w/old.gfx", sheet);
   const auto before = recorder_child::Snapshot("w");
   const auto before_u = recorder_child::Snapshot("w/u");
+  using testing_support::ShownPath;
   struct Case {
     const char* args;
-    const char* said;
+    std::string said;
   };
-  for (const Case& c :
-       {Case{"pack w/title.png w/emblem.png", "ends in .gfx, not 'w/title.png'"},
-        Case{"pack w/notes.gfx w/emblem.png", "w/notes.gfx is there and is not a sprite sheet"},
-        Case{"unpack w/old.gfx w/u", "w/u/sprite0001.png is there and is not a PNG"}}) {
+  for (const Case& c : {Case{"pack w/title.png w/emblem.png",
+                             "ends in .gfx, not '" + ShownPath("w/title.png") + "'"},
+                        Case{"pack w/notes.gfx w/emblem.png",
+                             ShownPath("w/notes.gfx") + " is there and is not a sprite sheet"},
+                        Case{"unpack w/old.gfx w/u",
+                             ShownPath("w/u/sprite0001.png") + " is there and is not a PNG"}}) {
     SCOPED_TRACE(c.args);
     const ToolRun run = Gfxtool(c.args);
     EXPECT_EQ(run.status, 2);

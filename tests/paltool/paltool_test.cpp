@@ -10,6 +10,7 @@
 #include "imageio/png_file.h"
 #include "palette/palette.h"
 #include "tests/paltool/paltool_fixture.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 using paltool_test::Counting;
@@ -183,7 +184,8 @@ TEST_F(PaltoolTest, HelpAndOutputFailures) {
   };
   const ToolRun run = RunPaltool("convert good.rgb nodir/out.pal --from rgb --to pal");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot write nodir/out.pal: its folder does not exist"),
+  EXPECT_NE(run.err.find("cannot write " + testing_support::ShownPath("nodir/out.pal") +
+                         ": its folder does not exist"),
             std::string::npos)
       << run.err;
 }

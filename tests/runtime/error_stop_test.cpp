@@ -11,6 +11,7 @@
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"
 #include "runtime/stop_site.h"
+#include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -89,8 +90,7 @@ TEST(ErrorStopAddress, SegmentDependsOnlyOnTheFilesOwnName) {
 // spell it: with backslashes on Windows); none outside a cause.
 TEST(FileCause, NamesTheInnermostFileAndTheCurrentFolder) {
   testing_support::ScratchDir dir;
-  const std::u8string here = std::filesystem::current_path().make_preferred().u8string();
-  const std::string folder(here.begin(), here.end());
+  const std::string folder = testing_support::ShownPath(std::filesystem::current_path());
   auto note_of = [](RunError error) {
     try {
       runtime::ErrorStop(error, Module::RUNVQ);
