@@ -41,14 +41,14 @@ run_both() {
         status=$?
     fi
     echo "$status" >"$folder/status"
-    # The folder named in a message is each side's own. Under wine it is Z:\ and backslashes, as a
-    # Windows user writes it, and so are the separators of a path named below it; those alone are
-    # turned to slashes, so that a path left in the program's own spelling still differs.
+    # The folder named in a message is each side's own: Z:\ and backslashes under wine, as a
+    # Windows user writes it. The native side's separators below it are turned to backslashes, so
+    # that a Windows message that keeps a slash anywhere in such a path still differs.
     if [ $side = native ]; then
-      sed -i -e "s|$folder|FOLDER|g" "$folder/err.txt"
-    else
-      sed -i -e "s|Z:${folder//\//\\\\}|FOLDER|g" -e ':a' -e 's|\(FOLDER[^ :]*\)\\|\1/|' -e 'ta' \
+      sed -i -e "s|$folder|FOLDER|g" -e ':a' -e 's|\(FOLDER[^ :/]*\)/|\1\\|' -e 'ta' \
         "$folder/err.txt"
+    else
+      sed -i -e "s|Z:${folder//\//\\\\}|FOLDER|g" "$folder/err.txt"
     fi
     chmod -R u+w "$folder"
   done

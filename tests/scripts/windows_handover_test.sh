@@ -100,7 +100,8 @@ expect_record "cwd=$(windows_path "$game")" "$(windows_path "$runner")" \
 echo "$test_name: the runner named by its quoted path, .exe left off: the dosbox arguments"
 
 # No emulator, or a configured one that is not there: the stop, the note and what to do.
-note="runvq-record: vq.EXE in Z:$game: the game cannot run on this system (not a program for it)"
+note="runvq-record: vq.EXE in $(windows_path "$game"): the game cannot run on this system"
+note+=" (not a program for it)"
 for case in \
   "|no DOS PC emulator found: install one (such as dosbox.exe) and put its folder on PATH, or set game_runner to its program in quotes, as \"C:\\DOSBox\\dosbox.exe\" (in %APPDATA%\\runvq\\window.cfg, or --game-runner CMD)" \
   "dosbox-nowhere {exe}|the game runner 'dosbox-nowhere' cannot be started: not found on PATH" \

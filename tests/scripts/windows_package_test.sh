@@ -41,7 +41,9 @@ status=0
   >"$work/out.txt" 2>"$work/err.txt") || status=$?
 [ "$status" -eq 0 ] || fail "the unpacked recorder ended with $status"
 grep -q "PROGRAM TERMINATED" "$work/out.txt" || fail "no closing lines from the unpacked recorder"
-grep -q "made the files' folder .*AppData/Roaming/runvq" "$work/err.txt" ||
+# Both folders as a Windows user writes them, with no slash.
+grep -q "^runvq-record: made the files' folder [^/]*AppData\\\\Roaming\\\\runvq from [^/]*$" \
+  "$work/err.txt" ||
   fail "the per-user folder was not made in %APPDATA%"
 user_dir=$(echo "$prefix"/drive_c/users/*/AppData/Roaming/runvq)
 cmp -s "$user_dir/vq.cfg" "$unpacked/vq.cfg" || fail "the per-user folder has no copy of vq.cfg"

@@ -123,16 +123,16 @@ run_both() {
         >"$result/out.txt" 2>"$result/err.txt") || status=$?
     fi
     echo "$status" >"$result/status"
-    # The folders named in a message are each side's own. Under wine they are spelt with
-    # backslashes, as a Windows user writes them, and so are the separators of a path named below
-    # them; those alone are turned to slashes, so that a path left in the program's own spelling
-    # still differs.
+    # The folders named in a message are each side's own, spelt with backslashes under wine, as a
+    # Windows user writes them. The native side's separators below them are turned to
+    # backslashes, so that a Windows message that keeps a slash anywhere in such a path still
+    # differs.
     if [ $side = native ]; then
-      sed -i -e "s|$folder|FOLDER|g" -e "s|$home/data|USERDATA|g" "$result/err.txt"
+      sed -i -e "s|$folder|FOLDER|g" -e "s|$home/data|USERDATA|g" \
+        -e ':a' -e 's#\(\(FOLDER\|USERDATA\)[^ :/]*\)/#\1\\#' -e 'ta' "$result/err.txt"
     else
       sed -i -e "s|Z:${folder//\//\\\\}|FOLDER|g" \
-        -e "s|C:\\\\users\\\\$user\\\\AppData\\\\Roaming|USERDATA|g" \
-        -e ':a' -e 's#\(\(FOLDER\|USERDATA\)[^ :]*\)\\#\1/#' -e 'ta' "$result/err.txt"
+        -e "s|C:\\\\users\\\\$user\\\\AppData\\\\Roaming|USERDATA|g" "$result/err.txt"
     fi
     # What is left: every name, a file's mode and size, and the bytes of every file. A folder's
     # mode is not compared: Windows has none, and wine gives a new folder the umask's.
@@ -182,7 +182,7 @@ make="files; rm vq.cfg; mkdir vq.cfg; chown $uid:$gid vq.cfg" expect=$stop_denie
 # No start-up files here, and a per-user folder that cannot be made: the user's data folder
 # (%APPDATA% on Windows) is read-only.
 make="chmod 555 \"\$home/data\" \"\$roaming\"" \
-  expect="cannot make the folder USERDATA/runvq: Permission denied$" \
+  expect="cannot make the folder USERDATA\\\\runvq: Permission denied$" \
   run_both read-only-data-folder --frames 3
 chmod 755 "$home/data" "$roaming"
 # Start-up files the user may not read.
