@@ -84,4 +84,22 @@ TEST(ShownPaths, InTheRecordersMessages) {
       << stop.err;
 }
 
+// The window program's help names the folders in use: the files' folder as typed, window.cfg and
+// the screenshots' folder composed from the system's folders and names of the program's own.
+TEST(ShownPaths, InTheWindowProgramsHelp) {
+  testing_support::ScratchDir scratch;
+  const recorder_child::Outcome run =
+      recorder_child::RunProgram(scratch.path(), recorder_child::ProgramOfBuild("runvq"),
+                                 {"--help", "--dir", "C:/no such\\x"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(LineStarting(run.out, "files' folder: "),
+            "files' folder: C:\\no such\\x (given by --dir)")
+      << run.out;
+  for (const char* start : {"window.cfg: ", "screenshots: "}) {
+    const std::string line = LineStarting(run.out, start);
+    EXPECT_NE(line.find(":\\"), std::string::npos) << start << "\nin:\n" << run.out;
+    EXPECT_EQ(line.find('/'), std::string::npos) << line;
+  }
+}
+
 }  // namespace

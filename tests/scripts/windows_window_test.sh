@@ -32,7 +32,7 @@ cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$work/game"/
   >/dev/null 2>&1) || fail "the Windows recorder could not record the reference frames"
 
 start_xvfb -screen 0 1280x1024x24
-(cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720) \
+(cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720 --verbose) \
   >"$work/out.txt" 2>"$work/err.txt" &
 app_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
@@ -61,7 +61,25 @@ done
 [ -n "$frame" ] || fail "the window's picture matches none of the recorder's frames pixel for pixel"
 echo "$test_name: the window shows recorded frame $frame"
 
+# The paths it names, each as a Windows user writes it: the folders in use, and F12's picture.
 xdotool windowfocus "$window" 2>/dev/null || true
+xdotool key --window "$window" F12
+for _ in $(seq 40); do
+  grep -q '^runvq: screenshot ' "$work/err.txt" && break
+  sleep 0.25
+done
+shot=$(tr -d '\r' <"$work/err.txt" | sed -n 's/^runvq: screenshot \(.*\.png\)$/\1/p')
+[ -n "$shot" ] || fail "F12 named no screenshot: $(cat "$work/err.txt")"
+shot_file=$("$wine_run" "$prefix" winepath -u "$shot")
+[ -s "$shot_file" ] || fail "the screenshot $shot is not there"
+rm -f "$shot_file" "${shot_file%.png}-320x200.png"
+for line in 'start-up files: logo.gfx, Pal1.Pal, vq.cfg in Z:\\' 'window.cfg: C:\\' \
+  'screenshots: [CZ]:\\' 'screenshot [CZ]:\\'; do
+  grep -q "^runvq: $line[^/]*$" "$work/err.txt" ||
+    fail "no line 'runvq: $line' with backslashes alone: $(cat "$work/err.txt")"
+done
+echo "$test_name: the folders in use and F12's screenshot $shot named with backslashes"
+
 xdotool key --window "$window" Escape
 sleep 0.5
 xdotool key --window "$window" y
