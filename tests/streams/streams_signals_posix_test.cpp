@@ -223,14 +223,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Sends signal once process pid is runvq with its handler in place (the signal shows among the
 // caught ones in /proc), so that the test does not guess how long start-up takes. The shell that
-// execs runvq catches SIGINT itself, so the name must be runvq's first. False after 30 s.
+// execs runvq catches SIGINT itself, so the name must be runvq's first, and it is read from the
+// same status text as the caught signals: a name read apart could belong to the program after
+// the exec while the signals read were still the shell's. False after 30 s.
 bool SignalWhenCaught(pid_t pid, int signal) {
   const std::string proc = "/proc/" + std::to_string(pid);
   for (int tries = 0; tries < 1500; ++tries) {
     const std::string status = ReadFile(proc + "/status");
     if (status.empty()) return false;  // it has ended already
     const size_t at =
-        ReadFile(proc + "/comm") == "runvq\n" ? status.find("SigCgt:") : std::string::npos;
+        status.rfind("Name:\trunvq\n", 0) == 0 ? status.find("SigCgt:") : std::string::npos;
     if (at != std::string::npos) {
       const unsigned long long caught = std::strtoull(status.c_str() + at + 7, nullptr, 16);
       if ((caught & (1ull << (signal - 1))) != 0) return kill(pid, signal) == 0;
