@@ -3,8 +3,8 @@
 // the system ends the process as it would have (its error reporting and exit code unchanged).
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "runtime/crash_report.h"
@@ -27,21 +27,51 @@ constexpr std::array kExceptions = {
 
 const char* g_program = "?";
 
+// The report, put together without the heap (which may be what broke) and written straight to
+// the standard error's handle in one write, so that no other thread's output comes between its
+// lines. Not through the C runtime's streams: their locks may be held by a thread stopped in a
+// write (into a pipe nobody reads) or by the thread that crashed, and the report would wait on
+// them for ever.
+class Report {
+ public:
+  Report& Add(const char* text, size_t length) {
+    const size_t n = std::min(length, sizeof text_ - length_);
+    std::memcpy(text_ + length_, text, n);
+    length_ += n;
+    return *this;
+  }
+  Report& Add(const char* text) { return Add(text, std::strlen(text)); }
+  Report& AddHex(DWORD value) {
+    char digits[8];
+    for (int k = 0; k < 8; ++k) digits[k] = "0123456789ABCDEF"[(value >> (28 - 4 * k)) & 0xF];
+    return Add(digits, sizeof digits);
+  }
+  // The line end a text stream would have written.
+  Report& EndLine() { return Add("\r\n", 2); }
+  void Write() const {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text_, static_cast<DWORD>(length_), &written,
+              nullptr);
+  }
+
+ private:
+  char text_[1024];
+  size_t length_ = 0;
+};
+
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   const char* text = "an unhandled exception";
   for (const ExceptionName& e : kExceptions) {
     if (e.code == code) text = e.text;
   }
-  // One write each, no allocation: the heap may be what broke.
-  std::fprintf(stderr, "%s: crashed: %s (0x%08lX)\n", g_program, text,
-               static_cast<unsigned long>(code));
+  Report report;
+  report.Add(g_program).Add(": crashed: ").Add(text).Add(" (0x").AddHex(code).Add(")").EndLine();
   // The closing line names the program alone (the first word), as on every system.
-  std::fprintf(stderr,
-               "%.*s: please report this crash, with the lines above, on the project's "
-               "issue tracker\n",
-               static_cast<int>(std::strcspn(g_program, " ")), g_program);
-  std::fflush(stderr);
+  report.Add(g_program, std::strcspn(g_program, " "))
+      .Add(": please report this crash, with the lines above, on the project's issue tracker")
+      .EndLine()
+      .Write();
   return EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -2,8 +2,8 @@
 // Each of the console programs, running, meets an unhandled exception: a thread of its own runs
 // a few bytes of faulting code, put into it from outside as a fault in any of its threads would
 // be. It names itself, its version and the exception, says where to report it, and then leaves
-// the process to the system's end for it (Windows ends it with the exception's code; wine hands
-// it to its debugger, which chooses the status itself, so only the end is checked). The tools are
+// the process to the system's end for it: the exception's code as its exit code (under wine, in
+// a prefix that starts no debugger for it, as scripts/wine_run.sh makes them). The tools are
 // kept running by a consumer that does not read their output, as a stalled pager would; the
 // recorder runs on the real clock.
 #include <windows.h>
@@ -21,13 +21,15 @@
 #include <vector>
 
 #include "gfx/sprite_format.h"
-#include "runtime/platform/windows_support.h"
+#include "tests/support/child_process.h"
+#include "tests/support/child_process_windows.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using recorder_child::Handle;
 
 struct Program {
   const char* name;
@@ -38,35 +40,19 @@ struct Fault {
   const char* name;
   std::vector<uint8_t> code;  // x86-64, run as a thread's start
   const char* text;
+  DWORD exception;
 };
 
 const Fault kFaults[] = {
     {"a read of address 0",
      {0x48, 0x8B, 0x04, 0x25, 0, 0, 0, 0, 0xC3},  // mov rax, [0]; ret
-     "access violation (invalid memory access) (0xC0000005)"},
-    {"ud2", {0x0F, 0x0B, 0xC3}, "illegal instruction (0xC000001D)"},
+     "access violation (invalid memory access) (0xC0000005)",
+     0xC0000005},
+    {"ud2", {0x0F, 0x0B, 0xC3}, "illegal instruction (0xC000001D)", 0xC000001D},
     {"a division by zero",
      {0x31, 0xC9, 0xF7, 0xF1, 0xC3},  // xor ecx, ecx; div ecx; ret
-     "integer division by zero (0xC0000094)"},
-};
-
-// A handle closed when it goes.
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() { Close(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE* Out() { return &h_; }
-  HANDLE get() const { return h_; }
-  void Close() {
-    if (h_ != nullptr && h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
+     "integer division by zero (0xC0000094)",
+     0xC0000094},
 };
 
 // Bytes waiting in the pipe; -1 once its writers are all gone.
@@ -101,53 +87,25 @@ struct Crash {
 Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault& fault) {
   Crash crash;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Handle out_read, out_write, err_read, err_write;
-  if (!CreatePipe(out_read.Out(), out_write.Out(), &inherit, 4096) ||
-      !CreatePipe(err_read.Out(), err_write.Out(), &inherit, 4096)) {
+  HANDLE pipe_ends[4] = {};
+  if (!CreatePipe(&pipe_ends[0], &pipe_ends[1], &inherit, 4096) ||
+      !CreatePipe(&pipe_ends[2], &pipe_ends[3], &inherit, 4096)) {
     return crash;
   }
-  SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_read.get(), HANDLE_FLAG_INHERIT, 0);
+  Handle out_read(pipe_ends[0]), out_write(pipe_ends[1]);
+  Handle err_read(pipe_ends[2]), err_write(pipe_ends[3]);
   Handle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
 
-  std::wstring command = L"\"" + (fs::path(RUNVQ_BIN_DIR) / program.name).wstring() + L".exe\"";
-  for (const std::string& arg : program.args) command += L" " + runtime::platform::Wide(arg);
-  // Only its own three handles go to the program (and so to a debugger the system starts for
-  // it), and it runs in a job of the test's, so that nothing of it outlives the test.
-  HANDLE given[] = {null_in.get(), out_write.get(), err_write.get()};
-  SIZE_T list_bytes = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_bytes);
-  std::vector<char> list(list_bytes);
-  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
-  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &list_bytes)) return crash;
-  UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, given, sizeof given,
-                            nullptr, nullptr);
-  Handle job(CreateJobObjectW(nullptr, nullptr));
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof startup;
-  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = null_in.get();
-  startup.StartupInfo.hStdOutput = out_write.get();
-  startup.StartupInfo.hStdError = err_write.get();
-  startup.lpAttributeList = attributes;
-  PROCESS_INFORMATION info{};
-  const bool made = CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                   EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
-                                   dir.wstring().c_str(), &startup.StartupInfo, &info);
-  DeleteProcThreadAttributeList(attributes);
-  if (!made) return crash;
-  AssignProcessToJobObject(job.get(), info.hProcess);
-  ResumeThread(info.hThread);
-  Handle process(info.hProcess);
-  Handle thread(info.hThread);
+  std::vector<std::string> all = {recorder_child::ProgramOfBuild(program.name)};
+  all.insert(all.end(), program.args.begin(), program.args.end());
+  recorder_child::StartedChild child =
+      recorder_child::StartChild(all, dir, null_in.get(), out_write.get(), err_write.get());
+  if (!child.process) return crash;
+  const Handle& process = child.process;
   out_write.Close();
   err_write.Close();
 
-  std::string out;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline &&
          WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
@@ -170,11 +128,12 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
   }
   if (!crash.started) TerminateProcess(process.get(), 255);
 
-  // Until it ends the output is read, so that no write of the dying program waits on it.
+  // Until it ends its standard error is read, so that the report's writes never wait. Its
+  // standard output stays unread: were it read, a tool would run on to its normal end, and its
+  // exit(0) would race the report's thread and end the process first.
   const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool err_open = true;
   while (std::chrono::steady_clock::now() < end_by) {
-    Take(out_read.get(), out);
     err_open = Take(err_read.get(), crash.err);
     if (WaitForSingleObject(process.get(), 10) == WAIT_OBJECT_0) {
       crash.ended = true;
@@ -182,8 +141,7 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
     }
   }
   if (!crash.ended) TerminateProcess(process.get(), 255);
-  // What it wrote last, up to the end of its standard error (a debugger the system started for
-  // it may hold a copy a moment longer).
+  // What it wrote last, up to the end of its standard error.
   while (err_open && std::chrono::steady_clock::now() < end_by + std::chrono::seconds(5)) {
     err_open = Take(err_read.get(), crash.err);
     if (err_open) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -223,8 +181,7 @@ TEST(CrashReportOnWindows, EachProgramNamesItselfAndTheExceptionThenEnds) {
       {"gfxtool", {"list", "many.gfx"}},
       {"paltool", {"show", "Pal1.Pal"}},
   };
-  // Every fault in the recorder, and the first in each tool: under wine each crash costs the
-  // few seconds of its debugger's start.
+  // Every fault in the recorder, and the first in each tool, which install the same report.
   for (const Program& program : programs) {
     const size_t faults = &program == &programs[0] ? std::size(kFaults) : 1;
     for (const Fault& fault : std::span(kFaults, faults)) {
@@ -232,6 +189,8 @@ TEST(CrashReportOnWindows, EachProgramNamesItselfAndTheExceptionThenEnds) {
       const Crash crash = FaultWhileRunning(scratch.path(), program, fault);
       ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_code << "\n" << crash.err;
       ASSERT_TRUE(crash.ended) << "still running after the fault\n" << crash.err;
+      EXPECT_EQ(crash.exit_code, fault.exception) << std::hex << crash.exit_code << "\n"
+                                                  << crash.err;
 
       const std::vector<std::string> lines = Lines(crash.err);
       const std::string first =

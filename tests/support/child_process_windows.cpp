@@ -2,12 +2,17 @@
 // The Windows side of the tests' child processes: CreateProcessW with the arguments quoted as
 // the C runtime splits them back, standard input on NUL, and both outputs through named pipes
 // read with overlapped I/O, so that one thread waits on the two and on the time limit at once
-// and a child filling one pipe while this side waits on the other cannot stall either.
+// and a child filling one pipe while this side waits on the other cannot stall either. At the
+// time limit the child's job is closed, which ends whatever it started as well.
+#include "tests/support/child_process_windows.h"
+
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runtime/platform/windows_support.h"
 #include "runtime/utf8_path.h"
@@ -15,28 +20,6 @@
 
 namespace recorder_child {
 namespace {
-
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { Close(); }
-  void Reset(HANDLE h) {
-    Close();
-    h_ = h == INVALID_HANDLE_VALUE ? nullptr : h;
-  }
-  void Close() {
-    if (h_ != nullptr) CloseHandle(h_);
-    h_ = nullptr;
-  }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  HANDLE h_ = nullptr;
-};
 
 // One output of the child: the pipe's end this process reads, and the end the child inherits.
 struct OutputPipe {
@@ -117,6 +100,64 @@ std::string ProgramOfAnotherSystem() {
   return bytes;
 }
 
+StartedChild StartChild(const std::vector<std::string>& all, const std::filesystem::path& dir,
+                        HANDLE in, HANDLE out, HANDLE err) {
+  StartedChild child;
+  auto failed = [&child] {
+    child.error = GetLastError();
+    return std::move(child);
+  };
+  // Without a list the child would inherit every inheritable handle of this process: those of
+  // another child being started at the time, and so also the end of a pipe that test reads.
+  HANDLE given[] = {in, out, err};
+  SIZE_T list_bytes = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_bytes);
+  std::vector<char> list(list_bytes);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &list_bytes)) return failed();
+  const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                given, sizeof given, nullptr, nullptr);
+  child.job.Reset(CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!listed || !child.job ||
+      !SetInformationJobObject(child.job.get(), JobObjectExtendedLimitInformation, &limits,
+                               sizeof limits)) {
+    DeleteProcThreadAttributeList(attributes);
+    return failed();
+  }
+
+  STARTUPINFOEXW startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = in;
+  startup.StartupInfo.hStdOutput = out;
+  startup.StartupInfo.hStdError = err;
+  startup.lpAttributeList = attributes;
+  std::wstring line = runtime::platform::CommandLine(all);
+  PROCESS_INFORMATION started{};
+  // Suspended until it is in the job, so that nothing it starts escapes the job.
+  const bool made = CreateProcessW(runtime::platform::Wide(all.at(0)).c_str(), line.data(), nullptr,
+                                   nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                                   nullptr, dir.wstring().c_str(), &startup.StartupInfo, &started);
+  if (!made) {
+    DeleteProcThreadAttributeList(attributes);
+    return failed();
+  }
+  DeleteProcThreadAttributeList(attributes);
+  child.process.Reset(started.hProcess);
+  Handle thread(started.hThread);
+  if (!AssignProcessToJobObject(child.job.get(), child.process.get())) {
+    const DWORD error = GetLastError();
+    TerminateProcess(child.process.get(), 1);
+    child.process.Close();
+    child.error = error;
+    return child;
+  }
+  ResumeThread(thread.get());
+  return child;
+}
+
 Outcome RunChildProcess(const ChildRun& run) {
   Outcome outcome;
   OutputPipe pipes[2];
@@ -126,25 +167,16 @@ Outcome RunChildProcess(const ChildRun& run) {
                                 &inherited, OPEN_EXISTING, 0, nullptr));
   if (!null_input) return outcome;
 
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null_input.get();
-  startup.hStdOutput = pipes[0].childs.get();
-  startup.hStdError = pipes[1].childs.get();
-  std::wstring line = runtime::platform::CommandLine(run.all);
-  PROCESS_INFORMATION started{};
-  if (!CreateProcessW(runtime::platform::Wide(run.all.at(0)).c_str(), line.data(), nullptr, nullptr,
-                      TRUE, 0, nullptr, run.dir.wstring().c_str(), &startup, &started)) {
+  StartedChild child =
+      StartChild(run.all, run.dir, null_input.get(), pipes[0].childs.get(), pipes[1].childs.get());
+  if (!child.process) {
     // As the POSIX side's child says it: a folder it cannot enter is the set-up's failure.
-    const DWORD error = GetLastError();
-    outcome.setup_failed = error == ERROR_DIRECTORY;
+    outcome.setup_failed = child.error == ERROR_DIRECTORY;
     outcome.exit_status = outcome.setup_failed ? kSetupFailed : kNotStarted;
-    outcome.err = "cannot start " + run.all.at(0) + ": system error " + std::to_string(error);
+    outcome.err = "cannot start " + run.all.at(0) + ": system error " + std::to_string(child.error);
     return outcome;
   }
-  Handle process(started.hProcess);
-  CloseHandle(started.hThread);
+  const Handle& process = child.process;
   // Only the child holds the ends it writes, so that its exit ends both outputs.
   for (OutputPipe& p : pipes) p.childs.Close();
   null_input.Close();
@@ -177,7 +209,7 @@ Outcome RunChildProcess(const ChildRun& run) {
   if (!outcome.timed_out && WaitForSingleObject(process.get(), left_ms()) == WAIT_TIMEOUT) {
     outcome.timed_out = true;
   }
-  if (outcome.timed_out) TerminateProcess(process.get(), 1);
+  if (outcome.timed_out) TerminateJobObject(child.job.get(), 1);
   for (OutputPipe& p : pipes) p.Stop();
   WaitForSingleObject(process.get(), INFINITE);
   if (outcome.timed_out) return outcome;
