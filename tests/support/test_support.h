@@ -46,11 +46,22 @@ class ScratchDir {
     std::filesystem::current_path(path_);
   }
   ~ScratchDir() {
-    std::filesystem::current_path(old_);
+    namespace fs = std::filesystem;
+    fs::current_path(old_);
+    // What a test left read-only (on Windows, the read-only attribute, which stops a file's
+    // removal) or closed to its owner is opened to the owner first, each folder before the
+    // iterator goes into it. Links are left alone: their targets are not the test's.
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
+    for (fs::recursive_directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_symlink(ignored)) continue;
+      fs::permissions(it->path(),
+                      it->is_directory(ignored) ? fs::perms::owner_all
+                                                : fs::perms::owner_read | fs::perms::owner_write,
+                      fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
     runtime::AbandonAllFiles();
   }
   const std::filesystem::path& path() const { return path_; }
