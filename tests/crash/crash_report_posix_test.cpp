@@ -18,13 +18,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "gfx/sprite_format.h"
-#include "tests/support/sheet_file.h"
+#include "tests/crash/crash_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -149,28 +147,9 @@ Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number
   return crash;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A sheet of 1,000 one-pixel sprites, whose listing fills any pipe's first page many times over.
-std::string ManySpritesSheet() {
-  std::vector<uint16_t> words;
-  for (int k = 0; k < gfx::kMaxSheetSprites; ++k) {
-    words.insert(words.end(), {8, 1, 0x0007});  // width 1 (x 8), height 1, the pixel and a pad
-  }
-  return testing_support::SheetFile(words);
-}
-
 TEST(CrashReport, EachProgramNamesItselfAndTheSignalThenDiesByIt) {
   testing_support::ScratchDir scratch;
-  for (const char* file : {"logo.gfx", "Pal1.Pal", "vq.cfg"}) {
-    fs::copy_file(fs::path(RUNVQ_RUN_DIR) / file, scratch.path() / file);
-  }
-  testing_support::WriteFile(scratch.path() / "many.gfx", ManySpritesSheet());
+  crash_test::PrepareFolder(scratch.path());
   // The window program's own folders are the test's; its window goes to SDL's dummy driver.
   setenv("HOME", scratch.path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", (scratch.path() / "config").c_str(), 1);
@@ -190,7 +169,7 @@ TEST(CrashReport, EachProgramNamesItselfAndTheSignalThenDiesByIt) {
       ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_status << "\n" << crash.err;
       EXPECT_EQ(crash.signal, signal.number) << crash.err;
 
-      const std::vector<std::string> lines = Lines(crash.err);
+      const std::vector<std::string> lines = crash_test::Lines(crash.err);
       const std::string first =
           std::string(program.name) + " " + RUNVQ_VERSION + ": crashed: " + signal.text;
       size_t at = 0;
@@ -203,10 +182,7 @@ TEST(CrashReport, EachProgramNamesItselfAndTheSignalThenDiesByIt) {
         if (lines[k].find(std::string("/") + program.name + "(") != std::string::npos) ++own_frames;
       }
       EXPECT_GE(own_frames, 2) << crash.err;
-      EXPECT_EQ(lines.back(), std::string(program.name) +
-                                  ": please report this crash, with the lines above, on the "
-                                  "project's issue tracker")
-          << crash.err;
+      EXPECT_EQ(lines.back(), crash_test::ClosingLine(program.name)) << crash.err;
     }
   }
 }

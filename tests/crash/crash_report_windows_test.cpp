@@ -15,15 +15,13 @@
 #include <filesystem>
 #include <iterator>
 #include <span>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "gfx/sprite_format.h"
+#include "tests/crash/crash_fixture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/child_process_windows.h"
-#include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -150,31 +148,9 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
   return crash;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// A sheet of 1,000 one-pixel sprites, whose listing fills a pipe's page many times over.
-std::string ManySpritesSheet() {
-  std::vector<uint16_t> words;
-  for (int k = 0; k < gfx::kMaxSheetSprites; ++k) {
-    words.insert(words.end(), {8, 1, 0x0007});  // width 1 (x 8), height 1, the pixel and a pad
-  }
-  return testing_support::SheetFile(words);
-}
-
 TEST(CrashReportOnWindows, EachProgramNamesItselfAndTheExceptionThenEnds) {
   testing_support::ScratchDir scratch;
-  for (const char* file : {"logo.gfx", "Pal1.Pal", "vq.cfg"}) {
-    fs::copy_file(fs::path(RUNVQ_RUN_DIR) / file, scratch.path() / file);
-  }
-  testing_support::WriteFile(scratch.path() / "many.gfx", ManySpritesSheet());
+  crash_test::PrepareFolder(scratch.path());
 
   const Program programs[] = {
       {"runvq-record", {"--realtime", "--verbose", "--frames", "1000000"}},
@@ -192,17 +168,14 @@ TEST(CrashReportOnWindows, EachProgramNamesItselfAndTheExceptionThenEnds) {
       EXPECT_EQ(crash.exit_code, fault.exception) << std::hex << crash.exit_code << "\n"
                                                   << crash.err;
 
-      const std::vector<std::string> lines = Lines(crash.err);
+      const std::vector<std::string> lines = crash_test::Lines(crash.err);
       const std::string first =
           std::string(program.name) + " " + RUNVQ_VERSION + ": crashed: " + fault.text;
       size_t at = 0;
       while (at < lines.size() && lines[at] != first) ++at;
       ASSERT_LT(at + 1, lines.size()) << "no line '" << first << "' and one after it in:\n"
                                       << crash.err;
-      EXPECT_EQ(lines[at + 1], std::string(program.name) +
-                                   ": please report this crash, with the lines above, on the "
-                                   "project's issue tracker")
-          << crash.err;
+      EXPECT_EQ(lines[at + 1], crash_test::ClosingLine(program.name)) << crash.err;
     }
   }
 }

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "imageio/png_file.h"
-#include "runtime/platform/windows_support.h"
 #include "tests/support/child_process.h"
+#include "tests/support/child_process_windows.h"
 #include "tests/support/recorder_outputs.h"
 #include "tests/support/test_support.h"
 
@@ -38,41 +37,16 @@ Ended RunWithHandles(const fs::path& dir, std::vector<std::string> all, HANDLE i
                      HANDLE err) {
   Ended ended;
   all[0] = recorder_child::ProgramOfBuild(all[0]);
-  std::wstring line = runtime::platform::CommandLine(all);
-  std::vector<HANDLE> given;
-  for (HANDLE h : {in, out, err}) {
-    if (h != nullptr && std::find(given.begin(), given.end(), h) == given.end()) given.push_back(h);
-  }
-  SIZE_T list_bytes = 0;
-  InitializeProcThreadAttributeList(nullptr, 1, 0, &list_bytes);
-  std::vector<char> list(list_bytes);
-  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
-  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &list_bytes)) return ended;
-  if (!given.empty()) {
-    UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, given.data(),
-                              given.size() * sizeof(HANDLE), nullptr, nullptr);
-  }
-  STARTUPINFOEXW startup{};
-  startup.StartupInfo.cb = sizeof startup;
-  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = in;
-  startup.StartupInfo.hStdOutput = out;
-  startup.StartupInfo.hStdError = err;
-  startup.lpAttributeList = attributes;
-  PROCESS_INFORMATION info{};
-  ended.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, !given.empty(),
-                                 EXTENDED_STARTUPINFO_PRESENT | DETACHED_PROCESS, nullptr,
-                                 dir.wstring().c_str(), &startup.StartupInfo, &info);
-  DeleteProcThreadAttributeList(attributes);
+  const recorder_child::StartedChild child =
+      recorder_child::StartChild(all, dir, in, out, err, DETACHED_PROCESS);
+  ended.started = static_cast<bool>(child.process);
   if (!ended.started) return ended;
-  if (WaitForSingleObject(info.hProcess, 60'000) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(child.process.get(), 60'000) != WAIT_OBJECT_0) {
     ended.timed_out = true;
-    TerminateProcess(info.hProcess, 255);
-    WaitForSingleObject(info.hProcess, INFINITE);
+    TerminateJobObject(child.job.get(), 255);
+    WaitForSingleObject(child.process.get(), INFINITE);
   }
-  GetExitCodeProcess(info.hProcess, &ended.exit_code);
-  CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  GetExitCodeProcess(child.process.get(), &ended.exit_code);
   return ended;
 }
 

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -101,7 +102,7 @@ std::string ProgramOfAnotherSystem() {
 }
 
 StartedChild StartChild(const std::vector<std::string>& all, const std::filesystem::path& dir,
-                        HANDLE in, HANDLE out, HANDLE err) {
+                        HANDLE in, HANDLE out, HANDLE err, DWORD flags) {
   StartedChild child;
   auto failed = [&child] {
     child.error = GetLastError();
@@ -109,14 +110,20 @@ StartedChild StartChild(const std::vector<std::string>& all, const std::filesyst
   };
   // Without a list the child would inherit every inheritable handle of this process: those of
   // another child being started at the time, and so also the end of a pipe that test reads.
-  HANDLE given[] = {in, out, err};
+  std::vector<HANDLE> given;
+  for (HANDLE h : {in, out, err}) {
+    if (h != nullptr && std::find(given.begin(), given.end(), h) == given.end()) given.push_back(h);
+  }
   SIZE_T list_bytes = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &list_bytes);
   std::vector<char> list(list_bytes);
   auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(list.data());
   if (!InitializeProcThreadAttributeList(attributes, 1, 0, &list_bytes)) return failed();
-  const bool listed = UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
-                                                given, sizeof given, nullptr, nullptr);
+  // A list may not be empty; with no handle to give, none is inherited at all.
+  const bool listed =
+      given.empty() ||
+      UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, given.data(),
+                                given.size() * sizeof(HANDLE), nullptr, nullptr);
   child.job.Reset(CreateJobObjectW(nullptr, nullptr));
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
@@ -137,9 +144,10 @@ StartedChild StartChild(const std::vector<std::string>& all, const std::filesyst
   std::wstring line = runtime::platform::CommandLine(all);
   PROCESS_INFORMATION started{};
   // Suspended until it is in the job, so that nothing it starts escapes the job.
-  const bool made = CreateProcessW(runtime::platform::Wide(all.at(0)).c_str(), line.data(), nullptr,
-                                   nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
-                                   nullptr, dir.wstring().c_str(), &startup.StartupInfo, &started);
+  const bool made =
+      CreateProcessW(runtime::platform::Wide(all.at(0)).c_str(), line.data(), nullptr, nullptr,
+                     !given.empty(), EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | flags,
+                     nullptr, dir.wstring().c_str(), &startup.StartupInfo, &started);
   if (!made) {
     DeleteProcThreadAttributeList(attributes);
     return failed();

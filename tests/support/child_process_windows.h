@@ -50,9 +50,10 @@ struct StartedChild {
   DWORD error = 0;  // GetLastError's, when it could not start
 };
 
-// Starts all[0] (a file name, UTF-8) with the arguments after it, in dir. in, out and err must
-// be inheritable; they are the only handles the child inherits.
+// Starts all[0] (a file name, UTF-8) with the arguments after it, in dir, with in, out and err as
+// its standard handles: they must be inheritable, and are the only handles it inherits (nullptr:
+// none there). flags are CreateProcess's further creation flags (DETACHED_PROCESS: no console).
 StartedChild StartChild(const std::vector<std::string>& all, const std::filesystem::path& dir,
-                        HANDLE in, HANDLE out, HANDLE err);
+                        HANDLE in, HANDLE out, HANDLE err, DWORD flags = 0);
 
 }  // namespace recorder_child
