@@ -18,6 +18,14 @@
 namespace safe_files_fixture {
 
 namespace fs = std::filesystem;
+// The names the file layer's tests speak in, for a test file's `using namespace`.
+using runtime::FileError;
+using runtime::FileProblem;
+using runtime::WriteMode;
+using runtime::platform::FileKind;
+using testing_support::ReadFile;
+using testing_support::ScratchDir;
+using testing_support::WriteFile;
 
 // Every name in the folder (as UTF-8) with what it is: a link its target, a file its bytes.
 inline std::map<std::string, std::string> Contents(const fs::path& dir) {

@@ -20,16 +20,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using runtime::FileError;
-using runtime::FileProblem;
-using runtime::WriteMode;
-using runtime::platform::FileKind;
-using safe_files_fixture::Bytes;
-using safe_files_fixture::Contents;
-using testing_support::ReadFile;
-using testing_support::ScratchDir;
-using testing_support::WriteFile;
+using namespace safe_files_fixture;
 
 uint32_t PermissionsOf(const fs::path& path) {
   struct stat st {};

@@ -21,14 +21,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using runtime::FileError;
-using runtime::FileProblem;
-using runtime::platform::FileKind;
-using safe_files_fixture::Bytes;
-using safe_files_fixture::Contents;
-using testing_support::ScratchDir;
-using testing_support::WriteFile;
+using namespace safe_files_fixture;
 
 TEST(SafeReadOnWindows, NulReadsAsEmpty) {
   const safe_files_fixture::ReadCase nul[] = {

@@ -17,15 +17,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using runtime::Module;
-using runtime::RunError;
-using settings_test::Entries;
-using settings_test::kOld;
-using settings_test::kOldBytes;
-using settings_test::SettingsFile;
-using testing_support::ReadFile;
-using testing_support::WriteFile;
+using namespace settings_test;
 
 TEST_F(SettingsFile, FolderGoneIsPathNotFound) {
   fs::create_directory("gone");
@@ -99,8 +91,7 @@ TEST_F(SettingsFile, FileSizeLimitIsDiskFullAndKeepsTheOldFile) {
     ASSERT_FALSE(outcome.setup_failed);
     ASSERT_TRUE(outcome.stopped);
     EXPECT_EQ(runtime::ErrorText(outcome.error), runtime::ErrorText(RunError::DiskFull));
-    EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-    EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+    ExpectOnlyVqCfg(kOldBytes);
   }
 }
 
@@ -130,8 +121,7 @@ TEST_F(SettingsFile, ReadOnlyFileOrFolderIsRefusedAndKeepsTheOldFile) {
     if (outcome.setup_failed) GTEST_SKIP() << "cannot drop root privileges here";
     ASSERT_TRUE(outcome.stopped);
     EXPECT_EQ(runtime::ErrorText(outcome.error), runtime::ErrorText(RunError::PermissionDenied));
-    EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-    EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+    ExpectOnlyVqCfg(kOldBytes);
   }
 }
 

@@ -13,15 +13,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using runtime::Module;
-using runtime::RunError;
-using settings_test::Entries;
-using settings_test::kOld;
-using settings_test::kOldBytes;
-using settings_test::SettingsFile;
-using testing_support::ReadFile;
-using testing_support::WriteFile;
+using namespace settings_test;
 
 std::string Show(const frontend::SettingsRecord& s) {
   return std::to_string(s.stars) + "," + std::to_string(s.explosions) + "," +
@@ -148,8 +140,7 @@ TEST_F(SettingsFile, LongerOldFileIsReplacedByExactlyFiveLines) {
 TEST_F(SettingsFile, WritingCreatesAMissingFile) {
   frontend::state.Settings = kOld;
   frontend::WriteSettings();
-  EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-  EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+  ExpectOnlyVqCfg(kOldBytes);
 }
 
 // A file with no write permission at all (the read-only attribute on Windows) binds even a
@@ -160,8 +151,7 @@ TEST_F(SettingsFile, ReadOnlyFileIsRefusedAndKept) {
   frontend::state.Settings = {20, 12, 10, 0, 240};
   EXPECT_ERROR_STOP(frontend::WriteSettings(), RunError::PermissionDenied, Module::RUNVQ);
   fs::permissions("vq.cfg", fs::perms::owner_write, fs::perm_options::add);
-  EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-  EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+  ExpectOnlyVqCfg(kOldBytes);
 }
 
 // A file another program holds open without sharing may be neither read nor replaced now.
@@ -176,8 +166,7 @@ TEST_F(SettingsFile, FileHeldOpenIsRefusedAndKept) {
     EXPECT_ERROR_STOP(frontend::ReadSettings(), RunError::PermissionDenied, Module::RUNVQ);
     runtime::AbandonAllFiles();
   }
-  EXPECT_EQ(ReadFile("vq.cfg"), kOldBytes);
-  EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+  ExpectOnlyVqCfg(kOldBytes);
 }
 
 }  // namespace

@@ -15,6 +15,13 @@
 
 namespace settings_test {
 
+// The names vq.cfg's tests speak in, for a test file's `using namespace`.
+namespace fs = std::filesystem;
+using runtime::Module;
+using runtime::RunError;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
+
 inline constexpr frontend::SettingsRecord kOld = {100, 60, 50, 2400, 960};
 inline const std::string kOldBytes =
     " 100 \r\n"
@@ -35,6 +42,11 @@ class SettingsFile : public ::testing::Test {
  protected:
   void SetUp() override { frontend::ResetToProgramStart(); }
   void TearDown() override { frontend::ResetToProgramStart(); }
+  // vq.cfg holds these bytes and stands alone: a save left no temporary file beside it.
+  void ExpectOnlyVqCfg(const std::string& bytes) {
+    EXPECT_EQ(ReadFile("vq.cfg"), bytes);
+    EXPECT_EQ(Entries(dir_.path()), std::set<std::string>{"vq.cfg"});
+  }
   testing_support::ScratchDir dir_;
 };
 
