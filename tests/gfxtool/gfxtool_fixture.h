@@ -17,7 +17,6 @@
 #include "frontend/state.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
-#include "runtime/command_words.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -60,20 +59,12 @@ inline void WriteSheet(const std::string& path, const std::vector<uint8_t>& byte
   testing_support::WriteFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
-// The tool, run as a program in the current folder. args are split as a shell splits words,
-// without one: nothing is expanded.
-struct ToolRun {
-  int status;
-  std::string out;
-  std::string err;
-};
+using recorder_child::ToolRun;
 
 inline ToolRun Gfxtool(const std::string& args) {
-  const recorder_child::Outcome run = recorder_child::RunProgram(
-      std::filesystem::current_path(), recorder_child::ProgramOfBuild("gfxtool"),
-      runtime::SplitCommandWords(args).words);
-  return {run.exit_status, run.out, run.err};
+  return recorder_child::RunTool("gfxtool", args);
 }
+
 inline void WritePng(const std::string& path, const imageio::SpriteImage& s) {
   imageio::IndexedImage image;
   image.width = s.width;

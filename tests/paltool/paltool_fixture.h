@@ -8,24 +8,18 @@
 #include <filesystem>
 #include <string>
 
-#include "runtime/command_words.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
 
 namespace paltool_test {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+// The names paltool's tests speak in, for a test file's `using namespace`.
+using recorder_child::ToolRun;
+using testing_support::ReadFile;
+using testing_support::WriteFile;
 
-// The tool in the current folder; args are split as a shell splits words, without one.
 inline ToolRun RunPaltool(const std::string& args) {
-  const recorder_child::Outcome run = recorder_child::RunProgram(
-      std::filesystem::current_path(), recorder_child::ProgramOfBuild("paltool"),
-      runtime::SplitCommandWords(args).words);
-  return {run.exit_status, run.out, run.err};
+  return recorder_child::RunTool("paltool", args);
 }
 
 // Pseudo-random 6-bit components.
@@ -43,6 +37,18 @@ inline std::string Records(const std::string& rgb) {
   std::string records;
   for (size_t k = 0; k < 256; ++k) records += rgb.substr(3 * k, 3) + '\0';
   return records;
+}
+
+// A conversion of in.rgb (made here) to output is refused with the status and the message
+// given, and the input is as it was.
+inline void ExpectOutputRefused(const std::string& output, int status, const std::string& said) {
+  SCOPED_TRACE("output " + output);
+  const std::string rgb = Counting(768, 4);
+  WriteFile("in.rgb", rgb);
+  const ToolRun run = RunPaltool("convert in.rgb " + output + " --from rgb --to pal");
+  EXPECT_EQ(run.status, status);
+  EXPECT_NE(run.err.find(said), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile("in.rgb"), rgb);
 }
 
 class PaltoolTest : public ::testing::Test {

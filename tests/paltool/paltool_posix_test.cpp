@@ -11,12 +11,7 @@
 
 namespace {
 
-using paltool_test::Counting;
-using paltool_test::PaltoolTest;
-using paltool_test::RunPaltool;
-using paltool_test::ToolRun;
-using testing_support::ReadFile;
-using testing_support::WriteFile;
+using namespace paltool_test;
 
 // Only one byte past the largest layout is read: reading without bound would end the run under
 // the limit (the sanitizer build reserves more address space than any such limit allows).
@@ -35,18 +30,9 @@ TEST_F(PaltoolTest, DevicesThatNeverEndAreRefusedAfterAFewBytes) {
 }
 
 TEST_F(PaltoolTest, ADeviceOrALinkToTheInputIsNoOutput) {
-  const std::string rgb = Counting(768, 4);
-  WriteFile("in.rgb", rgb);
-  ToolRun run = RunPaltool("convert in.rgb /dev/full --from rgb --to pal");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot write /dev/full: it is a device, not a regular file"),
-            std::string::npos)
-      << run.err;
+  ExpectOutputRefused("/dev/full", 1, "cannot write /dev/full: it is a device, not a regular file");
   std::filesystem::create_symlink("in.rgb", "same.rgb");
-  run = RunPaltool("convert in.rgb same.rgb --to pal");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("usage: paltool"), std::string::npos) << run.err;
-  EXPECT_EQ(ReadFile("in.rgb"), rgb);
+  ExpectOutputRefused("same.rgb", 2, "usage: paltool");
 }
 
 }  // namespace

@@ -13,13 +13,7 @@
 #include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
 
-using paltool_test::Counting;
-using paltool_test::PaltoolTest;
-using paltool_test::Records;
-using paltool_test::RunPaltool;
-using paltool_test::ToolRun;
-using testing_support::ReadFile;
-using testing_support::WriteFile;
+using namespace paltool_test;
 
 TEST_F(PaltoolTest, RgbToPalAndBackIsTheSameFile) {
   std::string rgb(768, '\0');
@@ -177,17 +171,9 @@ TEST_F(PaltoolTest, HelpAndOutputFailures) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: paltool convert", 0), 0u);
 
-  WriteFile("good.rgb", std::string(768, '\x01'));
-  struct Case {
-    const char* out;
-    const char* said;
-  };
-  const ToolRun run = RunPaltool("convert good.rgb nodir/out.pal --from rgb --to pal");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot write " + testing_support::ShownPath("nodir/out.pal") +
-                         ": its folder does not exist"),
-            std::string::npos)
-      << run.err;
+  ExpectOutputRefused("nodir/out.pal", 1,
+                      "cannot write " + testing_support::ShownPath("nodir/out.pal") +
+                          ": its folder does not exist");
 }
 
 // An output never takes the input's place nor that of a file of another kind; a palette or PNG

@@ -9,26 +9,15 @@
 
 namespace {
 
-using paltool_test::Counting;
-using paltool_test::PaltoolTest;
-using paltool_test::RunPaltool;
-using paltool_test::ToolRun;
-using testing_support::ReadFile;
-using testing_support::WriteFile;
+using namespace paltool_test;
 
 TEST_F(PaltoolTest, NulIsNeitherAPaletteNorAnOutput) {
-  const std::string rgb = Counting(768, 4);
-  WriteFile("in.rgb", rgb);
-  ToolRun run = RunPaltool("convert in.rgb NUL --from rgb --to pal");
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("NUL is there and is not a palette file, so it is not written over"),
-            std::string::npos)
-      << run.err;
-  run = RunPaltool("show NUL");
+  ExpectOutputRefused("NUL", 2,
+                      "NUL is there and is not a palette file, so it is not written over");
+  const ToolRun run = RunPaltool("show NUL");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("paltool: "), std::string::npos) << run.err;
   EXPECT_TRUE(run.out.empty());
-  EXPECT_EQ(ReadFile("in.rgb"), rgb);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "gfx/machine.h"
 
+#include "runtime/command_words.h"
 #include "runtime/error_stop.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_support.h"
@@ -45,6 +46,21 @@ inline Outcome RunProgram(const std::filesystem::path& dir, const std::string& p
   std::vector<std::string> all = {program};
   all.insert(all.end(), args.begin(), args.end());
   return RunChild(dir, std::move(all));
+}
+
+// What a tool's tests look at.
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// A tool of the build in the current folder; words are split as a shell splits them, without
+// one: nothing is expanded.
+inline ToolRun RunTool(const std::string& tool, const std::string& words) {
+  const Outcome run = RunProgram(std::filesystem::current_path(), ProgramOfBuild(tool),
+                                 runtime::SplitCommandWords(words).words);
+  return {run.exit_status, run.out, run.err};
 }
 
 // What only POSIX has. The Windows build defines none of these, so that a test using one fails
