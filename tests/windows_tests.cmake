@@ -30,49 +30,49 @@ function(runvq_add_windows_manifest target)
   target_sources(${target} PRIVATE ${rc})
 endfunction()
 
+# A Windows program of the script tests', with a wide-character main: its arguments as the system
+# gave them, in any script.
+function(runvq_add_windows_helper name)
+  add_executable(${name} scripts/${name}.cpp)
+  target_link_options(${name} PRIVATE -municode)
+endfunction()
+
+# tests/scripts/NAME.sh with the arguments that follow the time limit (in seconds).
+function(runvq_add_script_test name timeout)
+  add_test(NAME ${name} COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/${name}.sh ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+endfunction()
+
 # The shell tests: the Windows programs under wine beside the native ones (RUNVQ_NATIVE_BIN, the
 # release build's), the packages in fresh wine prefixes, and the window under Xvfb.
 function(runvq_add_windows_script_tests)
   set(RUNVQ_NATIVE_BIN ${CMAKE_SOURCE_DIR}/build/release/bin
       CACHE PATH "The native build's programs, for the Windows build's fidelity tests")
+  set(bin ${CMAKE_BINARY_DIR}/bin)
   # A Windows game for "New  player" to hand over to.
   add_executable(windows_fake_game scripts/windows_fake_game.cpp)
-  add_test(NAME windows_fidelity_test
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_fidelity_test.sh
-                   ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR}
-                   ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_fake_game>)
-  set_tests_properties(windows_fidelity_test PROPERTIES TIMEOUT 600)
+  runvq_add_script_test(windows_fidelity_test 600 ${RUNVQ_NATIVE_BIN} ${bin} ${RUNVQ_RUN_DIR}
+                        ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_fake_game>)
   # Run by an unprivileged user (nobody, when ctest is root) with a wine prefix of its own; 77:
   # no such user can run programs here.
-  add_test(NAME windows_user_faults_test
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_user_faults_test.sh
-                   ${RUNVQ_NATIVE_BIN} ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR})
-  set_tests_properties(windows_user_faults_test PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77)
+  runvq_add_script_test(windows_user_faults_test 300 ${RUNVQ_NATIVE_BIN} ${bin} ${RUNVQ_RUN_DIR})
+  set_tests_properties(windows_user_faults_test PROPERTIES SKIP_RETURN_CODE 77)
   # The system's side of a log-off, for one program.
-  add_executable(windows_end_session scripts/windows_end_session.cpp)
-  target_link_options(windows_end_session PRIVATE -municode)
+  runvq_add_windows_helper(windows_end_session)
   # With a wine prefix of its own: wine starts one desktop per prefix, with the display of the
   # first program there to need one, and a test that met a window without a display (a crash's
   # debugger, say) would leave the window test's runvq.exe a desktop that shows nothing.
-  add_test(NAME windows_window_test
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_window_test.sh
-                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine-window
-                   $<TARGET_FILE:windows_end_session> $<TARGET_FILE:windows_fake_emulator>)
-  set_tests_properties(windows_window_test PROPERTIES TIMEOUT 300)
-  # Ctrl+C and Ctrl+Break in the console a program was started from.
-  add_executable(windows_console_stop scripts/windows_console_stop.cpp)
-  target_link_options(windows_console_stop PRIVATE -municode)
-  add_test(NAME windows_console_stop_test
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_console_stop_test.sh
-                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine
-                   $<TARGET_FILE:windows_console_stop>)
-  set_tests_properties(windows_console_stop_test PROPERTIES TIMEOUT 300)
+  runvq_add_script_test(windows_window_test 300 ${bin} ${RUNVQ_RUN_DIR}
+                        ${CMAKE_BINARY_DIR}/wine-window $<TARGET_FILE:windows_end_session>
+                        $<TARGET_FILE:windows_fake_emulator>)
+  # Ctrl+C and Ctrl+Break in the console a program was started from; the program's command line
+  # is the one the platform layer makes.
+  runvq_add_windows_helper(windows_console_stop)
+  target_link_libraries(windows_console_stop PRIVATE runvq_runtime)
+  runvq_add_script_test(windows_console_stop_test 300 ${bin} ${RUNVQ_RUN_DIR}
+                        ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_console_stop>)
   # "New  player" with a DOS game: a stand-in emulator found on PATH or configured.
-  add_executable(windows_fake_emulator scripts/windows_fake_emulator.cpp)
-  target_link_options(windows_fake_emulator PRIVATE -municode)
-  add_test(NAME windows_handover_test
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/scripts/windows_handover_test.sh
-                   ${CMAKE_BINARY_DIR}/bin ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine
-                   $<TARGET_FILE:windows_fake_emulator>)
-  set_tests_properties(windows_handover_test PROPERTIES TIMEOUT 300)
+  runvq_add_windows_helper(windows_fake_emulator)
+  runvq_add_script_test(windows_handover_test 300 ${bin} ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine
+                        $<TARGET_FILE:windows_fake_emulator>)
 endfunction()

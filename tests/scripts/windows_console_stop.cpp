@@ -10,26 +10,11 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "runtime/platform/windows_support.h"
 
 namespace {
-
-// As the C runtime splits a command line back into arguments.
-std::wstring Quoted(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out.push_back(c);
-  }
-  out.append(2 * backslashes, L'\\');
-  return out + L"\"";
-}
 
 BOOL WINAPI KeepRunning(DWORD) {
   return TRUE;
@@ -39,8 +24,9 @@ BOOL WINAPI KeepRunning(DWORD) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 90;
-  std::wstring line;
-  for (int i = 2; i < argc; ++i) line += (i > 2 ? L" " : L"") + Quoted(argv[i]);
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) args.push_back(runtime::platform::Utf8(argv[i]));
+  std::wstring line = runtime::platform::CommandLine(args);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
