@@ -32,22 +32,29 @@ cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$work/game"/
   >/dev/null 2>&1) || fail "the Windows recorder could not record the reference frames"
 
 start_xvfb -screen 0 1280x1024x24
-(cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720 --verbose) \
-  >"$work/out.txt" 2>"$work/err.txt" &
-app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
-  fail "no window named runvq appeared"
 max_level() { convert "$1" -format '%[fx:int(255*maxima)]' info:; }
 screenshot() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   import -window root "$work/root.png"
   convert "$work/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
 }
-for _ in $(seq 40); do
-  sleep 0.5
-  screenshot "$work/win.png"
-  [ "$(max_level "$work/win.png")" -gt 0 ] && break
-done
+# runvq.exe in the game folder with these arguments after --size 960x720, until its window shows
+# the menu ($window, and its picture in win.png); WHAT says what for when no window appears.
+start_menu() {
+  local what=$1
+  shift
+  (cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720 "$@") \
+    >"$work/out.txt" 2>"$work/err.txt" &
+  app_pid=$!
+  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
+    fail "no window named runvq appeared$what"
+  for _ in $(seq 40); do
+    sleep 0.5
+    screenshot "$work/win.png"
+    [ "$(max_level "$work/win.png")" -gt 0 ] && break
+  done
+}
+start_menu "" --verbose
 [ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 960x720"
 # Sampling every block's middle gives back the 320 x 200 picture, as in the native window test.
 convert "$work/win.png" -sample '320x200!' "$work/sampled.png"
@@ -95,17 +102,8 @@ echo "$test_name: Esc and y end it with status 0 and the two closing lines"
 config=$("$wine_run" "$prefix" cmd /c 'echo %APPDATA%\runvq\window.cfg' | tr -d '\r')
 config=$("$wine_run" "$prefix" winepath -u "$config")
 rm -f "$config"
-(cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720) \
-  >"$work/out.txt" 2>"$work/err.txt" &
-app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
-  fail "no window named runvq appeared for the log-off"
 # Moved once the menu shows, as a user would: not before the program has taken its first place.
-for _ in $(seq 40); do
-  screenshot "$work/win.png"
-  [ "$(max_level "$work/win.png")" -gt 0 ] && break
-  sleep 0.5
-done
+start_menu " for the log-off"
 timeout 10 xdotool windowmove --sync "$window" 37 45 || fail "the window could not be moved"
 "$wine_run" "$prefix" "$end_session" runvq >"$work/session.txt" ||
   fail "the log-off did not reach runvq.exe's windows: $(cat "$work/session.txt")"
@@ -122,17 +120,8 @@ echo "$test_name: a log-off ends it as Quit does: $(cat "$work/session.txt"), th
   head -c 62 /dev/zero
 } >"$work/game/vq.EXE"
 runner="\"Z:${emulator//\//\\}\" {exe}"
-(cd "$work/game" && RUNVQ_TEST_RECORD="Z:$work/record.txt" RUNVQ_TEST_WINDOW=runvq \
-  exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720 --game-runner "$runner") \
-  >"$work/out.txt" 2>"$work/err.txt" &
-app_pid=$!
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
-  fail "no window named runvq appeared for New player"
-for _ in $(seq 40); do
-  screenshot "$work/win.png"
-  [ "$(max_level "$work/win.png")" -gt 0 ] && break
-  sleep 0.5
-done
+RUNVQ_TEST_RECORD="Z:$work/record.txt" RUNVQ_TEST_WINDOW=runvq \
+  start_menu " for New player" --game-runner "$runner"
 xdotool key --window "$window" Return
 wait_for_end 200 "runvq.exe did not end after New player"
 [ "$end_status" -eq 5 ] || fail "after New player the status is $end_status, not the emulator's 5"
