@@ -18,6 +18,7 @@
 
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
+#include "tests/support/child_wait_posix.h"
 
 namespace {
 
@@ -138,16 +139,8 @@ TEST(FinishErrorStop, WithOnlyInputOnATerminalLeavesThePromptOut) {
   close(err_pipe[1]);
   // No key is ever typed: a wait would hang the child, so give it a deadline.
   int status = 0;
-  pid_t done = 0;
-  for (int tries = 0; tries < 200 && done == 0; ++tries) {
-    done = waitpid(pid, &status, WNOHANG);
-    if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  if (done == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
-  EXPECT_NE(done, 0) << "waited for a key";
+  EXPECT_TRUE(testing_support::EndsWithin(pid, std::chrono::seconds(5), status))
+      << "waited for a key";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_EQ(DrainFd(err_pipe[0]), "\nOut of memory in module RUNVQ    at address 0001:0002\n");
   close(err_pipe[0]);

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_wait_posix.h"
 #include "tests/support/recorder_outputs.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
@@ -332,22 +333,14 @@ TEST(StopSignalAtThePrompt, RestoresTheTerminal) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, signal);
     int status = 0;
-    pid_t done = 0;
-    for (int tries = 0; tries < 250 && done == 0; ++tries) {
-      done = waitpid(pid, &status, WNOHANG);
-      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (done == 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-    }
+    const bool ended = testing_support::EndsWithin(pid, std::chrono::seconds(5), status);
     termios after{};
     tcgetattr(slave, &after);
     close(slave);
     close(master);
     EXPECT_TRUE(prompted) << text;
     EXPECT_NE(text.find("File not found"), std::string::npos) << text;
-    ASSERT_NE(done, 0) << "still waiting after the signal";
+    ASSERT_TRUE(ended) << "still waiting after the signal";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(after.c_lflag & (ECHO | ICANON), before.c_lflag & (ECHO | ICANON));
