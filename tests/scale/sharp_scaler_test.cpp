@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -67,6 +68,11 @@ struct Case {
   int width, height;
   int source_width = 320, source_height = 200;  // the screen, or the text screen's 640 x 200
 };
+
+// The sizes in ctest's list, rather than the case's bytes.
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.source_width << "x" << c.source_height << " to " << c.width << "x" << c.height;
+}
 
 class SharpScalerTest : public testing::TestWithParam<Case> {};
 

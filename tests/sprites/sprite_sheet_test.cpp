@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct WellFormed {
   std::vector<uint16_t> words;
   std::vector<int16_t> index;
 };
+
+// The case's name in ctest's list, rather than its object's bytes.
+void PrintTo(const WellFormed& w, std::ostream* os) {
+  *os << w.what;
+}
 
 class WellFormedSheet : public testing::TestWithParam<WellFormed> {};
 
@@ -131,6 +137,10 @@ struct Broken {
   RunError error;
   bool stops_in_walk;  // false: LoadSpriteSheet stops
 };
+
+void PrintTo(const Broken& b, std::ostream* os) {
+  *os << b.what;
+}
 
 class BrokenSheet : public testing::TestWithParam<Broken> {};
 
