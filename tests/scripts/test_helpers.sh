@@ -21,6 +21,19 @@ fail() {
   exit 1
 }
 
+# Runs the command $2... every tenth of a second until it succeeds, for at most $1 seconds;
+# false when it never did. For what the program does in its own time (a frame drawn, a file
+# saved): a machine slowed by load or the sanitizers takes longer, and the test waits for the
+# outcome instead of guessing how long it takes.
+wait_until() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
+
 # Waits up to $1 tenths of a second for runvq (app_pid) to end, failing with the message $2 when
 # it does not; then reaps it and sets end_status to its exit status.
 wait_for_end() {
@@ -74,14 +87,13 @@ begin_desktop_test() {
   unset XDG_DATA_HOME WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# True when folder $1 holds at least $2 screenshots (runvq-*.png).
+screenshots_at_least() { [ "$(find "$1" -name 'runvq-*.png' 2>/dev/null | wc -l)" -ge "$2" ]; }
+
 # True once F12's two screenshots (the window's picture and the 320 x 200 one) are in folder $1,
-# within 5 s, and no more than the two.
+# within 30 s, and no more than the two.
 screenshot_pair_in() {
-  local _
-  for _ in $(seq 50); do
-    [ "$(find "$1" -name 'runvq-*.png' | wc -l)" -ge 2 ] && break
-    sleep 0.1
-  done
+  wait_until 30 screenshots_at_least "$1" 2 || true
   [ "$(find "$1" -name 'runvq-*.png' | wc -l)" -eq 2 ]
 }
 
@@ -108,11 +120,11 @@ end_desktop() {
 }
 
 # Prints the id of the visible window of the runvq started (app_pid, not one still closing) once
-# there is one, within 10 s; fails when runvq ends first or none appears. $@: more xdotool search
+# there is one, within 60 s; fails when runvq ends first or none appears. $@: more xdotool search
 # options, such as --screen 1. A search that fails on its own (the server busy) is tried again.
 wait_for_window() {
   local _ found
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     found=$(xdotool search --all --onlyvisible --pid "$app_pid" "$@" --name '^runvq$' 2>/dev/null |
       head -n 1) || true
     if [ -n "$found" ]; then

@@ -4,11 +4,19 @@
 // program here instead of from outside as xdotool does for the keyboard.
 //
 //   virtual_pad_run STEP...   STEP: attach | detach | wait:MS | press:BUTTON | hold:BUTTON:MS |
-//                             stick:AXIS:VALUE   (BUTTON a, b, up, down, left, right; AXIS x, y)
+//                             stick:AXIS:VALUE | question
+//                             (BUTTON a, b, up, down, left, right; AXIS x, y)
+//
+// Each change of a button or the stick waits until the host's event loop has taken it: SDL turns
+// the virtual controller's state into events only when the loop polls, so a press and release
+// between two polls (a slow frame on a busy machine) would be no press at all. question waits
+// until the program asks its question, whose answers A and B then type. A hold reports on stderr
+// how long the host may have seen it held, at most: "virtual_pad_run: held BUTTON for MS ms".
 #include <SDL.h>
 
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +25,7 @@
 #include <vector>
 
 #include "frontend/program.h"
+#include "gfx/machine.h"
 #include "host/sdl/sdl_host.h"
 
 namespace {
@@ -25,6 +34,62 @@ SDL_Joystick* g_pad = nullptr;
 
 void Sleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// The machine the program runs on, with the keys that A types noted for the script: the program
+// sets them on the main thread, the script reads them on its own.
+class WatchedMachine final : public gfx::Machine {
+ public:
+  explicit WatchedMachine(gfx::Machine& inner) : inner_(inner) {}
+  void SetVideoMode(uint8_t mode) override { inner_.SetVideoMode(mode); }
+  uint8_t* ScreenMemory() override { return inner_.ScreenMemory(); }
+  void OutPort(uint16_t port, uint8_t value) override { inner_.OutPort(port, value); }
+  uint8_t InPort(uint16_t port) override { return inner_.InPort(port); }
+  uint8_t RomFontByte(uint8_t code, int row) override { return inner_.RomFontByte(code, row); }
+  bool KeyAvailable() override { return inner_.KeyAvailable(); }
+  uint16_t ReadKey() override { return inner_.ReadKey(); }
+  void ConsoleWrite(std::string_view text) override { inner_.ConsoleWrite(text); }
+  void ConsoleClear() override { inner_.ConsoleClear(); }
+  gfx::RunFailure RunInPlace(const std::string& path) override { return inner_.RunInPlace(path); }
+  void SetAnswerKeys(uint16_t accept, uint16_t back) override {
+    inner_.SetAnswerKeys(accept, back);
+    accept_ = accept;
+  }
+  void DescribeScreen(const gfx::ScreenWords& words) override { inner_.DescribeScreen(words); }
+
+  uint16_t AcceptKey() const { return accept_; }
+
+ private:
+  gfx::Machine& inner_;
+  std::atomic<uint16_t> accept_ = gfx::kKeyEnter;
+};
+
+WatchedMachine* g_machine = nullptr;
+
+// Waits until done() holds, polling; false (with SDL's error set to what) after a minute.
+template <class Done>
+bool WaitFor(Done done, const char* what) {
+  for (int tries = 0; tries < 6000; ++tries) {
+    if (done()) return true;
+    Sleep(10);
+  }
+  SDL_SetError("%s", what);
+  return false;
+}
+
+// Sets a button and waits until the host's event loop has taken the change.
+bool SetButton(int button, bool down) {
+  if (g_pad == nullptr || SDL_JoystickSetVirtualButton(g_pad, button, down ? 1 : 0) != 0) {
+    return false;
+  }
+  return WaitFor([&] { return (SDL_JoystickGetButton(g_pad, button) != 0) == down; },
+                 "the host never took the button");
+}
+
+bool SetAxis(int axis, Sint16 value) {
+  if (g_pad == nullptr || SDL_JoystickSetVirtualAxis(g_pad, axis, value) != 0) return false;
+  return WaitFor([&] { return SDL_JoystickGetAxis(g_pad, axis) == value; },
+                 "the host never took the stick");
 }
 
 bool Attach() {
@@ -40,12 +105,8 @@ bool Attach() {
   if (g_pad == nullptr) return false;
   // Presses count only once the host has taken the controller from its device-added event.
   const SDL_JoystickID id = SDL_JoystickInstanceID(g_pad);
-  for (int tries = 0; tries < 1000; ++tries) {
-    if (SDL_GameControllerFromInstanceID(id) != nullptr) return true;
-    Sleep(10);
-  }
-  SDL_SetError("the host never opened the controller");
-  return false;
+  return WaitFor([&] { return SDL_GameControllerFromInstanceID(id) != nullptr; },
+                 "the host never opened the controller");
 }
 
 void Detach() {
@@ -83,17 +144,22 @@ bool RunScript(const std::vector<std::string>& steps) {
       Sleep(std::atoi(rest.c_str()));
     } else if (verb == "press" || verb == "hold") {
       const std::string name = rest.substr(0, rest.find(':'));
-      // Long enough that a slow frame (under the sanitizers) still sees the button down.
-      const int ms = verb == "hold" ? std::atoi(rest.substr(rest.find(':') + 1).c_str()) : 150;
-      ok = g_pad != nullptr && Button(name) >= 0 &&
-           SDL_JoystickSetVirtualButton(g_pad, Button(name), 1) == 0;
-      Sleep(ms);
-      if (ok) SDL_JoystickSetVirtualButton(g_pad, Button(name), 0);
-      Sleep(150);
+      const int button = Button(name);
+      const uint64_t before_ms = SDL_GetTicks64();
+      ok = button >= 0 && SetButton(button, true);
+      if (ok && verb == "hold") Sleep(std::atoi(rest.substr(rest.find(':') + 1).c_str()));
+      ok = ok && SetButton(button, false);
+      // From before the press to after the release was taken: the host saw no longer a hold.
+      if (ok && verb == "hold") {
+        std::fprintf(stderr, "virtual_pad_run: held %s for %" PRIu64 " ms\n", name.c_str(),
+                     SDL_GetTicks64() - before_ms);
+      }
     } else if (verb == "stick") {
       const int axis = rest[0] == 'x' ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY;
-      const auto value = static_cast<Sint16>(std::atoi(rest.substr(2).c_str()));
-      ok = g_pad != nullptr && SDL_JoystickSetVirtualAxis(g_pad, axis, value) == 0;
+      ok = SetAxis(axis, static_cast<Sint16>(std::atoi(rest.substr(2).c_str())));
+    } else if (verb == "question") {
+      ok = WaitFor([] { return g_machine->AcceptKey() != gfx::kKeyEnter; },
+                   "the program asked no question");
     } else {
       ok = false;
     }
@@ -115,9 +181,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   sdlhost::SdlHost& host = *std::get<std::unique_ptr<sdlhost::SdlHost>>(opened);
+  WatchedMachine machine(host.Machine());
+  g_machine = &machine;
   std::atomic<bool> script_failed = false;
   std::thread script([&] { script_failed = !RunScript(steps); });
-  const int status = frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), nullptr});
+  const int status = frontend::RunVqOn(machine, {host.StopKeyWaiter(), nullptr});
   // The program ended (the last step answered the Quit question): the script is done or stuck
   // in a wait; either way it touches nothing once SDL is gone.
   script.join();

@@ -109,8 +109,7 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 start_runvq() {  # $@: runvq's options
   (cd "$game" && exec "${runvq_env[@]}" "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 10 xdotool search --sync --all --onlyvisible --pid "$app_pid" --name '^runvq$' | head -n 1) ||
-    fail "no window named runvq appeared"
+  window=$(wait_for_window) || fail "no window named runvq appeared"
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 }
 
@@ -126,9 +125,15 @@ screenshot() {  # $1: output PNG of the window's area
 
 max_level() { convert "$1" -format '%[fx:int(255*maxima)]' info:; }
 
+# True when the window shows more than black in a new screenshot $1.
+shows_light() {
+  screenshot "$1"
+  [ "$(max_level "$1")" -gt 0 ]
+}
+
 # Waits for the program to end; checks exit status 0 and the two closing lines.
 expect_normal_end() {
-  wait_for_end 100 "$1: runvq is still running"
+  wait_for_end 300 "$1: runvq is still running"
   [ "$end_status" -eq 0 ] || fail "$1: exit status $end_status, not 0"
   printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
     fail "$1: stdout is not the two closing lines"
@@ -148,15 +153,23 @@ matching_frame() {  # $1 sampled PNG, $2 fuzz
   return 1
 }
 
-# The picture at $3 (WxH+X+Y) inside screenshot $1 is a recorded frame drawn as equal blocks, each
-# source pixel $4 (WxH) device pixels; $2 names it in the failures.
+# True when a new screenshot $1 shows, at $2 (WxH+X+Y), more than black and, sampled at every
+# block's middle, one of the recorded frames: the window has drawn the picture at that size.
+shows_frame_at() {
+  local shot=$1 crop=$2 name=${1%.png}
+  shows_light "$shot" || return 1
+  convert "$shot" -crop "$crop" +repage "${name}_picture.png"
+  convert "${name}_picture.png" -sample '320x200!' "${name}_sampled.png"
+  matching_frame "${name}_sampled.png" 0 >/dev/null
+}
+
+# Once the window shows a frame at $3 (WxH+X+Y) in screenshot $1, that frame is drawn as equal
+# blocks, each source pixel $4 (WxH) device pixels; $2 names it in the failures.
 expect_blocks() {
   local shot=$1 what=$2 crop=$3 block=$4 name size
   name=${shot%.png}
   size=${crop%%+*}
-  convert "$shot" -crop "$crop" +repage "${name}_picture.png"
-  convert "${name}_picture.png" -sample '320x200!' "${name}_sampled.png"
-  matching_frame "${name}_sampled.png" 0 >/dev/null ||
+  wait_until 60 shows_frame_at "$shot" "$crop" ||
     fail "the $what picture is not a recorded frame at ${size/x/ x } in the middle"
   convert "${name}_sampled.png" -sample "$size!" "${name}_rebuilt.png"
   compare -metric AE "${name}_picture.png" "${name}_rebuilt.png" null: 2>/dev/null ||
@@ -171,13 +184,8 @@ step "run 1: picture, letterbox, keys"
 start_runvq
 geometry
 [ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "window is ${WIDTH}x${HEIGHT}, not 960x720"
-# The fade-in takes about a second; slower under the sanitizers.
-for _ in $(seq 20); do
-  sleep 0.5
-  screenshot "$work/win.png"
-  [ "$(max_level "$work/win.png")" -gt 0 ] && break
-done
-[ "$(max_level "$work/win.png")" -gt 0 ] || fail "the window is all black"
+# The fade-in takes about a second; slower under the sanitizers or on a busy machine.
+wait_until 60 shows_light "$work/win.png" || fail "the window is all black"
 # F12: the picture as shown (960 x 720) and the 320 x 200 indexed one, into the pictures folder;
 # a second press writes a second pair beside the first.
 shots=$XDG_PICTURES_DIR/runvq
@@ -185,16 +193,27 @@ xdotool key F12
 sleep 0.3
 screenshot "$work/win_after_f12.png"
 xdotool key F12
-for _ in $(seq 50); do
-  [ "$(find "$shots" -name '*.png' 2>/dev/null | wc -l)" -ge 4 ] && break
-  sleep 0.1
-done
-# A wider window: 4:3 picture 933 x 700 in the middle, black bars at both sides.
+wait_until 30 screenshots_at_least "$shots" 4 || true
+# A wider window: 4:3 picture 933 x 700 in the middle, black bars at both sides. The program
+# draws at the new size in its own time: until it has, the screenshot shows the old picture.
+# The linear step shrinks 960 x 800 to 933 x 700, so block middles may blend a few per cent.
+letterboxed() {
+  screenshot "$work/wide.png"
+  why="resized window is ${WIDTH}x${HEIGHT}"
+  [ "${WIDTH}x${HEIGHT}" = 1200x700 ] || return 1
+  convert "$work/wide.png" -crop 133x700+0+0 +repage "$work/bar_left.png"
+  convert "$work/wide.png" -crop 133x700+1067+0 +repage "$work/bar_right.png"
+  why="left bar of the letterbox is not black"
+  [ "$(max_level "$work/bar_left.png")" -eq 0 ] || return 1
+  why="right bar of the letterbox is not black"
+  [ "$(max_level "$work/bar_right.png")" -eq 0 ] || return 1
+  convert "$work/wide.png" -crop 933x700+133+0 +repage -sample '320x200!' "$work/wide_sampled.png"
+  why="the letterboxed picture is not the recorded picture at 933 x 700 in the middle"
+  matching_frame "$work/wide_sampled.png" 6% >/dev/null
+}
 xdotool windowmove --sync "$window" 40 30 2>/dev/null || xdotool windowmove "$window" 40 30
 xdotool windowsize --sync "$window" 1200 700 2>/dev/null || xdotool windowsize "$window" 1200 700
-sleep 0.5
-screenshot "$work/wide.png"
-[ "${WIDTH}x${HEIGHT}" = 1200x700 ] || fail "resized window is ${WIDTH}x${HEIGHT}"
+wait_until 60 letterboxed || fail "$why"
 
 # At 960 x 720 each source pixel is 3 columns and 3.6 rows: sampling every block's middle must
 # give back the 320 x 200 picture exactly, colours expanded from 6 bits as the recorder does.
@@ -206,16 +225,6 @@ step "the window shows recorded frame $frame"
 convert "$work/win.png" -sample '320x720!' -sample '960x720!' "$work/rebuilt.png"
 compare -metric AE "$work/win.png" "$work/rebuilt.png" null: 2>/dev/null ||
   fail "some pixel is not 3 equal columns wide"
-
-
-convert "$work/wide.png" -crop 133x700+0+0 +repage "$work/bar_left.png"
-convert "$work/wide.png" -crop 133x700+1067+0 +repage "$work/bar_right.png"
-[ "$(max_level "$work/bar_left.png")" -eq 0 ] || fail "left bar of the letterbox is not black"
-[ "$(max_level "$work/bar_right.png")" -eq 0 ] || fail "right bar of the letterbox is not black"
-convert "$work/wide.png" -crop 933x700+133+0 +repage -sample '320x200!' "$work/wide_sampled.png"
-# The linear step shrinks 960 x 800 to 933 x 700, so block middles may blend a few per cent.
-matching_frame "$work/wide_sampled.png" 6% >/dev/null ||
-  fail "the letterboxed picture is not the recorded picture at 933 x 700 in the middle"
 
 # The screenshots, looked at now that the timed part is over.
 mapfile -t shown < <(find "$shots" -name 'runvq-*.png' ! -name '*-320x200.png' | sort)
@@ -253,15 +262,18 @@ compare -metric AE "$work/shot_masked.png" "$work/win_after_f12_masked.png" null
   fail "the screenshot is not the window's picture"
 
 # Keys: Down Down Enter opens Options; Left raises Stars by 10; Esc saves vq.cfg.
-stars_before=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+cfg_stars() { tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }'; }
+cfg_stars_are() { [ "$(cfg_stars)" = "$1" ]; }
+stars_before=$(cfg_stars)
 stars_after=$((stars_before + 10))
 [ "$stars_after" -lt 20 ] && stars_after=20
 [ "$stars_after" -gt 200 ] && stars_after=200
 xdotool key --delay 60 Down Down Return
 sleep 1.2
 xdotool key --delay 60 Left Escape
-sleep 0.5
-stars_saved=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+# The save comes once the menu has read the keys, after its frame has glided.
+wait_until 30 cfg_stars_are "$stars_after" || true
+stars_saved=$(cfg_stars)
 [ "$stars_saved" = "$stars_after" ] ||
   fail "vq.cfg holds stars $stars_saved after Options, Left, Esc; expected $stars_after"
 # Esc opens the Quit question and "y" (typed as text) confirms it; the keys wait while the
@@ -287,13 +299,13 @@ xdotool key F12
 screenshot_pair_in "$game" ||
   fail "without a pictures folder F12 wrote nothing into the files' folder"
 wm_state_requests() { grep -c '(_NET_WM_STATE)' "$work/xev.txt" || true; }
+wm_state_requests_above() { [ "$(wm_state_requests)" -gt "$1" ]; }
 xdotool key alt+Return
-sleep 0.5
+wait_until 30 wm_state_requests_above 0 || fail "Alt+Enter asked for no full screen"
 after_alt_enter=$(wm_state_requests)
-[ "$after_alt_enter" -ge 1 ] || fail "Alt+Enter asked for no full screen"
 xdotool key F11
-sleep 0.5
-[ "$(wm_state_requests)" -gt "$after_alt_enter" ] || fail "F11 asked for no change of full screen"
+wait_until 30 wm_state_requests_above "$after_alt_enter" ||
+  fail "F11 asked for no change of full screen"
 kill "$xev_pid" 2>/dev/null || true
 # Had Enter reached the menu, "New  player" would have ended the program.
 sleep 1
@@ -316,8 +328,6 @@ cp "$window_cfg" "$work/cfg_damaged"
 start_runvq --scale integer --size 1000x850
 geometry
 [ "${WIDTH}x${HEIGHT}" = 1000x850 ] || fail "--size 1000x850 opened ${WIDTH}x${HEIGHT}"
-sleep 1
-screenshot "$work/integer.png"
 for line in 3 4 5; do
   [ "$(grep -c "window.cfg: line $line: " "$work/err.txt")" -eq 1 ] ||
     fail "line $line of a damaged window.cfg is not reported exactly once"
@@ -337,8 +347,6 @@ start_runvq --aspect 1:1 --scale integer --size 1000x700
 geometry
 [ "$X" -ge 0 ] && [ $((X + WIDTH)) -le 1280 ] && [ "$Y" -ge 0 ] && [ $((Y + HEIGHT)) -le 1024 ] ||
   fail "a window remembered off every display opened at $X,$Y, not on the screen"
-sleep 1
-screenshot "$work/square.png"
 expect_blocks "$work/square.png" square-pixel 960x600+20+50 3x3
 kill -TERM "$app_pid"
 expect_normal_end "SIGTERM, square pixels"
@@ -346,22 +354,28 @@ expect_normal_end "SIGTERM, square pixels"
 # --- Run 5: a game controller --------------------------------------------------------------------
 step "run 5: a virtual game controller"
 # Plugged in once the menu shows, unplugged and plugged again; the D-pad and the stick move down
-# to Options, A opens it, a held Left repeats (Stars up by more than one step), B saves and
-# returns, B asks to quit and A answers "y".
+# to Options, A opens it, a held Left repeats (Stars up by more than one step, and by no more than
+# one step a repeat time while the host may have seen it held), B saves and returns, B asks to
+# quit and A, once the question is asked, answers "y". The keys wait in the keyboard buffer while
+# the menu's frame glides, so only A's answer waits for the screen.
 cp "$work/recorded/vq.cfg" "$game/vq.cfg"
-stars_before=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
+stars_before=$(cfg_stars)
 status=0
-(cd "$game" && exec "${runvq_env[@]}" timeout 60 "$pad_run" wait:1500 attach wait:300 \
-  press:down stick:y:32000 wait:200 stick:y:0 wait:200 press:a wait:1500 detach wait:200 attach \
+(cd "$game" && exec "${runvq_env[@]}" timeout 120 "$pad_run" wait:1500 attach wait:300 \
+  press:down stick:y:32000 stick:y:0 press:a wait:1500 detach wait:200 attach \
   wait:300 hold:left:650 \
-  wait:300 press:b wait:1200 press:b wait:1200 press:a) >"$work/out.txt" 2>"$work/err.txt" ||
+  wait:300 press:b wait:1200 press:b question press:a) >"$work/out.txt" 2>"$work/err.txt" ||
   status=$?
 [ "$status" -eq 0 ] || fail "the controller run exited with $status"
 printf 'SCREEN 0\nPROGRAM TERMINATED...\n' | cmp -s - "$work/out.txt" ||
   fail "the controller's A at the Quit question did not end the program normally"
-stars_saved=$(tr -d '\r' <"$game/vq.cfg" | awk 'NR == 1 { print $1 + 0 }')
-[ "$stars_saved" -gt $((stars_before + 10)) ] && [ "$stars_saved" -le $((stars_before + 60)) ] ||
-  fail "vq.cfg holds stars $stars_saved after the controller's Left held; it was $stars_before"
+held_ms=$(sed -n 's/^virtual_pad_run: held left for \([0-9]*\) ms$/\1/p' "$work/err.txt")
+[ -n "$held_ms" ] || fail "the controller run did not say how long Left was held"
+stars_saved=$(cfg_stars)
+# A held direction repeats every 100 ms after the first 400.
+most=$((stars_before + 10 * (1 + held_ms / 100)))
+[ "$stars_saved" -gt $((stars_before + 10)) ] && [ "$stars_saved" -le "$most" ] ||
+  fail "vq.cfg holds stars $stars_saved after the controller's Left held $held_ms ms; it was $stars_before"
 
 # --- Run 6: an error stop shows in the window -----------------------------------------------------
 step "run 6: a damaged logo.gfx shows the error stop in the window"
@@ -376,15 +390,10 @@ band() {  # $1 first row, $2 last row: the brightest level in that band of the s
 }
 # Wait until the window shows more than black: the stop presents once it has opened it.
 wait_for_text() {
-  for _ in $(seq 50); do
-    screenshot "$work/stop.png"
-    [ "$(max_level "$work/stop.png")" -gt 0 ] && return 0
-    sleep 0.1
-  done
-  fail "$1: the window stayed black"
+  wait_until 30 shows_light "$work/stop.png" || fail "$1: the window stayed black"
 }
 ends_with_stop() {  # $1: what ended the wait
-  wait_for_end 50 "$1: runvq is still running"
+  wait_for_end 300 "$1: runvq is still running"
   [ "$end_status" -eq 1 ] || fail "$1: exit status $end_status, not 1"
   [ "$(sed -E 's/address [0-9A-F]{4}:[0-9A-F]{4}/address XXXX:XXXX/' "$work/err.txt")" = "$expected_err" ] ||
     fail "$1: stderr is not the stop's line and the note"
@@ -432,7 +441,7 @@ printf "game_runner = '%s' {exe}\n" "$work/runner" >"$window_cfg"
 start_runvq
 sleep 0.5
 xdotool key Return
-wait_for_end 100 "New player: runvq is still running"
+wait_for_end 300 "New player: runvq is still running"
 [ "$end_status" -eq 5 ] || fail "New player: exit status $end_status, not the runner's 5"
 printf 'closed\n%s\n%s/vq.EXE\n' "$game_dir" "$game_dir" | cmp -s - "$work/runner.txt" ||
   fail "New player: the runner saw $(tr '\n' ' ' <"$work/runner.txt" 2>/dev/null)"
