@@ -44,7 +44,10 @@ function(runvq_add_script_test name timeout)
 endfunction()
 
 # The shell tests: the Windows programs under wine beside the native ones (RUNVQ_NATIVE_BIN, the
-# release build's), the packages in fresh wine prefixes, and the window under Xvfb.
+# release build's), the packages in fresh wine prefixes, and the window under Xvfb. Each has a
+# wine prefix of its own, whose wine processes it ends on its way out (left running, they keep
+# ctest waiting on the test's output); ending those of the shared prefix would end the unit tests
+# that run there beside it.
 function(runvq_add_windows_script_tests)
   set(RUNVQ_NATIVE_BIN ${CMAKE_SOURCE_DIR}/build/release/bin
       CACHE PATH "The native build's programs, for the Windows build's fidelity tests")
@@ -52,7 +55,7 @@ function(runvq_add_windows_script_tests)
   # A Windows game for "New  player" to hand over to.
   add_executable(windows_fake_game scripts/windows_fake_game.cpp)
   runvq_add_script_test(windows_fidelity_test 600 ${RUNVQ_NATIVE_BIN} ${bin} ${RUNVQ_RUN_DIR}
-                        ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_fake_game>)
+                        ${CMAKE_BINARY_DIR}/wine-fidelity $<TARGET_FILE:windows_fake_game>)
   # Run by an unprivileged user (nobody, when ctest is root) with a wine prefix of its own; 77:
   # no such user can run programs here.
   runvq_add_script_test(windows_user_faults_test 300 ${RUNVQ_NATIVE_BIN} ${bin} ${RUNVQ_RUN_DIR})
@@ -70,9 +73,9 @@ function(runvq_add_windows_script_tests)
   runvq_add_windows_helper(windows_console_stop)
   target_link_libraries(windows_console_stop PRIVATE runvq_runtime)
   runvq_add_script_test(windows_console_stop_test 300 ${bin} ${RUNVQ_RUN_DIR}
-                        ${CMAKE_BINARY_DIR}/wine $<TARGET_FILE:windows_console_stop>)
+                        ${CMAKE_BINARY_DIR}/wine-console-stop $<TARGET_FILE:windows_console_stop>)
   # "New  player" with a DOS game: a stand-in emulator found on PATH or configured.
   runvq_add_windows_helper(windows_fake_emulator)
-  runvq_add_script_test(windows_handover_test 300 ${bin} ${RUNVQ_RUN_DIR} ${CMAKE_BINARY_DIR}/wine
-                        $<TARGET_FILE:windows_fake_emulator>)
+  runvq_add_script_test(windows_handover_test 300 ${bin} ${RUNVQ_RUN_DIR}
+                        ${CMAKE_BINARY_DIR}/wine-handover $<TARGET_FILE:windows_fake_emulator>)
 endfunction()

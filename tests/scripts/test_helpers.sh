@@ -34,6 +34,14 @@ wait_until() {
   done
 }
 
+# Ends every wine process of the prefix $1: its server, the desktop and the services it started,
+# any program left running. They hold the test's output open, so that ctest would wait for them
+# until its timeout. Only for a prefix of the test's own: the suite's programs run side by side in
+# the shared one, and would end with it.
+end_wine() {
+  WINEPREFIX=$1 wineserver -k 2>/dev/null || true
+}
+
 # Waits up to $1 tenths of a second for runvq (app_pid) to end, failing with the message $2 when
 # it does not; then reaps it and sets end_status to its exit status.
 wait_for_end() {
@@ -61,10 +69,11 @@ window_sanitizer_options() {
 
 # Starts a private X server with these screen options; sets xvfb_pid and DISPLAY. -noreset: by
 # default the server resets when its last client leaves, and a runvq that connects during the
-# reset finds no display ("x11 not available"); a desktop's server never does that.
+# reset finds no display ("x11 not available"); a desktop's server never does that. None of its
+# outputs is the test's: a server left running would keep ctest waiting on them.
 start_xvfb() {
   rm -f "$work/display"
-  Xvfb -displayfd 3 "$@" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.txt" &
+  Xvfb -displayfd 3 "$@" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.txt" 2>&1 &
   xvfb_pid=$!
   local _
   for _ in $(seq 100); do

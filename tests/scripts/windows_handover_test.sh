@@ -14,7 +14,10 @@ emulator=$(realpath "$4")
 wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
 test_name=windows_handover_test
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# On every way out, also a signal's: the wine processes of the test's own prefix, which would
+# keep its output open.
+trap 'end_wine "$prefix"; rm -rf "$work"' EXIT
+trap 'exit 1' HUP INT TERM
 # shellcheck source=tests/scripts/test_helpers.sh
 . "$(dirname "$0")/test_helpers.sh"
 

@@ -52,6 +52,7 @@ cleanup() {
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
 
 # The programs where the user can read them (the build may be under a home it cannot enter): the
 # native recorder with its bundled files, the Windows one with what sits beside it.
@@ -67,8 +68,8 @@ native=$work/native/bin/runvq-record
 windows=$work/windows/runvq-record.exe
 
 # The user makes its prefix once, before the runs.
-run_as_user "$wine_run" "$home/wine" cmd /c exit >/dev/null 2>&1 ||
-  fail "wine could not make a prefix for $user"
+run_as_user "$wine_run" "$home/wine" cmd /c exit >"$work/prefix.txt" 2>&1 ||
+  fail "wine could not make a prefix for $user: $(cat "$work/prefix.txt")"
 # %APPDATA%, where the Windows programs make theirs.
 roaming=$home/wine/drive_c/users/$user/AppData/Roaming
 [ -d "$roaming" ] || fail "the wine prefix has no $roaming"

@@ -17,12 +17,15 @@ test_name=windows_window_test
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+# On every way out, also a signal's: the prefix's wine processes, then the X server.
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  end_wine "$prefix"
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 1' HUP INT TERM
 # shellcheck source=tests/scripts/test_helpers.sh
 . "$(dirname "$0")/test_helpers.sh"
 
@@ -32,29 +35,46 @@ cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$work/game"/
   >/dev/null 2>&1) || fail "the Windows recorder could not record the reference frames"
 
 start_xvfb -screen 0 1280x1024x24
+# Sets window to runvq.exe's (app_pid) once it shows, within a minute; fails at once, with what
+# the program wrote, when it ends first ($1: the case).
+wine_window() {
+  local _
+  for _ in $(seq 600); do
+    window=$(xdotool search --onlyvisible --name '^runvq$' 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && return 0
+    if ! kill -0 "$app_pid" 2>/dev/null; then
+      end_status=0
+      wait "$app_pid" || end_status=$?
+      app_pid=""
+      fail "$1: runvq.exe ended with status $end_status before its window appeared"
+    fi
+    sleep 0.1
+  done
+  fail "$1: no window named runvq appeared within a minute"
+}
 max_level() { convert "$1" -format '%[fx:int(255*maxima)]' info:; }
 screenshot() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   import -window root "$work/root.png"
   convert "$work/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
 }
+# True once a new screenshot shows more than black: the menu has faded in.
+shows_light() {
+  screenshot "$work/win.png"
+  [ "$(max_level "$work/win.png")" -gt 0 ]
+}
 # runvq.exe in the game folder with these arguments after --size 960x720, until its window shows
-# the menu ($window, and its picture in win.png); WHAT says what for when no window appears.
+# the menu ($window, and its picture in win.png); WHAT names the case when it does not.
 start_menu() {
   local what=$1
   shift
   (cd "$work/game" && exec "$wine_run" "$prefix" "$bin/runvq.exe" --size 960x720 "$@") \
     >"$work/out.txt" 2>"$work/err.txt" &
   app_pid=$!
-  window=$(timeout 60 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1) ||
-    fail "no window named runvq appeared$what"
-  for _ in $(seq 40); do
-    sleep 0.5
-    screenshot "$work/win.png"
-    [ "$(max_level "$work/win.png")" -gt 0 ] && break
-  done
+  wine_window "$what"
+  wait_until 60 shows_light || fail "$what: the window stayed black"
 }
-start_menu "" --verbose
+start_menu "the menu" --verbose
 [ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "the window is ${WIDTH}x${HEIGHT}, not 960x720"
 # Sampling every block's middle gives back the 320 x 200 picture, as in the native window test.
 convert "$work/win.png" -sample '320x200!' "$work/sampled.png"
@@ -103,7 +123,7 @@ config=$("$wine_run" "$prefix" cmd /c 'echo %APPDATA%\runvq\window.cfg' | tr -d 
 config=$("$wine_run" "$prefix" winepath -u "$config")
 rm -f "$config"
 # Moved once the menu shows, as a user would: not before the program has taken its first place.
-start_menu " for the log-off"
+start_menu "the log-off"
 timeout 10 xdotool windowmove --sync "$window" 37 45 || fail "the window could not be moved"
 "$wine_run" "$prefix" "$end_session" runvq >"$work/session.txt" ||
   fail "the log-off did not reach runvq.exe's windows: $(cat "$work/session.txt")"
@@ -121,7 +141,7 @@ echo "$test_name: a log-off ends it as Quit does: $(cat "$work/session.txt"), th
 } >"$work/game/vq.EXE"
 runner="\"Z:${emulator//\//\\}\" {exe}"
 RUNVQ_TEST_RECORD="Z:$work/record.txt" RUNVQ_TEST_WINDOW=runvq \
-  start_menu " for New player" --game-runner "$runner"
+  start_menu "New player" --game-runner "$runner"
 xdotool key --window "$window" Return
 wait_for_end 200 "runvq.exe did not end after New player"
 [ "$end_status" -eq 5 ] || fail "after New player the status is $end_status, not the emulator's 5"
