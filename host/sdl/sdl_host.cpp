@@ -282,6 +282,20 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     return true;
   }
 
+  // The next event within timeout_ms, polled every few milliseconds rather than waited for in
+  // SDL: while SDL waits, every event it takes sends the window a wake-up over a second
+  // connection to the X server, and when that event ends the program (a close, a key at the
+  // stop) the window can be destroyed before the server gets to the wake-up, which Xlib then
+  // reports as a BadWindow on standard error at SDL's shut-down, ending the process there.
+  bool PollEventWithin(SDL_Event& event, int timeout_ms) {
+    const uint64_t until_ms = SDL_GetTicks64() + static_cast<uint64_t>(timeout_ms);
+    for (;;) {
+      if (SDL_PollEvent(&event) == 1) return true;
+      if (SDL_GetTicks64() >= until_ms || runtime::StopSignalled()) return false;
+      SDL_Delay(5);
+    }
+  }
+
   // The error stop's "Hit any key": pending keys are dropped, then one fresh key press, a close
   // of the window or a stop signal ends the wait. The window keeps showing the last picture.
   void WaitAnyKey() {
@@ -290,7 +304,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     machine.Keyboard().Clear();
     while (!runtime::StopSignalled() && !quit) {
       SDL_Event event;
-      const bool got = SDL_WaitEventTimeout(&event, 100) == 1;
+      const bool got = PollEventWithin(event, 100);
       if (got) pointer.HandleEvent(event, SDL_GetTicks64());
       pointer.Tick(presenter.Window(), SDL_GetTicks64());
       if (!got) continue;
