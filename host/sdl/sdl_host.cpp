@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -112,7 +113,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     if (!why.empty()) std::fprintf(stderr, "runvq: window.cfg not saved: %s\n", why.c_str());
   }
 
-  // TimeSource: the monotonic clock, sleeping in SDL's event wait while there is a window.
+  // TimeSource: the monotonic clock, taking events while it sleeps when there is a window.
   int64_t NowNs() override { return emu::MonotonicNs() - origin_ns; }
 
   void WaitUntilNs(int64_t t_ns) override {
@@ -128,13 +129,11 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       ThrowIfQuit();
       int64_t left = deadline - emu::MonotonicNs();
       if (left <= 0) return;
-      // SDL's wait counts whole milliseconds: leave it 1 to 2 ms early and sleep the rest
+      // The event wait counts whole milliseconds: leave it 1 to 2 ms early and sleep the rest
       // exactly, so the retrace starts on time.
       if (presenter.IsOpen() && left >= 2 * kMsNs) {
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>((left - kMsNs) / kMsNs)) == 1) {
-          HandleEvent(event);
-        }
+        if (PollEventWithin(event, static_cast<int>((left - kMsNs) / kMsNs))) HandleEvent(event);
         continue;
       }
       // Cut short: a signal came, and the loop looks at it.
@@ -284,15 +283,19 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   // The next event within timeout_ms, polled every few milliseconds rather than waited for in
   // SDL: while SDL waits, every event it takes sends the window a wake-up over a second
-  // connection to the X server, and when that event ends the program (a close, a key at the
-  // stop) the window can be destroyed before the server gets to the wake-up, which Xlib then
-  // reports as a BadWindow on standard error at SDL's shut-down, ending the process there.
+  // connection to the X server, and when that event ends the program (the window closed, a key
+  // at the stop) the window can be destroyed before the server gets to the wake-up. Xlib then
+  // reports a BadWindow on standard error at SDL's shut-down and ends the process with status 1.
+  // Every wait for events in a window goes through here. The program reads its keys once a frame,
+  // so the few milliseconds between polls delay nothing it does.
   bool PollEventWithin(SDL_Event& event, int timeout_ms) {
-    const uint64_t until_ms = SDL_GetTicks64() + static_cast<uint64_t>(timeout_ms);
+    constexpr uint64_t kPollEveryMs = 5;
+    const uint64_t until_ms = SDL_GetTicks64() + static_cast<uint64_t>(std::max(timeout_ms, 0));
     for (;;) {
       if (SDL_PollEvent(&event) == 1) return true;
-      if (SDL_GetTicks64() >= until_ms || runtime::StopSignalled()) return false;
-      SDL_Delay(5);
+      const uint64_t now_ms = SDL_GetTicks64();
+      if (now_ms >= until_ms || runtime::StopSignalled()) return false;
+      SDL_Delay(static_cast<Uint32>(std::min(kPollEveryMs, until_ms - now_ms)));
     }
   }
 
