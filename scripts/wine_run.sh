@@ -29,6 +29,7 @@ if [ ! -f "$made" ]; then
     if [ ! -f "$made" ]; then
       # A server still running for a half-made prefix goes with it.
       wineserver -k 2>/dev/null || true
+      wineserver -w 2>/dev/null || true
       rm -rf "$prefix"
       aedebug='HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug'
       if ! {

@@ -37,9 +37,11 @@ wait_until() {
 # Ends every wine process of the prefix $1: its server, the desktop and the services it started,
 # any program left running. They hold the test's output open, so that ctest would wait for them
 # until its timeout. Only for a prefix of the test's own: the suite's programs run side by side in
-# the shared one, and would end with it.
+# the shared one, and would end with it. Returns once the server is gone: a program started in
+# the prefix while it is still going (the next run of the test) would meet it half ended.
 end_wine() {
   WINEPREFIX=$1 wineserver -k 2>/dev/null || true
+  WINEPREFIX=$1 wineserver -w 2>/dev/null || true
 }
 
 # Waits up to $1 tenths of a second for runvq (app_pid) to end, failing with the message $2 when

@@ -47,6 +47,7 @@ as_user true 2>/dev/null || { echo "$test_name: SKIP: cannot run as $user here";
 cleanup() {
   local m
   run_as_user env WINEPREFIX="$home/wine" wineserver -k 2>/dev/null || true
+  run_as_user env WINEPREFIX="$home/wine" wineserver -w 2>/dev/null || true
   for m in "${mounts[@]}"; do umount "$m" 2>/dev/null || true; done
   chmod -R u+w "$work" 2>/dev/null || true
   [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
