@@ -26,6 +26,9 @@ namespace sdlhost {
 namespace {
 
 constexpr int64_t kMsNs = 1'000'000;
+// The longest a wait with a window goes without taking its events: longer than a frame, so that
+// the wait for a retrace is a single sleep.
+constexpr int64_t kEventSliceNs = 16 * kMsNs;
 
 }  // namespace
 
@@ -113,7 +116,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     if (!why.empty()) std::fprintf(stderr, "runvq: window.cfg not saved: %s\n", why.c_str());
   }
 
-  // TimeSource: the monotonic clock, taking events while it sleeps when there is a window.
+  // TimeSource: the monotonic clock; with a window, its events are taken around each sleep.
   int64_t NowNs() override { return emu::MonotonicNs() - origin_ns; }
 
   void WaitUntilNs(int64_t t_ns) override {
@@ -127,17 +130,14 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     for (;;) {
       PumpEvents();
       ThrowIfQuit();
-      int64_t left = deadline - emu::MonotonicNs();
-      if (left <= 0) return;
-      // The event wait counts whole milliseconds: leave it 1 to 2 ms early and sleep the rest
-      // exactly, so the retrace starts on time.
-      if (presenter.IsOpen() && left >= 2 * kMsNs) {
-        SDL_Event event;
-        if (PollEventWithin(event, static_cast<int>((left - kMsNs) / kMsNs))) HandleEvent(event);
-        continue;
-      }
+      const int64_t now = emu::MonotonicNs();
+      if (now >= deadline) return;
+      // The events are taken before and after the sleep, not waited for in SDL (see
+      // PollEventWithin): a wait for a retrace is one exact sleep, with no wake-up between, and a
+      // longer wait with a window wakes a few times a frame to take the window's events.
+      const int64_t until = presenter.IsOpen() ? std::min(deadline, now + kEventSliceNs) : deadline;
       // Cut short: a signal came, and the loop looks at it.
-      if (emu::SleepUntilMonotonicNs(deadline)) {
+      if (emu::SleepUntilMonotonicNs(until) && until == deadline) {
         PumpEvents();
         ThrowIfQuit();
         return;
@@ -286,8 +286,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   // connection to the X server, and when that event ends the program (the window closed, a key
   // at the stop) the window can be destroyed before the server gets to the wake-up. Xlib then
   // reports a BadWindow on standard error at SDL's shut-down and ends the process with status 1.
-  // Every wait for events in a window goes through here. The program reads its keys once a frame,
-  // so the few milliseconds between polls delay nothing it does.
+  // So no wait in a window waits in SDL: the retrace wait takes the events around its sleep, and
+  // the waits for a key poll here, which a person's key press does not notice.
   bool PollEventWithin(SDL_Event& event, int timeout_ms) {
     constexpr uint64_t kPollEveryMs = 5;
     const uint64_t until_ms = SDL_GetTicks64() + static_cast<uint64_t>(std::max(timeout_ms, 0));
