@@ -19,8 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder's name comes from the command line or the environment, and may hold anything.
 std::string Shown(const std::string& path) {
-  return runtime::platform::PathForDisplay(path);
+  return runtime::SafeWholePath(path);
 }
 
 bool Exists(const std::string& path) {

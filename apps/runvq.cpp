@@ -32,26 +32,24 @@ std::string CurrentFolder() {
 // gave it.
 void TellSettings(const sdlhost::WindowSetup& setup) {
   std::fprintf(stderr, "runvq: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
-               runtime::platform::PathForDisplay(setup.data_folder).c_str());
+               runtime::SafeWholePath(setup.data_folder).c_str());
   std::fprintf(stderr, "runvq: window.cfg: %s\n",
-               setup.config_path.empty()
-                   ? "none (no HOME nor XDG_CONFIG_HOME)"
-                   : runtime::platform::PathForDisplay(setup.config_path).c_str());
+               setup.config_path.empty() ? "none (no HOME nor XDG_CONFIG_HOME)"
+                                         : runtime::SafeWholePath(setup.config_path).c_str());
   for (const window::SettingRow& row : window::SettingRows()) {
     if (std::optional<std::string> value = row.write(setup.saved.settings)) {
       std::fprintf(stderr, "runvq: window.cfg: %s = %s\n", std::string(row.key).c_str(),
-                   value->c_str());
+                   runtime::SafeText(*value, std::string::npos).c_str());
     }
     if (std::optional<std::string> value = row.write(setup.overrides)) {
       std::fprintf(stderr, "runvq: command line: %s = %s\n", std::string(row.key).c_str(),
-                   value->c_str());
+                   runtime::SafeText(*value, std::string::npos).c_str());
     }
   }
   const std::string screenshots = window::ScreenshotFolder(setup.data_folder, false);
   std::fprintf(
       stderr, "runvq: screenshots: %s\n",
-      runtime::platform::PathForDisplay(screenshots.empty() ? setup.data_folder : screenshots)
-          .c_str());
+      runtime::SafeWholePath(screenshots.empty() ? setup.data_folder : screenshots).c_str());
 }
 
 }  // namespace
@@ -73,13 +71,12 @@ int main(int argc, char** argv) {
       const apps::FolderChoice files =
           apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
       const std::string screenshots = window::ScreenshotFolder(files.path, false);
-      std::fputs(runvq_app::HelpText({apps::DescribeChoice(files),
-                                      runtime::platform::PathForDisplay(window::WindowConfigPath()),
-                                      screenshots.empty()
-                                          ? "(the files' folder)"
-                                          : runtime::platform::PathForDisplay(screenshots)})
-                     .c_str(),
-                 stdout);
+      std::fputs(
+          runvq_app::HelpText(
+              {apps::DescribeChoice(files), runtime::SafeWholePath(window::WindowConfigPath()),
+               screenshots.empty() ? "(the files' folder)" : runtime::SafeWholePath(screenshots)})
+              .c_str(),
+          stdout);
       return 0;
     }
     case window::CommandLine::Action::Run:

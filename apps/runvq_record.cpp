@@ -18,6 +18,7 @@
 #include "runtime/crash_report.h"
 #include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 #include "runtime/utf8_path.h"
 
 namespace {
@@ -153,8 +154,7 @@ int main(int argc, char** argv) {
   if (options.verbose) {
     std::fprintf(
         stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
-        runtime::platform::PathForDisplay(runtime::Utf8FromPath(std::filesystem::current_path()))
-            .c_str());
+        runtime::SafeWholePath(runtime::Utf8FromPath(std::filesystem::current_path())).c_str());
   }
 
   auto opened = headless::HeadlessHost::Open(std::move(options));

@@ -181,6 +181,10 @@ std::string SafePath(std::string_view path, size_t max_bytes) {
   return SafeText(platform::PathForDisplay(path), max_bytes);
 }
 
+std::string SafeWholePath(std::string_view path) {
+  return SafePath(path, std::string_view::npos);
+}
+
 std::string SafeText(std::string_view text, size_t max_bytes) {
   std::string safe;
   for (size_t at = 0; at < text.size();) {

@@ -61,6 +61,8 @@ FileError ReadFileStart(const std::string& path, size_t max_bytes, std::vector<u
 std::string SafeText(std::string_view text, size_t max_bytes = 200);
 // A path of the program's made safe so, and spelt as the system's users write it.
 std::string SafePath(std::string_view path, size_t max_bytes = 200);
+// The same, never cut: for the lines that name the files and folders in use.
+std::string SafeWholePath(std::string_view path);
 
 enum class WriteMode : uint8_t {
   // The file at the name, or at the end of its chain of links, is replaced in one step; its

@@ -62,6 +62,19 @@ TEST(RecorderVerbose, SaysWhatItChoseAndEndsWithThePace) {
     }
     EXPECT_EQ(LastLine(run.err), c.last) << run.err;
   }
+  // A folder's name as given, control bytes and all, is shown with them written out, so that
+  // it cannot set the terminal's title or colours.
+  const recorder_child::Outcome odd = recorder_child::RunRecorder(
+      scratch.path(), {"--verbose", "--dir", "no\x1b]0;x\x07where", "--frames", "1"});
+  EXPECT_EQ(odd.exit_status, 1);
+  for (const char* start :
+       {"runvq-record: files' folder: ", "runvq-record: cannot use the files' folder "}) {
+    const size_t at = ("\n" + odd.err).find(std::string("\n") + start);
+    ASSERT_NE(at, std::string::npos) << start << "\nin:\n" << odd.err;
+    const std::string line = odd.err.substr(at, odd.err.find('\n', at) - at);
+    EXPECT_NE(line.find("no\\x1B]0;x\\x07where"), std::string::npos) << line;
+  }
+  EXPECT_EQ(odd.err.find_first_of("\x1b\x07"), std::string::npos) << odd.err;
   // Without --verbose, none of it.
   const recorder_child::Outcome quiet =
       recorder_child::RunRecorder(scratch.path(), {"--frames", "5"});
