@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder's name comes from the command line or the environment, and may hold anything.
-std::string Shown(const std::string& path) {
-  return runtime::SafeWholePath(path);
-}
-
 bool Exists(const std::string& path) {
   return runtime::platform::NameTaken(path);
 }
@@ -89,7 +84,8 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
   if (first_use) {
     if (std::string e = runtime::MakeFolders(choice.path); !e.empty()) return e;
     std::fprintf(stderr, "%s: made the files' folder %s from %s\n", program,
-                 Shown(choice.path).c_str(), Shown(bundled).c_str());
+                 runtime::SafeWholePath(choice.path).c_str(),
+                 runtime::SafeWholePath(bundled).c_str());
   }
   for (const char* file : kStartUpFiles) {
     const std::string target = choice.path + "/" + file;
@@ -99,7 +95,7 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
     }
     if (!first_use) {
       std::fprintf(stderr, "%s: %s was missing in %s; put the %s one there again\n", program, file,
-                   Shown(choice.path).c_str(),
+                   runtime::SafeWholePath(choice.path).c_str(),
                    std::strcmp(file, "vq.cfg") == 0 ? "default" : "bundled");
     }
   }
@@ -118,7 +114,8 @@ bool EnterFilesFolder(const std::optional<std::string>& given, const char* progr
   std::filesystem::current_path(runtime::PathFromUtf8(choice.path), ec);
   if (ec) {
     std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program,
-                 Shown(choice.path).c_str(), runtime::ReasonForErrno(ec.value()).c_str());
+                 runtime::SafeWholePath(choice.path).c_str(),
+                 runtime::ReasonForErrno(ec.value()).c_str());
     return false;
   }
   return true;
@@ -128,13 +125,14 @@ std::string DescribeChoice(const FolderChoice& choice) {
   if (!choice.error.empty()) return "none (" + choice.error + ")";
   switch (choice.source) {
     case FolderSource::Given:
-      return Shown(choice.path) + " (given by --dir)";
+      return runtime::SafeWholePath(choice.path) + " (given by --dir)";
     case FolderSource::Current:
-      return Shown(choice.path) + " (the current folder, which holds start-up files)";
+      return runtime::SafeWholePath(choice.path) +
+             " (the current folder, which holds start-up files)";
     case FolderSource::PerUser:
-      return Shown(choice.path) + (Exists(choice.path)
-                                       ? " (the per-user folder)"
-                                       : " (the per-user folder, made at first start)");
+      return runtime::SafeWholePath(choice.path) +
+             (Exists(choice.path) ? " (the per-user folder)"
+                                  : " (the per-user folder, made at first start)");
   }
   return choice.path;
 }

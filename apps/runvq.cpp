@@ -15,7 +15,6 @@
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
 #include "runtime/crash_report.h"
-#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 

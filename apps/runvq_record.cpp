@@ -16,7 +16,6 @@
 #include "host/headless/headless_host.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
-#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 #include "runtime/utf8_path.h"

@@ -12,7 +12,6 @@
 #include "host/emulated/host_clock.h"
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
-#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 #include "runtime/utf8_path.h"
@@ -24,10 +23,6 @@ std::string FrameName(const std::string& dir, int64_t retrace, const char* exten
   char name[32];
   std::snprintf(name, sizeof name, "/%06lld.%s", static_cast<long long>(retrace), extension);
   return dir + name;
-}
-
-std::string Shown(const std::string& path) {
-  return runtime::platform::PathForDisplay(path);
 }
 
 bool MakeDirectory(const std::string& dir, std::string& error) {
@@ -104,15 +99,16 @@ void HeadlessHost::TellChoices() const {
                                                     " (scaled as the window does)"
                                               : std::string("320x200 indexed");
   if (!options_.dump_dir.empty()) {
-    std::fprintf(stderr, "runvq-record: dumps: %s\n", Shown(options_.dump_dir).c_str());
+    std::fprintf(stderr, "runvq-record: dumps: %s\n",
+                 runtime::SafeWholePath(options_.dump_dir).c_str());
   }
   if (!options_.png_dir.empty()) {
-    std::fprintf(stderr, "runvq-record: PNG frames: %s, %s\n", Shown(options_.png_dir).c_str(),
-                 size.c_str());
+    std::fprintf(stderr, "runvq-record: PNG frames: %s, %s\n",
+                 runtime::SafeWholePath(options_.png_dir).c_str(), size.c_str());
   }
   if (!options_.gif_file.empty()) {
     std::fprintf(stderr, "runvq-record: GIF: %s, %s, every second retrace\n",
-                 Shown(options_.gif_file).c_str(), size.c_str());
+                 runtime::SafeWholePath(options_.gif_file).c_str(), size.c_str());
   }
 }
 

@@ -18,8 +18,8 @@
 #include "host/window/window_config.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
-#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
+#include "runtime/safe_files.h"
 #include "runtime/terminal.h"
 
 namespace sdlhost {
@@ -192,8 +192,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     std::string why =
         window::SaveScreenshot(window::ScreenshotFolder(setup.data_folder), shot, written);
     if (why.empty()) {
-      std::fprintf(stderr, "runvq: screenshot %s\n",
-                   runtime::platform::PathForDisplay(written).c_str());
+      std::fprintf(stderr, "runvq: screenshot %s\n", runtime::SafeWholePath(written).c_str());
     } else {
       std::fprintf(stderr, "runvq: no screenshot: %s\n", why.c_str());
     }
