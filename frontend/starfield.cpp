@@ -74,7 +74,8 @@ void UpdateStarfield() {
     star.z = 200;
     PlaceFar(star);
   }
-  if (last > state.stars.kLast) static_cast<void>(state.stars(state.stars.kLast + 1));
+  if (last > state.stars.kLast)
+    static_cast<void>(state.stars(state.stars.kLast + 1, runtime::Site(4)));
 }
 
 }  // namespace frontend

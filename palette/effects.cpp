@@ -91,7 +91,7 @@ void StepRangeToPalette(int16_t& first, int16_t& last, const PaletteString& targ
     if (n >= target.size()) {
       runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, Module::ZUBPAL, runtime::Site(1));
     }
-    goal[n % 3](static_cast<int32_t>(n / 3)) = static_cast<uint8_t>(target[n]);
+    goal[n % 3](static_cast<int32_t>(n / 3), runtime::Site(2)) = static_cast<uint8_t>(target[n]);
   }
   if (first > last) std::swap(first, last);
   for (int32_t k = first; k <= last; ++k) {
@@ -99,9 +99,9 @@ void StepRangeToPalette(int16_t& first, int16_t& last, const PaletteString& targ
     int16_t r = 0, g = 0, b = 0;
     ReadPaletteEntry(entry, r, g, b);
     // An entry outside the table stops here, after its read and the steps of those before.
-    r = StepToward(r, goal[0](k));
-    g = StepToward(g, goal[1](k));
-    b = StepToward(b, goal[2](k));
+    r = StepToward(r, goal[0](k, runtime::Site(3)));
+    g = StepToward(g, goal[1](k, runtime::Site(4)));
+    b = StepToward(b, goal[2](k, runtime::Site(5)));
     WritePaletteEntry(entry, r, g, b);
   }
 }

@@ -53,7 +53,7 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
   ReadPalette(start);
   for (int32_t k = 0; k < 256; ++k) {
     for (size_t c = 0; c < 3; ++c) {
-      current[c](k) = static_cast<uint8_t>(start[static_cast<size_t>(k) * 3 + c]);
+      current[c](k, runtime::Site(3)) = static_cast<uint8_t>(start[static_cast<size_t>(k) * 3 + c]);
     }
   }
 
@@ -64,7 +64,7 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
         runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, Module::ZUBPAL,
                            runtime::Site(2));
       }
-      target[n % 3](static_cast<int32_t>(n / 3)) = static_cast<uint8_t>(bytes[n]);
+      target[n % 3](static_cast<int32_t>(n / 3), runtime::Site(4)) = static_cast<uint8_t>(bytes[n]);
     }
   }
 
@@ -77,9 +77,11 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
   // An entry outside the tables stops here, before anything is written.
   for (int32_t k = first; k <= last; ++k) {
     for (size_t c = 0; c < 3; ++c) {
-      long double goal_value = goal.target != nullptr ? target[c](k) : goal.colour[c];
-      auto d = static_cast<float>(goal_value - static_cast<long double>(current[c](k)));
-      increment[c](k) = static_cast<float>(static_cast<long double>(d) / divisor);
+      long double goal_value =
+          goal.target != nullptr ? target[c](k, runtime::Site(5)) : goal.colour[c];
+      auto d = static_cast<float>(goal_value -
+                                  static_cast<long double>(current[c](k, runtime::Site(6))));
+      increment[c](k, runtime::Site(7)) = static_cast<float>(static_cast<long double>(d) / divisor);
     }
   }
 
@@ -88,8 +90,9 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
     // The arithmetic is done before the wait so that the write lands in the vertical blank.
     for (int32_t k = first; k <= last; ++k) {
       for (size_t c = 0; c < 3; ++c) {
-        current[c](k) = static_cast<float>(static_cast<long double>(current[c](k)) +
-                                           static_cast<long double>(increment[c](k)));
+        current[c](k, runtime::Site(8)) =
+            static_cast<float>(static_cast<long double>(current[c](k, runtime::Site(9))) +
+                               static_cast<long double>(increment[c](k, runtime::Site(10))));
       }
     }
 
@@ -102,13 +105,13 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
       gfx::OutPort(gfx::kDacWriteIndexPort, 0);
       for (int32_t k = 0; k < 256; ++k) {
         for (size_t c = 0; c < 3; ++c)
-          gfx::OutPort(gfx::kDacDataPort, ComponentByte(current[c](k)));
+          gfx::OutPort(gfx::kDacDataPort, ComponentByte(current[c](k, runtime::Site(11))));
       }
     } else {
       for (int32_t k = first; k <= last; ++k) {
         gfx::OutPort(gfx::kDacWriteIndexPort, static_cast<uint8_t>(k));
         for (size_t c = 0; c < 3; ++c)
-          gfx::OutPort(gfx::kDacDataPort, ComponentByte(current[c](k)));
+          gfx::OutPort(gfx::kDacDataPort, ComponentByte(current[c](k, runtime::Site(12))));
       }
     }
   }
