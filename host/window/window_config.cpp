@@ -100,39 +100,71 @@ ParsedConfig ParseWindowConfig(const std::string& text) {
   return parsed;
 }
 
-std::string UpdateWindowConfig(const std::string& text, const WindowSettings& before,
-                               const WindowSettings& after) {
+namespace {
+
+// text with each of rows given after's value on the line that set it (or on a new line at the
+// end); false when rows is empty.
+bool UpdateRows(const std::string& text, const std::vector<const SettingRow*>& rows,
+                const WindowSettings& after, std::string& updated) {
+  if (rows.empty()) return false;
   // A file of nothing but blanks is taken as a new one.
   const bool fresh = Trim(text).empty();
   std::vector<std::string> lines = fresh ? std::vector<std::string>() : Lines(text);
   if (!lines.empty() && !lines.back().ends_with('\n')) lines.back() += '\n';
-  bool changed = false;
-  for (const SettingRow& row : SettingRows()) {
-    if (row.same(before, after)) continue;
-    changed = true;
+  for (const SettingRow* row : rows) {
     // The line that set the value is the last one with the key whose value reads.
     std::optional<size_t> setter;
     for (size_t i = 0; i < lines.size(); ++i) {
       std::optional<KeyValue> setting = SettingOf(lines[i]);
       WindowSettings scratch;
-      if (setting && setting->key == row.key && row.read(setting->value, scratch)) setter = i;
+      if (setting && setting->key == row->key && row->read(setting->value, scratch)) setter = i;
     }
-    std::optional<std::string> value = row.write(after);
+    std::optional<std::string> value = row->write(after);
     if (!value) {
       if (setter) lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*setter));
       continue;
     }
-    const std::string line = std::string(row.key) + " = " + *value;
+    const std::string line = std::string(row->key) + " = " + *value;
     if (setter) {
       lines[*setter] = line + (lines[*setter].ends_with("\r\n") ? "\r\n" : "\n");
     } else {
       lines.push_back(line + "\n");
     }
   }
-  if (!changed) return text;
-  std::string updated = fresh ? Header() : std::string();
+  updated = fresh ? Header() : std::string();
   for (const std::string& line : lines) updated += line;
-  return updated;
+  return true;
+}
+
+// The rows whose values differ between a and b.
+std::vector<const SettingRow*> ChangedRows(const WindowSettings& a, const WindowSettings& b) {
+  std::vector<const SettingRow*> rows;
+  for (const SettingRow& row : SettingRows()) {
+    if (!row.same(a, b)) rows.push_back(&row);
+  }
+  return rows;
+}
+
+}  // namespace
+
+std::string UpdateWindowConfig(const std::string& text, const WindowSettings& before,
+                               const WindowSettings& after) {
+  const std::vector<const SettingRow*> rows = ChangedRows(before, after);
+  std::string updated;
+  return UpdateRows(text, rows, after, updated) ? updated : text;
+}
+
+std::string MergeWindowConfig(const std::string& text, const WindowSettings& before,
+                              const WindowSettings& after) {
+  const WindowSettings now = ParseWindowConfig(text).settings;
+  std::vector<const SettingRow*> rows;
+  for (const SettingRow& row : SettingRows()) {
+    // What the run left alone is the file's now; what it changed and the file already says is
+    // left as the user spelled it.
+    if (!row.same(before, after) && !row.same(now, after)) rows.push_back(&row);
+  }
+  std::string updated;
+  return UpdateRows(text, rows, after, updated) ? updated : text;
 }
 
 std::string FormatWindowConfig(const WindowSettings& settings) {
@@ -165,9 +197,14 @@ ParsedConfig LoadWindowConfig(const std::string& path) {
 std::string SaveWindowConfig(const std::string& path, const ParsedConfig& as_read,
                              const WindowSettings& settings) {
   if (!as_read.unreadable.empty()) return {};  // said when it was read
-  const std::string text = UpdateWindowConfig(as_read.text, as_read.settings, settings);
-  if (text == as_read.text) return {};
+  if (ChangedRows(as_read.settings, settings).empty()) return {};
   if (path.empty()) return "no folder for settings (neither XDG_CONFIG_HOME nor HOME is set)";
+  // The user may have edited the file, or another window saved it, since it was read: the run's
+  // changes go into the file as it is now. One deleted comes back with only what changed.
+  const ParsedConfig now = LoadWindowConfig(path);
+  if (!now.unreadable.empty()) return now.unreadable;
+  const std::string text = MergeWindowConfig(now.text, as_read.settings, settings);
+  if (text == now.text) return {};
   const std::string folder = runtime::Utf8FromPath(runtime::PathFromUtf8(path).parent_path());
   if (std::string why = runtime::MakeFolders(folder); !why.empty()) return why;
   runtime::FileError e = runtime::WriteWholeFile(

@@ -14,7 +14,7 @@ struct ParsedConfig {
   // One per damaged or unknown line, with its number and the line made safe to show; past the
   // first few, one more that counts the rest.
   std::vector<std::string> problems;
-  std::string text;        // the file as read, so that a save changes only its values
+  std::string text;        // the file as read
   std::string unreadable;  // why a file that is there could not be read; empty when it was
 };
 
@@ -25,6 +25,11 @@ ParsedConfig ParseWindowConfig(const std::string& text);
 // lines) as it stood. An empty text gets a comment first.
 std::string UpdateWindowConfig(const std::string& text, const WindowSettings& before,
                                const WindowSettings& after);
+// text with each setting that the run changed (before to after) and text does not already hold
+// given after's value as UpdateWindowConfig does; the rest of text, the values the user or
+// another window wrote since the run began included, as it stands.
+std::string MergeWindowConfig(const std::string& text, const WindowSettings& before,
+                              const WindowSettings& after);
 // A new file's whole text: the comment, then one line per field that is set.
 std::string FormatWindowConfig(const WindowSettings& settings);
 
@@ -34,10 +39,12 @@ std::string WindowConfigPath();
 // A missing file is no settings and no problem. One that is there but cannot be read (refused,
 // not a regular file, larger than a settings file can be) sets unreadable.
 ParsedConfig LoadWindowConfig(const std::string& path);
-// Writes as_read's text with the values of settings that differ from what it held, replacing the
-// file in one step through its links and keeping its permissions, and making its folders.
-// Nothing is written when nothing changed or when the file could not be read. An error text,
-// empty on success.
+// Merges the values of settings that differ from what as_read held into the file as it stands
+// now (read again, so that edits made while runvq ran are kept), replacing it in one step through
+// its links and keeping its permissions, and making its folders. Nothing is written when nothing
+// changed, when the file already holds the values, or when it could not be read at the start;
+// one that cannot be read now is left as it is, with the reason. A file deleted during the run
+// is written anew with only what changed. An error text, empty on success.
 std::string SaveWindowConfig(const std::string& path, const ParsedConfig& as_read,
                              const WindowSettings& settings);
 

@@ -308,6 +308,60 @@ TEST(WindowConfig, SaveMakesTheFoldersAndWritesOnlyWhatChanged) {
   EXPECT_EQ(Listing(folder), "window.cfg ");
 }
 
+// What the user or another window wrote while runvq ran is kept: the save merges the run's
+// changes into the file as it stands at the end, not into the text read at the start.
+TEST(WindowConfig, ASaveKeepsWhatWasWrittenWhileRunvqRan) {
+  const WindowSettings resized = With({}, Size{1000, 750});
+  struct Case {
+    const char* what;
+    std::optional<std::string> at_start;   // nullopt: no file
+    std::optional<std::string> meanwhile;  // nullopt: deleted
+    WindowSettings end;                    // over the start's settings
+    std::optional<std::string> saved;      // nullopt: no file
+  };
+  const Case cases[] = {
+      {"a line appended", "# mine\nsize = 800x600\n", "# mine\nsize = 800x600\nvsync = on\n",
+       resized, "# mine\nsize = 1000x750\nvsync = on\n"},
+      {"another window's move", "size = 800x600\n", "size = 800x600\nposition = 10,20\n", resized,
+       "size = 1000x750\nposition = 10,20\n"},
+      {"the same key, the run ending last", "size = 800x600\n", "size = 640x480\n", resized,
+       "size = 1000x750\n"},
+      {"the run's own value, spelled the user's way", "size = 800x600\n", "size=1000x750\n",
+       resized, "size=1000x750\n"},
+      {"deleted, the run changing nothing", "size = 800x600\n", std::nullopt, {}, std::nullopt},
+      {"deleted, the run resized", "# mine\nsize = 800x600\nvsync = on\n", std::nullopt, resized,
+       window::FormatWindowConfig(resized)},
+      {"made by another window", std::nullopt, "position = 10,20\n", resized,
+       "position = 10,20\nsize = 1000x750\n"},
+  };
+  for (const Case& c : cases) {
+    TempFolder temp;
+    const std::string path = temp.path + "/window.cfg";
+    if (c.at_start) Spit(path, *c.at_start);
+    const window::ParsedConfig as_read = window::LoadWindowConfig(path);
+    std::filesystem::remove(path);
+    if (c.meanwhile) Spit(path, *c.meanwhile);
+    ASSERT_EQ(window::SaveWindowConfig(path, as_read, window::Overlay(as_read.settings, c.end)), "")
+        << c.what;
+    ASSERT_EQ(std::filesystem::exists(path), c.saved.has_value()) << c.what;
+    if (!c.saved) continue;
+    EXPECT_EQ(Slurp(path), *c.saved) << c.what;
+    EXPECT_EQ(Listing(temp.path), "window.cfg ") << c.what;
+  }
+}
+
+// Of two windows, the one that ends last keeps the other's change.
+TEST(WindowConfig, TwoWindowsKeepEachOthersChanges) {
+  TempFolder temp;
+  const std::string path = temp.path + "/window.cfg";
+  Spit(path, "size = 800x600\nposition = 10,20\n");
+  const window::ParsedConfig first = window::LoadWindowConfig(path);
+  const window::ParsedConfig second = window::LoadWindowConfig(path);
+  ASSERT_EQ(window::SaveWindowConfig(path, first, With(true, Size{800, 600}, Point{10, 20})), "");
+  ASSERT_EQ(window::SaveWindowConfig(path, second, With({}, Size{1000, 750}, Point{10, 20})), "");
+  EXPECT_EQ(window::LoadWindowConfig(path).settings, With(true, Size{1000, 750}, Point{10, 20}));
+}
+
 // A window.cfg that is there but cannot be read is said once and never replaced: a folder, a
 // file past 64 KiB.
 TEST(WindowConfig, AFileThatCannotBeReadIsNeverReplaced) {
