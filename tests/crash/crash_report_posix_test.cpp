@@ -72,14 +72,17 @@ bool BlockedInItsWait(pid_t pid) {
 
 struct Crash {
   bool started = false;
-  int signal = 0;  // the signal that ended the program; 0 if it exited
+  bool hung = false;  // still alive long after its signal
+  int signal = 0;     // the signal that ended the program; 0 if it exited
   int exit_status = -1;
   std::string err;
 };
 
 // Starts the program in dir, waits until it is surely running past its start-up, sends the
 // signal and collects what it wrote on standard error and how it ended.
-Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number) {
+// With err_full, standard error is a pipe already full that the test reads only after the end.
+Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number,
+                         bool err_full = false) {
   Crash crash;
   const std::string path = std::string(RUNVQ_BIN_DIR) + "/" + program.name;
   int out_pipe[2];
@@ -88,6 +91,17 @@ Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number
   if (pipe2(err_pipe, O_CLOEXEC) != 0) return crash;
   // One page: the smallest pipe there is, and less than either tool writes.
   const int pipe_bytes = fcntl(out_pipe[1], F_SETPIPE_SZ, 4096);
+  if (err_full) {
+    // Filled to the last byte, then made blocking again: the program gets the pipe as a stalled
+    // reader leaves it, with no flag of the test's on it.
+    fcntl(err_pipe[1], F_SETFL, O_NONBLOCK);
+    const std::string page(4096, 'x');
+    while (write(err_pipe[1], page.data(), page.size()) > 0) {
+    }
+    while (write(err_pipe[1], "x", 1) > 0) {
+    }
+    fcntl(err_pipe[1], F_SETFL, 0);
+  }
   std::vector<std::string> all = {path};
   all.insert(all.end(), program.args.begin(), program.args.end());
   std::vector<char*> argv;
@@ -127,6 +141,23 @@ Crash SignalWhileRunning(const fs::path& dir, const Program& program, int number
   char buf[4096];
   fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
   if (!crash.started) kill(pid, SIGKILL);
+  if (err_full) {
+    // The program must end with nobody reading its report.
+    const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (;;) {
+      siginfo_t ended{};
+      if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+          ended.si_pid == pid) {
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end_by) {
+        crash.hung = true;
+        kill(pid, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   // A program that outlives its signal is killed after a while, so the test ends either way.
   for (;;) {
     pollfd fd{err_pipe[0], POLLIN, 0};
@@ -183,6 +214,24 @@ TEST(CrashReport, EachProgramNamesItselfAndTheSignalThenDiesByIt) {
       }
       EXPECT_GE(own_frames, 2) << crash.err;
       EXPECT_EQ(lines.back(), crash_test::ClosingLine(program.name)) << crash.err;
+    }
+  }
+}
+
+// A report that nobody can take (standard error a full pipe, its reader stalled) is given up,
+// and the program still dies by its signal: a crash never leaves a process hanging.
+TEST(CrashReport, AFullPipeOnStandardErrorDoesNotKeepTheProgramAlive) {
+  testing_support::ScratchDir scratch;
+  crash_test::PrepareFolder(scratch.path());
+  for (const Program& program :
+       {Program{"runvq-record", {"--realtime", "--frames", "1000000"}, false},
+        Program{"gfxtool", {"list", "many.gfx"}, true}}) {
+    for (int number : {SIGSEGV, SIGABRT}) {
+      SCOPED_TRACE(std::string(program.name) + " " + std::to_string(number));
+      const Crash crash = SignalWhileRunning(scratch.path(), program, number, true);
+      ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_status;
+      EXPECT_FALSE(crash.hung);
+      EXPECT_EQ(crash.signal, number);
     }
   }
 }
