@@ -216,9 +216,9 @@ FileError FileWriter::Fail(FileError error) {
 }
 
 void FileWriter::Abandon() {
-  file_.Close();
-  if (!temp_.empty()) platform::Remove(temp_);
-  temp_.clear();
+  temp_.file.Close();
+  if (!temp_.path.empty()) platform::Remove(temp_.path);
+  platform::ReleaseTemporary(temp_);
 }
 
 FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability durability) {
@@ -227,6 +227,8 @@ FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability 
   durability_ = durability;
   failure_ = {};
   uint32_t permissions = platform::NewFilePermissions();
+  platform::PathInfo old;
+  bool replaces = false;
   if (mode == WriteMode::CreateNew) {
     target_ = path;
     if (platform::NameTaken(path)) return Fail(Problem(FileProblem::Exists));
@@ -237,23 +239,30 @@ FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability 
       target_ = path;
       return Fail(err == ENOENT ? Problem(FileProblem::DanglingLink) : SystemRefusal(err, path));
     }
-    platform::PathInfo old;
     const int err = platform::Inspect(target_, old);
     if (err == 0) {
       if (old.kind != FileKind::Regular) return Fail(NotAFile(old.kind));
       // A read-only file stays protected although the rename alone would replace it.
       if (old.write_refusal != 0) return Fail(SystemRefusal(old.write_refusal, target_));
       permissions = old.permissions;
+      replaces = true;
     } else if (err != ENOENT) {
       return Fail(SystemRefusal(err, target_));
     }
   }
-  if (int err = platform::CreateTemporaryBeside(target_, file_, temp_); err != 0) {
+  if (int err = platform::CreateTemporaryBeside(target_, temp_); err != 0) {
     return Fail(SystemRefusal(err, target_));
+  }
+  // The user's file stays the user's when root saves it. Where the group cannot be kept (a
+  // group this user is not in), the group gets no more than others had, so that nobody the old
+  // file kept out can read the new one. Before the mode: a change of owner clears set-id bits.
+  if (replaces && platform::SetOwner(temp_.file, old.owner, old.group) != 0 &&
+      platform::SetOwner(temp_.file, platform::kSameOwner, old.group) != 0) {
+    permissions = (permissions & ~070u) | ((permissions & 07u) << 3);
   }
   // The new file must not quietly change the old one's mode (a file system without modes
   // refuses): the write stops instead, the old file as it was.
-  if (int err = platform::SetPermissions(file_, permissions); err != 0) {
+  if (int err = platform::SetPermissions(temp_.file, permissions); err != 0) {
     return Fail(SystemRefusal(err, target_));
   }
   return {};
@@ -261,8 +270,8 @@ FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability 
 
 FileError FileWriter::Write(std::span<const uint8_t> bytes) {
   if (failure_.Failed()) return failure_;
-  if (!file_.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
-  if (int err = platform::WriteAll(file_, bytes); err != 0) {
+  if (!temp_.file.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
+  if (int err = platform::WriteAll(temp_.file, bytes); err != 0) {
     return Fail(SystemRefusal(err, target_));
   }
   return {};
@@ -274,30 +283,32 @@ FileError FileWriter::Write(std::string_view text) {
 
 FileError FileWriter::Commit(const CommitHook& before_rename) {
   if (failure_.Failed()) return failure_;
-  if (!file_.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
+  if (!temp_.file.IsOpen()) return Fail(SystemRefusal(EBADF, target_));
   if (durability_ == Durability::Flushed) {
-    if (int err = platform::Flush(file_); err != 0) return Fail(SystemRefusal(err, target_));
+    if (int err = platform::Flush(temp_.file); err != 0) return Fail(SystemRefusal(err, target_));
   }
-  if (int err = file_.Close(); err != 0) return Fail(SystemRefusal(err, target_));
+  if (int err = temp_.file.Close(); err != 0) return Fail(SystemRefusal(err, target_));
   if (before_rename) {
-    if (int err = before_rename(temp_, target_); err != 0) return Fail(SystemRefusal(err, target_));
-  }
-  if (mode_ == WriteMode::Replace) {
-    if (int err = platform::ReplaceWith(temp_, target_); err != 0) {
+    if (int err = before_rename(temp_.path, target_); err != 0) {
       return Fail(SystemRefusal(err, target_));
     }
-    temp_.clear();
-  } else {
-    // A second name for the whole file, refused when the name was taken meanwhile; then the
-    // temporary name goes. Where the file system has no such names, a rename stands in.
-    int err = platform::LinkNewName(temp_, target_);
-    if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
-      err = platform::NameTaken(target_) ? EEXIST : platform::ReplaceWith(temp_, target_);
-    }
-    if (err == EEXIST) return Fail(Problem(FileProblem::Exists));
-    if (err != 0) return Fail(SystemRefusal(err, target_));
   }
-  Abandon();  // the temporary name, when the file has its own
+  if (mode_ == WriteMode::Replace) {
+    if (int err = platform::ReplaceWith(temp_.path, target_); err != 0) {
+      return Fail(SystemRefusal(err, target_));
+    }
+    platform::ReleaseTemporary(temp_);  // the name has gone with the move
+    return {};
+  }
+  // The file's own name, refused when the name was taken meanwhile. Where the file system has no
+  // links, a rename stands in.
+  int err = platform::LinkNewName(temp_.path, target_);
+  if (err == EPERM || err == EOPNOTSUPP || err == EMLINK || err == ENOSYS) {
+    err = platform::NameTaken(target_) ? EEXIST : platform::ReplaceWith(temp_.path, target_);
+  }
+  if (err == EEXIST) return Fail(Problem(FileProblem::Exists));
+  if (err != 0) return Fail(SystemRefusal(err, target_));
+  platform::ReleaseTemporary(temp_);  // its name has gone
   return {};
 }
 

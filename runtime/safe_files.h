@@ -66,7 +66,8 @@ std::string SafeWholePath(std::string_view path);
 
 enum class WriteMode : uint8_t {
   // The file at the name, or at the end of its chain of links, is replaced in one step; its
-  // permissions stay (a new file gets 0666 less the umask). Only a regular file is replaced.
+  // permissions stay (a new file gets 0666 less the umask), and its owner and group where this
+  // process may give them (as root, always). Only a regular file is replaced.
   Replace,
   // A file of a new name: refused (Exists) when anything has the name.
   CreateNew,
@@ -82,7 +83,9 @@ enum class Durability : uint8_t { Flushed, Buffered };
 using CommitHook = std::function<int(const std::string& written, const std::string& target)>;
 
 // A file written beside its target and put in place whole. Until Commit succeeds nothing at the
-// target changes; a failure at any step removes what was written.
+// target changes; a failure at any step removes what was written, and so do a crash and a
+// second stop signal. Temporaries of the target's that a killed program left are removed at
+// Begin.
 class FileWriter {
  public:
   FileWriter() = default;
@@ -99,7 +102,7 @@ class FileWriter {
   // Drops what was written; the target stays as it was.
   void Abandon();
 
-  bool IsOpen() const { return file_.IsOpen(); }
+  bool IsOpen() const { return temp_.file.IsOpen(); }
   // The failure that stopped the writer, if any.
   const FileError& Failure() const { return failure_; }
   // The file that Commit replaces or makes.
@@ -110,9 +113,8 @@ class FileWriter {
 
   WriteMode mode_ = WriteMode::Replace;
   Durability durability_ = Durability::Flushed;
-  platform::OsFile file_;
   std::string target_;
-  std::string temp_;
+  platform::TemporaryFile temp_;
   FileError failure_;
 };
 

@@ -39,6 +39,9 @@ struct PathInfo {
   // 0 when this process may write it, else the refusal (EACCES too for a file with no write bit
   // at all, which stays read-only even for a process that permissions do not bind)
   int write_refusal = 0;
+  // The owner and group on systems that have them (0 on the others).
+  uint32_t owner = 0;
+  uint32_t group = 0;
 };
 
 // For reading only, close-on-exec, never waiting: a FIFO without a writer or a device opens at
@@ -70,17 +73,36 @@ bool SameFile(const std::string& a, const std::string& b);
 // nowhere, ELOOP when it goes round. A name that is no link is its own target.
 int FinalTarget(const std::string& path, std::string& target);
 
-// A new private file in the folder of beside, with a name of its own made from beside's.
-int CreateTemporaryBeside(const std::string& beside, OsFile& file, std::string& temp_path);
+// A file written beside the file it is to become, under a hidden name made from that file's
+// (".NAME.runvq-tmpN", as long as NAME only where the system takes no longer name).
+struct TemporaryFile {
+  OsFile file;   // written through; closed before the file takes its place
+  OsFile claim;  // held until the temporary's name has gone: tells every program it is in use
+  std::string path;
+  int row = -1;  // in the table that RemoveHeldTemporaries empties
+};
+
+// A new private file beside beside, held. The temporaries of beside's name that no program
+// holds (left by a program killed while it wrote) are removed first.
+int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp);
+// The temporary has taken its place or was removed: it is no longer held.
+void ReleaseTemporary(TemporaryFile& temp);
+// Removes every temporary this process holds, for a process about to die by a signal: only
+// async-signal-safe calls.
+void RemoveHeldTemporaries();
 // A new file at path, refused (EEXIST) when anything is there, a link included.
 int CreateExclusive(const std::string& path, OsFile& file);
 int SetPermissions(const OsFile& file, uint32_t permissions);
+// Gives the file this owner and group, or keeps its owner where owner is kSameOwner. On a system
+// without owners, 0 at once.
+constexpr uint32_t kSameOwner = 0xFFFFFFFFu;
+int SetOwner(const OsFile& file, uint32_t owner, uint32_t group);
 // What a new file's permissions are: 0666 less the umask.
 uint32_t NewFilePermissions();
 
 // Puts from in to's place in one step (to's old file goes).
 int ReplaceWith(const std::string& from, const std::string& to);
-// Gives from's file the name to as well; EEXIST when to is taken.
+// Gives from's file the name to in place of from; EEXIST when to is taken (from then stays).
 int LinkNewName(const std::string& from, const std::string& to);
 int Remove(const std::string& path);
 // A folder private to the user (0700).

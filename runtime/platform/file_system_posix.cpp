@@ -2,6 +2,7 @@
 // The file layer's system calls on POSIX systems: descriptors, stat and rename.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "runtime/platform/file_system.h"
+#include "runtime/platform/temporaries.h"
 
 namespace runtime::platform {
 namespace {
@@ -70,6 +72,28 @@ int WriteLoop(int fd, std::span<const uint8_t> bytes, int64_t offset, bool posit
     offset += n;
   }
   return 0;
+}
+
+// Removes the temporary at path when no program holds it: a program killed while it wrote
+// leaves its lock behind with nothing holding it. Whether the name is free now.
+bool RemoveIfStale(const std::string& path) {
+  if (TemporaryRowHeld(path)) return false;
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // A file the writer made write-only.
+  if (fd < 0 && errno == EACCES) {
+    fd = open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  }
+  if (fd < 0) return errno == ENOENT;
+  const OsFile file(fd);
+  struct stat held {};
+  struct stat named {};
+  // Only a regular file that the lock shows nobody writes, and still the one at the name.
+  if (fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+      lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev ||
+      named.st_ino != held.st_ino) {
+    return false;
+  }
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
 }
 
 }  // namespace
@@ -150,6 +174,8 @@ int Inspect(const std::string& path, PathInfo& info) {
   if (stat(path.c_str(), &st) != 0) return errno;
   info.kind = KindOf(st);
   info.permissions = st.st_mode & 07777;
+  info.owner = st.st_uid;
+  info.group = st.st_gid;
   // access() lets root write a file whose mode forbids it to everyone; a file with no write bit
   // at all was read-only for every program, so it stays so here.
   if ((st.st_mode & 0222) == 0) {
@@ -195,14 +221,56 @@ int FinalTarget(const std::string& path, std::string& target) {
   return 0;
 }
 
-int CreateTemporaryBeside(const std::string& beside, OsFile& file, std::string& temp_path) {
-  std::string pattern = beside + ".XXXXXX";
-  // Close-on-exec, so that a program run in this one's place inherits no file.
-  const int fd = mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
-  file = OsFile(fd);
-  temp_path = pattern;
-  return 0;
+int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
+  ReleaseTemporary(temp);
+  const size_t name_start = beside.find_last_of('/') + 1;  // npos + 1 is 0
+  const std::string folder = beside.substr(0, name_start);
+  const long name_max = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const std::string_view name = std::string_view(beside).substr(name_start);
+  bool made = false;
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    const std::string path =
+        folder + TemporaryName(name, slot, name_max > 0 ? static_cast<size_t>(name_max) : NAME_MAX);
+    if (made) {
+      RemoveIfStale(path);
+      continue;
+    }
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      // Close-on-exec, so that a program run in this one's place inherits no file; never
+      // through a link that someone put at the name.
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+      if (fd < 0) {
+        if (errno != EEXIST) return errno;
+        if (!RemoveIfStale(path)) break;  // another program's: the next slot
+        continue;
+      }
+      OsFile file(fd);
+      // A clean-up that took the file for stale before the lock removes it while holding the
+      // lock: once the lock is ours, a file that has lost its name is given up.
+      while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat st {};
+      if (fstat(fd, &st) != 0) return errno;
+      if (st.st_nlink == 0) continue;
+      const int claim = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+      if (claim < 0) {
+        const int err = errno;
+        unlink(path.c_str());
+        return err;
+      }
+      temp.file = std::move(file);
+      temp.claim = OsFile(claim);
+      temp.path = path;
+      temp.row = HoldTemporaryRow(path);
+      made = true;
+      break;
+    }
+  }
+  return made ? 0 : EEXIST;
+}
+
+void RemoveHeldTemporaries() {
+  ForEachHeldTemporary([](const char* path) { unlink(path); });
 }
 
 int CreateExclusive(const std::string& path, OsFile& file) {
@@ -216,6 +284,11 @@ int SetPermissions(const OsFile& file, uint32_t permissions) {
   return fchmod(Fd(file), static_cast<mode_t>(permissions)) == 0 ? 0 : errno;
 }
 
+int SetOwner(const OsFile& file, uint32_t owner, uint32_t group) {
+  const uid_t uid = owner == kSameOwner ? static_cast<uid_t>(-1) : static_cast<uid_t>(owner);
+  return fchown(Fd(file), uid, static_cast<gid_t>(group)) == 0 ? 0 : errno;
+}
+
 uint32_t NewFilePermissions() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -227,7 +300,10 @@ int ReplaceWith(const std::string& from, const std::string& to) {
 }
 
 int LinkNewName(const std::string& from, const std::string& to) {
-  return link(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (link(from.c_str(), to.c_str()) != 0) return errno;
+  // The file has its own name: the temporary one goes (a failure leaves only a second name).
+  unlink(from.c_str());
+  return 0;
 }
 
 int Remove(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/platform/file_system.h"
+#include "runtime/platform/temporaries.h"
 #include "runtime/platform/windows_support.h"
 
 namespace runtime::platform {
@@ -84,6 +85,27 @@ int WriteRefusal(const std::string& path) {
 
 DWORD Attributes(const std::string& path) {
   return GetFileAttributesW(Wide(path).c_str());
+}
+
+// The longest name of a folder's entry on every file system Windows writes (in UTF-16 units,
+// which a temporary's name in as many bytes never passes).
+constexpr size_t kNameMax = 255;
+
+// Removes the temporary at path when no program holds it open (a program ended while it wrote
+// holds nothing): an opening that shares neither reading nor writing is refused while any
+// handle can write it, and its deletion on close is one step with that test. Whether the name is
+// free now.
+bool RemoveIfStale(const std::string& path) {
+  if (TemporaryRowHeld(path)) return false;
+  const HANDLE handle =
+      CreateFileW(Wide(path).c_str(), DELETE, FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND;
+  }
+  CloseHandle(handle);
+  return true;
 }
 
 }  // namespace
@@ -247,26 +269,56 @@ int FinalTarget(const std::string& path, std::string& target) {
   return 0;
 }
 
-int CreateTemporaryBeside(const std::string& beside, OsFile& file, std::string& temp_path) {
-  static unsigned counter = 0;
-  const unsigned seed =
-      GetCurrentProcessId() * 2654435761u ^ static_cast<unsigned>(GetTickCount64());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const unsigned tag = (seed + ++counter * 40503u) & 0xFFFFFFu;
-    std::string name = beside + ".";
-    for (int shift = 20; shift >= 0; shift -= 4) name += "0123456789abcdef"[(tag >> shift) & 15];
-    // Not inherited by a program this one starts, and only this process writes it.
-    const HANDLE handle = CreateFileW(Wide(name).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      file = Adopt(handle);
-      temp_path = name;
-      return 0;
+int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
+  ReleaseTemporary(temp);
+  const size_t name_start = beside.find_last_of("/\\:") + 1;  // npos + 1 is 0
+  const std::string folder = beside.substr(0, name_start);
+  const std::string_view name = std::string_view(beside).substr(name_start);
+  bool made = false;
+  for (int slot = 0; slot < kTemporarySlots; ++slot) {
+    const std::string path = folder + TemporaryName(name, slot, kNameMax);
+    if (made) {
+      RemoveIfStale(path);
+      continue;
     }
-    if (const int err = LastErrnoFor(name); err != EEXIST) return err;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      // Not inherited by a program this one starts, and only this process writes it.
+      const HANDLE handle = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (handle == INVALID_HANDLE_VALUE) {
+        if (const int err = LastErrnoFor(path); err != EEXIST) return err;
+        if (!RemoveIfStale(path)) break;  // another program's: the next slot
+        continue;
+      }
+      OsFile file = Adopt(handle);
+      // A second handle with write access, so that the name stays claimed between the close of
+      // the first and the move.
+      HANDLE claim = nullptr;
+      if (!DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &claim, 0, FALSE,
+                           DUPLICATE_SAME_ACCESS)) {
+        const int err = LastErrno();
+        file.Close();
+        DeleteFileW(Wide(path).c_str());
+        return err;
+      }
+      temp.file = std::move(file);
+      temp.claim = Adopt(claim);
+      temp.path = path;
+      temp.row = HoldTemporaryRow(path);
+      made = true;
+      break;
+    }
   }
-  return EEXIST;
+  return made ? 0 : EEXIST;
+}
+
+void RemoveHeldTemporaries() {
+  ForEachHeldTemporary([](const char* path) {
+    // Without the heap: the crash may be in it. Deleted when this process's handles close.
+    wchar_t wide[4096];
+    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) DeleteFileW(wide);
+  });
 }
 
 int CreateExclusive(const std::string& path, OsFile& file) {
@@ -281,6 +333,11 @@ int CreateExclusive(const std::string& path, OsFile& file) {
 int SetPermissions(const OsFile&, uint32_t) {
   // A new file takes its folder's access rules, as the old one had; the read-only attribute is
   // never set on a file the program writes (a read-only target is refused before).
+  return 0;
+}
+
+int SetOwner(const OsFile&, uint32_t, uint32_t) {
+  // The new file's access rules come from its folder, as the old one's did.
   return 0;
 }
 

@@ -103,6 +103,56 @@ TEST(SafeReplace, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
   EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{"out", "old"}}));
 }
 
+// A child that begins a replacement of "out", writes a first part and tells the pipe, then goes
+// on writing until it is killed.
+pid_t StartWriter(int ready_fd) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  runtime::FileWriter writer;
+  if (writer.Begin("out", WriteMode::Replace).Failed()) _exit(3);
+  const std::vector<uint8_t> chunk(64 * 1024, 'c');
+  if (writer.Write(chunk).Failed()) _exit(4);
+  if (write(ready_fd, "r", 1) != 1) _exit(5);
+  for (;;) {
+    if (writer.Write(chunk).Failed()) _exit(6);
+    usleep(1000);
+  }
+}
+
+// The lock on a temporary is what tells another program that its writer lives: a replacement
+// leaves a running writer's temporary and removes one whose writer was killed (kill -9, which
+// no handler sees), over and over.
+TEST(SafeTemporaries, ALiveWritersTemporaryStaysAndAKilledOnesGoes) {
+  ScratchDir dir;
+  WriteFile("out", "old");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  int left = 0;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t writer = StartWriter(ready[1]);
+    ASSERT_GT(writer, 0);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_FALSE(runtime::WriteWholeFile("out", Bytes("beside it")).Failed());
+    auto seen = Contents(dir.path());
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen["out"], "beside it");
+    // Killed at once or some milliseconds into its writing.
+    usleep(static_cast<useconds_t>(round % 10) * 1000);
+    ASSERT_EQ(kill(writer, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << WEXITSTATUS(status);
+    left += static_cast<int>(Contents(dir.path()).size()) - 1;
+    ASSERT_FALSE(runtime::WriteWholeFile("out", Bytes("after")).Failed());
+    EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{"out", "after"}}));
+  }
+  EXPECT_EQ(left, 30);  // each kill left its temporary, which the next replacement removed
+  close(ready[0]);
+  close(ready[1]);
+}
+
 // A dangling link takes its name as much as a file does.
 TEST(SafeCreate, NeverTakesTheNameOfADanglingLink) {
   ScratchDir dir;

@@ -115,6 +115,91 @@ TEST(SafeFiles, NamesInOtherScriptsWork) {
             FileProblem::Exists);
 }
 
+// The names of the longest a system takes: a temporary longer than its file would be refused
+// where the file itself is not.
+TEST(SafeTemporaries, EveryNameTheSystemTakesCanBeWrittenInEachMode) {
+  const std::string e_acute = "\xC3\xA9";
+  const std::string sun = "\xE6\x97\xA5";
+  std::string accents;
+  for (int i = 0; i < 127; ++i) accents += e_acute;
+  std::string suns;
+  for (int i = 0; i < 85; ++i) suns += sun;
+  const std::string names[] = {
+      "a",
+      std::string(243, 'b'),
+      std::string(244, 'c'),
+      std::string(249, 'd'),
+      std::string(255, 'e'),
+      accents + "x",  // 255 bytes, a character cut in two at every cut of a byte
+      suns,           // 255 bytes of three-byte characters
+  };
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ScratchDir dir;
+    const FileError made = runtime::WriteWholeFile(name, Bytes("first"), WriteMode::CreateNew);
+    ASSERT_FALSE(made.Failed()) << runtime::Reason(made);
+    runtime::FileWriter writer;
+    ASSERT_FALSE(writer.Begin(name, WriteMode::Replace).Failed());
+    ASSERT_FALSE(writer.Write(Bytes("second")).Failed());
+    const auto during = Contents(dir.path());
+    ASSERT_EQ(during.size(), 2u);
+    const std::string temp =
+        during.begin()->first == name ? std::next(during.begin())->first : during.begin()->first;
+    // Beside it meanwhile: hidden, marked, named from the file, cut only between characters.
+    ASSERT_GT(temp.size(), 12u);
+    const std::string stem = temp.substr(1, temp.size() - 12);
+    EXPECT_EQ("." + stem + ".runvq-tmp0", temp);
+    EXPECT_TRUE(name.starts_with(stem));
+    EXPECT_EQ(runtime::SafeText(stem, 1000), stem);
+    EXPECT_LE(temp.size(), 255u);
+    ASSERT_FALSE(writer.Commit().Failed());
+    EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{name, "second"}}));
+  }
+}
+
+// Temporaries a killed program left beside a file go at its next replacement; those of a
+// writer still at work, of other files, and names that only look alike stay.
+TEST(SafeTemporaries, LeftOnesGoAtTheNextReplacementAndHeldOnesStay) {
+  ScratchDir dir;
+  const std::string long_name(255, 'L');
+  const std::string long_stem(255 - 12, 'L');
+  const std::map<std::string, std::string> unrelated = {
+      {".other.runvq-tmp0", "another file's"},
+      {"out.runvq-tmp0", "not hidden"},
+      {".out.runvq-tmp", "no slot"},
+  };
+  for (const auto& [name, bytes] : unrelated) WriteFile(name, bytes);
+  for (const char* left : {".out.runvq-tmp0", ".out.runvq-tmp3", ".out.runvq-tmp9"}) {
+    WriteFile(left, "left behind");
+  }
+  WriteFile("." + long_stem + ".runvq-tmp5", "left behind");
+  WriteFile("out", "old");
+
+  runtime::FileWriter held;
+  ASSERT_FALSE(held.Begin("out", WriteMode::Replace).Failed());
+  ASSERT_FALSE(held.Write(Bytes("held")).Failed());
+  auto expected = unrelated;
+  expected["out"] = "old";
+  expected[".out.runvq-tmp0"] = "held";  // the first free slot, the left ones all gone
+  expected["." + long_stem + ".runvq-tmp5"] = "left behind";  // another file's
+  EXPECT_EQ(Contents(dir.path()), expected);
+
+  // A second writer of the same file takes the next slot and leaves the first one's.
+  ASSERT_FALSE(runtime::WriteWholeFile("out", Bytes("second")).Failed());
+  expected["out"] = "second";
+  EXPECT_EQ(Contents(dir.path()), expected);
+  ASSERT_FALSE(held.Commit().Failed());
+  expected.erase(".out.runvq-tmp0");
+  expected["out"] = "held";
+  EXPECT_EQ(Contents(dir.path()), expected);
+
+  // A name cut to fit has its temporaries found by the same cut.
+  ASSERT_FALSE(runtime::WriteWholeFile(long_name, Bytes("long")).Failed());
+  expected.erase("." + long_stem + ".runvq-tmp5");
+  expected[long_name] = "long";
+  EXPECT_EQ(Contents(dir.path()), expected);
+}
+
 TEST(SafeText, ShowsControlsAsEscapesAndKeepsText) {
   const std::pair<std::string, std::string> cases[] = {
       {"scale = Integer", "scale = Integer"},
