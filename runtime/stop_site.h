@@ -26,7 +26,9 @@ struct StopSite {
 
 // The stop site numbered number in the file that calls it. Each site of a file keeps its
 // number for good: a new site takes a new one, and a number that goes is not given again.
-constexpr StopSite Site(uint16_t number, const char* file = __builtin_FILE()) {
+// consteval: the address is worked out while compiling, so a site whose number is not a
+// constant does not build, and no call hashes its file's name while the program runs.
+consteval StopSite Site(uint16_t number, const char* file = __builtin_FILE()) {
   return {SegmentOf(file), number};
 }
 
