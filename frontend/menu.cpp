@@ -45,10 +45,9 @@ void Text(int16_t x, int16_t y, const std::string& text, int16_t colour) {
 // (only from the file, before the first clamp) would not fit 16 bits; the end is held at the
 // 16-bit range, where the primitives clip it, rather than stopping the program.
 int16_t BarEnd(long double value) {
-  long double r = runtime::RoundHalfEven(value);
-  if (r < -32768.0L) return -32768;
-  if (r > 32767.0L) return 32767;
-  return static_cast<int16_t>(r);
+  if (!(value >= -32768.5L)) return -32768;
+  if (value >= 32767.5L) return 32767;
+  return static_cast<int16_t>(runtime::RoundHalfEven(value));
 }
 
 // BASIC's STR$: a space before a number that is not negative.

@@ -29,32 +29,28 @@ constexpr int16_t Div16(int16_t a, int16_t b) {
   return Wrap16(int32_t{a} / b);
 }
 
-// Nearest integer, an exact half to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
-inline double RoundHalfEven(double value) {
-  double floor_value = std::floor(value);
-  double diff = value - floor_value;
-  if (diff > 0.5) return floor_value + 1.0;
-  if (diff < 0.5) return floor_value;
-  return std::fmod(floor_value, 2.0) == 0.0 ? floor_value : floor_value + 1.0;
+// Nearest integer, an exact half to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0): the
+// processor's own conversion in the default rounding mode, which nothing in the program changes,
+// so one instruction and no branch (the build's -fno-math-errno lets the compiler inline it).
+// Exact for every value within 64 bits; outside them the result is unspecified, so callers that
+// may see such values test the range first, as ToInt16 does.
+inline int64_t RoundHalfEven(double value) {
+  return std::llrint(value);
 }
-inline long double RoundHalfEven(long double value) {
-  long double floor_value = std::floor(value);
-  long double diff = value - floor_value;
-  if (diff > 0.5L) return floor_value + 1.0L;
-  if (diff < 0.5L) return floor_value;
-  return std::fmod(floor_value, 2.0L) == 0.0L ? floor_value : floor_value + 1.0L;
+inline int64_t RoundHalfEven(long double value) {
+  return std::llrint(value);
 }
 
-// A real stored into a 16-bit integer: rounded half to even; "Overflow" outside 16 bits.
+// A real stored into a 16-bit integer: rounded half to even; "Overflow" outside 16 bits. The
+// range is that of the values that round into 16 bits, -32768.5 (which rounds to -32768) up to
+// but not including 32767.5 (which rounds to 32768); NaN fails it too.
 inline int16_t ToInt16(double value, Module module, runtime::StopSite where = {}) {
-  double r = RoundHalfEven(value);
-  if (!(r >= -32768.0 && r <= 32767.0)) ErrorStop(RunError::Overflow, module, where);
-  return static_cast<int16_t>(r);
+  if (!(value >= -32768.5 && value < 32767.5)) ErrorStop(RunError::Overflow, module, where);
+  return static_cast<int16_t>(RoundHalfEven(value));
 }
 inline int16_t ToInt16(long double value, Module module, runtime::StopSite where = {}) {
-  long double r = RoundHalfEven(value);
-  if (!(r >= -32768.0L && r <= 32767.0L)) ErrorStop(RunError::Overflow, module, where);
-  return static_cast<int16_t>(r);
+  if (!(value >= -32768.5L && value < 32767.5L)) ErrorStop(RunError::Overflow, module, where);
+  return static_cast<int16_t>(RoundHalfEven(value));
 }
 
 }  // namespace runtime

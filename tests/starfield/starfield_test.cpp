@@ -202,9 +202,9 @@ TEST_F(Starfield, ProjectionMatchesTheFormulaEverywhere) {
         frontend::UpdateStarfield();
         for (int k = 0; k < count; ++k) {
           const double centre = sweep.across ? 160.0 : 100.0;
-          const double limit = sweep.across ? 319.0 : 299.0;
-          const double at = runtime::RoundHalfEven((first + k) / static_cast<double>(z) + centre);
-          const bool in_view = at >= 0.0 && at <= limit;
+          const int64_t limit = sweep.across ? 319 : 299;
+          const int64_t at = runtime::RoundHalfEven((first + k) / static_cast<double>(z) + centre);
+          const bool in_view = at >= 0 && at <= limit;
           ASSERT_EQ(frontend::state.stars(k).z, in_view ? z - 1 : 200)
               << "z " << z << " at " << first + k;
           if (!in_view) continue;
