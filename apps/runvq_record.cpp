@@ -133,9 +133,7 @@ int main(int argc, char** argv) {
        .repeats = true},
   };
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
-  if (read.error.empty() && !read.positional.empty()) {
-    read.error = "unexpected argument '" + read.positional[0] + "'";
-  }
+  runtime::RefusePositional(read);
   if (!read.error.empty()) return Usage(read.error);
   if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
 

@@ -3,13 +3,17 @@
 // that a script that sets an option twice learns which one it meant before it runs.
 #include "runtime/arguments.h"
 
+#include "runtime/safe_files.h"
+
 namespace runtime {
 
 ReadArguments ReadCommandLine(std::span<const std::string> args, std::span<const OptionRow> rows) {
   ReadArguments read;
   std::vector<bool> seen(rows.size(), false);
-  auto refuse = [&read](std::string why) {
-    read.error = std::move(why);
+  // A refusal quotes what was typed: shown safe for the terminal and cut, as every message
+  // that names outside text is, whichever row wrote it.
+  auto refuse = [&read](const std::string& why) {
+    read.error = SafeText(why, kArgumentMessageBytes);
     return read;
   };
   bool options_end = false;
@@ -47,9 +51,16 @@ ReadArguments ReadCommandLine(std::span<const std::string> args, std::span<const
     } else if (!row.takes_value && inline_value) {
       return refuse(shown + " takes no value");
     }
-    if (std::string why = row.take(value); !why.empty()) return refuse(std::move(why));
+    if (std::string why = row.take(value); !why.empty()) return refuse(why);
   }
   return read;
+}
+
+void RefusePositional(ReadArguments& read) {
+  if (read.error.empty() && !read.positional.empty()) {
+    read.error =
+        SafeText("unexpected argument '" + read.positional[0] + "'", kArgumentMessageBytes);
+  }
 }
 
 OptionRow FlagRow(std::string_view name, bool& flag, std::string_view alias) {

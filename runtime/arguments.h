@@ -24,9 +24,15 @@ struct OptionRow {
 // A row for an option without a value that sets flag, as --help or --realtime do.
 OptionRow FlagRow(std::string_view name, bool& flag, std::string_view alias = {});
 
+// How much of a usage error is shown: enough for any option and its value, not a whole file
+// pasted by mistake.
+inline constexpr size_t kArgumentMessageBytes = 200;
+
 struct ReadArguments {
   std::vector<std::string> positional;  // the other arguments, in order
-  std::string error;                    // a usage error; empty when the line is good
+  // A usage error, with control bytes written out (runtime::SafeText); empty when the line is
+  // good.
+  std::string error;
 };
 
 // Reads args (without the program's name) against rows, stopping at the first usage error: an
@@ -34,6 +40,10 @@ struct ReadArguments {
 // (unless its row repeats), or a value that its row refuses. "-" alone is positional, and
 // everything after "--" is.
 ReadArguments ReadCommandLine(std::span<const std::string> args, std::span<const OptionRow> rows);
+
+// For a program that takes no positional arguments: the first one, if any, becomes the usage
+// error "unexpected argument '...'" (unless there is one already).
+void RefusePositional(ReadArguments& read);
 
 // The same over main's argv, from argv[1] on.
 ReadArguments ReadCommandLine(int argc, const char* const* argv, std::span<const OptionRow> rows);

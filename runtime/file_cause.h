@@ -23,7 +23,8 @@ class FileCause {
 // The file of the innermost live FileCause, empty when there is none.
 std::string_view CurrentFileCause();
 
-// "FILE in FOLDER: what happened", the folder being the current one.
+// "FILE in FOLDER: what happened", the folder being the current one. The error stop shows it
+// with its control bytes written out, as every message naming outside text.
 std::string FileNote(std::string_view file_name, std::string_view what);
 
 }  // namespace runtime

@@ -126,9 +126,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                   }});
   rows.push_back(runtime::FlagRow("--verbose", line.verbose));
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
-  if (read.error.empty() && !read.positional.empty()) {
-    read.error = "unexpected argument '" + read.positional[0] + "'";
-  }
+  runtime::RefusePositional(read);
   if (!read.error.empty()) {
     line.action = CommandLine::Action::Usage;
     line.error = std::move(read.error);
