@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "runtime/crash_report.h"
+#include "runtime/platform/file_system.h"
 
 namespace runtime {
 namespace {
@@ -127,6 +128,8 @@ void OnFatalSignal(int number) {
     DieBy(g_reporting);
   }
   g_reporting = number;
+  // First, before anything that might hang or fault: a half-written file is no output.
+  platform::RemoveHeldTemporaries();
   clock_gettime(CLOCK_MONOTONIC, &g_report_start);
   StartBackstop();
   const char* text = "a fatal signal";

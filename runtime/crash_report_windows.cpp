@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runtime/crash_report.h"
+#include "runtime/platform/file_system.h"
 
 namespace runtime {
 namespace {
@@ -60,6 +61,8 @@ class Report {
 };
 
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* info) {
+  // First, before anything that might fault again: a half-written file is no output.
+  platform::RemoveHeldTemporaries();
   const DWORD code = info->ExceptionRecord->ExceptionCode;
   const char* text = "an unhandled exception";
   for (const ExceptionName& e : kExceptions) {

@@ -9,13 +9,30 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "runtime/platform/file_system.h"
+
 namespace runtime {
 namespace {
 
 volatile std::sig_atomic_t g_stop_signal = 0;
 
-void OnStopSignal(int) {
-  g_stop_signal = 1;
+void OnStopSignal(int number) {
+  if (g_stop_signal == 0) {
+    g_stop_signal = 1;
+    return;
+  }
+  // A second stop signal: the program ends at once by it, as the system's default would have
+  // ended it, and the files it was writing go with it rather than stay half-written.
+  platform::RemoveHeldTemporaries();
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  sigaction(number, &fallback, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  raise(number);
 }
 
 struct sigaction g_inherited_pipe {};
@@ -48,7 +65,6 @@ void InstallStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
