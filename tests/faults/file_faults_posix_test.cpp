@@ -151,6 +151,67 @@ INSTANTIATE_TEST_SUITE_P(SeededOutput, PosixWriteFault,
                                           testing::ValuesIn(file_faults::CommonFaults())),
                          file_faults::ParamName());
 
+// A user's file saved by root (sudo): it stays the user's, with its group and mode, so that the
+// user's own next save (run through setpriv as that user, groups dropped) is not refused. That
+// save cannot keep a group the user is not in: the group gets what others had.
+class OwnerKept : public testing::TestWithParam<Output> {};
+
+TEST_P(OwnerKept, BySavesAsRootAndByTheUsersNextSave) {
+  const Output& o = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save a file another user owns";
+  constexpr gid_t kOtherGroup = 4242;  // no group of nobody's
+  testing_support::ScratchDir dir;
+  const fs::path out = dir.path() / o.folder;
+  fs::create_directories(out);
+  o.inputs(dir.path());
+  OldFile(dir.path(), out, o);
+  ASSERT_TRUE(OwnToNobody(dir.path()));
+  const fs::path file = out / o.file;
+  ASSERT_EQ(chown(file.c_str(), kNobody, kOtherGroup), 0);
+  fs::permissions(file, fs::perms(0664));
+  const auto stat_of = [&file] {
+    struct stat st {};
+    EXPECT_EQ(stat(file.c_str(), &st), 0);
+    return st;
+  };
+
+  const Outcome as_root =
+      recorder_child::RunProgram(dir.path(), recorder_child::ProgramOfBuild(o.program), o.args);
+  ASSERT_EQ(as_root.exit_status, 0) << as_root.err;
+  ASSERT_NE(testing_support::ReadFile(file), o.old_contents) << "the file was not written";
+  struct stat st = stat_of();
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+
+  // The files the run made new (the other frames) are root's: only the replaced one is at stake.
+  for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+    if (entry.path() != file) {
+      ASSERT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    }
+  }
+  testing_support::WriteFile(file, o.old_contents);  // keeps the owner, group and mode
+  std::vector<std::string> all = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                  "--clear-groups", recorder_child::ProgramForAnyUser(o.program)};
+  all.insert(all.end(), o.args.begin(), o.args.end());
+  const Outcome as_user = recorder_child::RunChild(dir.path(), all);
+  ASSERT_EQ(as_user.exit_status, 0) << as_user.err;
+  EXPECT_NE(testing_support::ReadFile(file), o.old_contents) << "the file was not written";
+  st = stat_of();
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+}
+
+std::vector<Output> ReplacedOutputs() {
+  std::vector<Output> replaced = file_faults::Outputs();
+  std::erase_if(replaced, [](const Output& o) { return o.new_only; });
+  return replaced;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReplacedFile, OwnerKept, testing::ValuesIn(ReplacedOutputs()),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 const ReadFault kReadFaults[] = {
     {"DanglingLink", [](const fs::path& file) { fs::create_symlink("gone", file); }},
     // No writer ever comes: a read that waited would hang the run.
