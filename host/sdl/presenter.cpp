@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/emulated/retrace_timing.h"
+#include "runtime/platform/graphics_devices.h"
 
 #include "host/sdl/renderer_output.h"
 #include "host/sdl/surface_output.h"
@@ -106,17 +107,24 @@ bool Presenter::Open(const WindowSettings& settings, std::string& error) {
 }
 
 // SDL_RENDER_DRIVER names a renderer and gets it, whatever it is. Otherwise a renderer that draws
-// on a GPU keeps the work there; without one, the CPU scales into the window's surface.
+// on a GPU keeps the work there; without one, the CPU scales into the window's surface. Where the
+// system has no GPU at all no renderer is tried: making one would load OpenGL and a CPU
+// rasteriser (tens of megabytes, a tenth of a second) only to throw them away, and they would
+// stay mapped.
 bool Presenter::OpenOutput(bool want_vsync, std::string& error) {
   // Vsync only on request: the emulated 70.086 Hz clock sets the pace, not the monitor, and
   // the pacing keeps it so when presents wait for the monitor.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, want_vsync ? "1" : "0");
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   const bool forced = chosen != nullptr && *chosen != '\0';
+  std::string devices;
+  const bool may_have_gpu = forced || runtime::platform::MayHaveGpu(devices);
   const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (want_vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window_, -1, flags);
+  SDL_Renderer* renderer = may_have_gpu ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
   std::string what;
-  if (renderer == nullptr) {
+  if (!may_have_gpu) {
+    output_reason_ = "the CPU's scaler: " + devices + ", so no renderer is tried";
+  } else if (renderer == nullptr) {
     output_reason_ = std::string("no renderer (") + SDL_GetError() + "): the CPU's scaler draws";
   } else if (forced) {
     RasterisesOnCpu(renderer, what);
@@ -124,10 +132,10 @@ bool Presenter::OpenOutput(bool want_vsync, std::string& error) {
   } else if (RasterisesOnCpu(renderer, what)) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;
-    output_reason_ = "the CPU's scaler: renderer " + what +
-                     " would rasterise on the CPU, at several times the cost";
+    output_reason_ = "the CPU's scaler: renderer " + what + " (tried: " + devices +
+                     ") would rasterise on the CPU, at several times the cost";
   } else {
-    output_reason_ = "renderer " + what + ", on the GPU";
+    output_reason_ = "renderer " + what + ", on the GPU (" + devices + ")";
   }
   vsync_ = false;
   if (renderer != nullptr) {
