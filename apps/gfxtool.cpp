@@ -376,11 +376,7 @@ int main(int argc, char** argv) {
       runtime::FlagRow("--help", help, "-h"),
       runtime::FlagRow("--version", version),
       runtime::FlagRow("--exact", exact),
-      {"--palette", true,
-       [&palette](const std::string& value) {
-         palette = value;
-         return value.empty() ? std::string("--palette needs a file") : std::string();
-       }},
+      runtime::NameRow("--palette", palette, "a file"),
   };
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
   if (!read.error.empty()) return Usage(read.error);

@@ -78,24 +78,19 @@ int main(int argc, char** argv) {
   std::optional<std::string> dir;
   std::string game_runner;
   bool help = false, version = false;
-  // An output's name; an empty one is as good as none.
-  auto output = [](std::string& out, const char* problem) {
-    return [&out, problem](const std::string& value) {
-      out = value;
-      return value.empty() ? std::string(problem) : std::string();
-    };
-  };
   const std::vector<runtime::OptionRow> rows = {
       runtime::FlagRow("--help", help, "-h"),
       runtime::FlagRow("--version", version),
       runtime::FlagRow("--realtime", options.realtime),
       runtime::FlagRow("--verbose", options.verbose),
-      {"--dir", true,
-       [&dir](const std::string& value) {
-         if (value.empty()) return std::string("--dir needs a folder");
-         dir = value;
-         return std::string();
-       }},
+      {.name = "--dir",
+       .takes_value = true,
+       .take =
+           [&dir](const std::string& value) {
+             dir = value;
+             return std::string();
+           },
+       .names = "a folder"},
       {"--game-runner", true,
        [&game_runner](const std::string& value) {
          game_runner = value;
@@ -117,9 +112,9 @@ int main(int argc, char** argv) {
          options.scale = static_cast<int>(n);
          return std::string();
        }},
-      {"--dump", true, output(options.dump_dir, "--dump needs a folder")},
-      {"--png", true, output(options.png_dir, "--png needs a folder")},
-      {"--gif", true, output(options.gif_file, "--gif needs a file name")},
+      runtime::NameRow("--dump", options.dump_dir, "a folder"),
+      runtime::NameRow("--png", options.png_dir, "a folder"),
+      runtime::NameRow("--gif", options.gif_file, "a file name"),
       // Each key is its own event, so --key is the option that comes as often as it is needed.
       {.name = "--key",
        .takes_value = true,

@@ -19,6 +19,7 @@ ReadArguments ReadCommandLine(std::span<const std::string> args, std::span<const
   bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (arg.empty()) return refuse("an empty argument names no file or folder");
     if (options_end || arg.size() < 2 || arg[0] != '-') {
       read.positional.push_back(arg);
       continue;
@@ -51,6 +52,8 @@ ReadArguments ReadCommandLine(std::span<const std::string> args, std::span<const
     } else if (!row.takes_value && inline_value) {
       return refuse(shown + " takes no value");
     }
+    if (!row.names.empty() && value.empty())
+      return refuse(shown + " needs " + std::string(row.names));
     if (std::string why = row.take(value); !why.empty()) return refuse(why);
   }
   return read;
@@ -70,6 +73,17 @@ OptionRow FlagRow(std::string_view name, bool& flag, std::string_view alias) {
             return std::string();
           },
           alias};
+}
+
+OptionRow NameRow(std::string_view name, std::string& value, std::string_view names) {
+  return {.name = name,
+          .takes_value = true,
+          .take =
+              [&value](const std::string& given) {
+                value = given;
+                return std::string();
+              },
+          .names = names};
 }
 
 ReadArguments ReadCommandLine(int argc, const char* const* argv, std::span<const OptionRow> rows) {

@@ -119,11 +119,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       runtime::FlagRow("--version", version),
   };
   for (const SettingRow& row : SettingRows()) AddOptions(row, line.window, rows);
-  rows.push_back({"--dir", true, [&line](const std::string& value) {
-                    if (value.empty()) return std::string("--dir needs a folder");
-                    line.dir = value;
-                    return std::string();
-                  }});
+  rows.push_back({.name = "--dir",
+                  .takes_value = true,
+                  .take =
+                      [&line](const std::string& value) {
+                        line.dir = value;
+                        return std::string();
+                      },
+                  .names = "a folder"});
   rows.push_back(runtime::FlagRow("--verbose", line.verbose));
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
   runtime::RefusePositional(read);

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/recorder_outputs.h"
 #include "tests/support/run_recorder.h"
+#include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -102,6 +104,55 @@ TEST(ProgramOptions, OneGrammar) {
       EXPECT_NE(run.err.find(std::string("usage: ") + c.program), std::string::npos) << run.err;
       EXPECT_EQ(run.out, "");
     }
+  }
+}
+
+// An empty name of a file or folder (a variable that was never set, say) names nothing: the
+// system would take it for the current folder, where gfxtool unpack would write its sprites.
+// Every program refuses it as a usage error before it reads or writes anything.
+TEST(ProgramOptions, AnEmptyNameIsAUsageErrorAndTouchesNothing) {
+  struct Case {
+    const char* program;
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const char* kEmpty = "an empty argument names no file or folder";
+  const Case cases[] = {
+      {"gfxtool", {"unpack", "in.gfx", ""}, kEmpty},
+      {"gfxtool", {"unpack", "", "out"}, kEmpty},
+      {"gfxtool", {"pack", "", "dot.png"}, kEmpty},
+      {"gfxtool", {"pack", "out.gfx", ""}, kEmpty},
+      {"gfxtool", {"list", ""}, kEmpty},
+      {"gfxtool", {"pack", "out.gfx", "dot.png", "--palette="}, "--palette needs a file"},
+      {"gfxtool", {""}, kEmpty},
+      {"paltool", {"convert", "in.rgb", "", "--to", "pal"}, kEmpty},
+      {"paltool", {"convert", "", "out.pal", "--to", "pal"}, kEmpty},
+      {"paltool", {"swatch", "in.rgb", ""}, kEmpty},
+      {"paltool", {"show", ""}, kEmpty},
+      {"runvq-record", {"--frames", "3", "--dump", ""}, "--dump needs a folder"},
+      {"runvq-record", {"--frames", "3", "--png="}, "--png needs a folder"},
+      {"runvq-record", {"--frames", "3", "--gif", ""}, "--gif needs a file name"},
+      {"runvq-record", {"--frames", "3", "--dir", ""}, "--dir needs a folder"},
+      {"runvq-record", {"--frames", "3", ""}, kEmpty},
+      {"runvq", {"--dir="}, "--dir needs a folder"},
+      {"runvq", {""}, kEmpty},
+  };
+  for (const Case& c : cases) {
+    std::string shown = c.program;
+    for (const std::string& a : c.args) shown += " '" + a + "'";
+    SCOPED_TRACE(shown);
+    const std::string path = recorder_child::ProgramOfBuild(c.program);
+    if (!std::filesystem::exists(path)) continue;  // runvq without SDL
+    testing_support::ScratchDir dir;
+    recorder_outputs::WriteStartUpFiles(dir.path());
+    testing_support::WriteFile(dir.path() / "in.gfx", testing_support::SheetFile({8, 1, 0x0707}));
+    testing_support::WriteFile(dir.path() / "in.rgb", std::string(768, '\x11'));
+    const auto before = recorder_child::Snapshot(dir.path());
+    const Outcome run = RunProgram(dir.path(), path, c.args);
+    EXPECT_EQ(run.exit_status, 2) << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(std::string("usage: ") + c.program), std::string::npos) << run.err;
+    EXPECT_EQ(recorder_child::Snapshot(dir.path()), before);
   }
 }
 

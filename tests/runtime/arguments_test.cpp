@@ -11,6 +11,7 @@ namespace {
 
 struct Taken {
   bool flag = false;
+  std::string out;
   std::string size;
   std::vector<std::string> keys;
 };
@@ -35,6 +36,7 @@ TEST(Arguments, Grammar) {
       {{"-f", "in", "-", "out"}, "", "", {"in", "-", "out"}, {}, true},
       {{"--", "--flag", "-x"}, "", "", {"--flag", "-x"}},
       {{"--key", "1:up", "--key=2:x"}, "", "", {}, {"1:up", "2:x"}},
+      {{"--out=d", "x"}, "", "", {"x"}},
       {{"--size=abc"}, "--size refuses 'abc'"},
       {{"--size"}, "--size needs a value"},
       {{"--flag=yes"}, "--flag takes no value"},
@@ -45,6 +47,12 @@ TEST(Arguments, Grammar) {
       {{"--frames=10"}, "unknown option '--frames'"},
       {{"-x"}, "unknown option '-x'"},
       {{"--flag", "--bad", "--size"}, "unknown option '--bad'"},  // the first error is told
+      // A name of nothing, whether an option's value or a positional argument.
+      {{"--out="}, "--out needs a folder"},
+      {{"--out", ""}, "--out needs a folder"},
+      {{"in", ""}, "an empty argument names no file or folder"},
+      {{"--", ""}, "an empty argument names no file or folder"},
+      {{"", "--bad"}, "an empty argument names no file or folder"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -53,6 +61,7 @@ TEST(Arguments, Grammar) {
     Taken taken;
     const std::vector<runtime::OptionRow> rows = {
         runtime::FlagRow("--flag", taken.flag, "-f"),
+        runtime::NameRow("--out", taken.out, "a folder"),
         {"--size", true,
          [&taken](const std::string& value) {
            if (value == "abc") return std::string("--size refuses 'abc'");
