@@ -101,6 +101,7 @@ int RunVq() {
         ShutDown();
         return 0;
       case gfx::MachineStop::Reason::EndOfRecording:
+      case gfx::MachineStop::Reason::HandedOver:
         return 0;
       case gfx::MachineStop::Reason::NoDisplay:
         runtime::AbandonAllFiles();

@@ -55,6 +55,7 @@ struct MachineStop {
     EndOfRecording,  // a recording host reached its last frame: stop where the program stands
     NoDisplay,       // the picture cannot be shown; detail says why
     OutputFailed,    // a recording host cannot write its output; detail is the whole message
+    HandedOver,      // the host runs the program chosen in this one's place (the page's game)
   };
   Reason reason;
   std::string detail;

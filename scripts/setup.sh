@@ -32,6 +32,9 @@ deb_packages=(dpkg-dev file lintian devscripts man-db)
 # The browser build and its test: the compiler to WebAssembly (with Node and the parser its
 # optimiser needs), Python for the page's server, and the browser the page is tested in.
 web_packages=(emscripten nodejs node-acorn python3 chromium)
+# npm installs the packages the page ships (host/web/package-lock.json). A Node.js from outside
+# Debian brings its own npm, which Debian's npm package would conflict with.
+command -v npm >/dev/null 2>&1 || web_packages+=(npm)
 
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;

@@ -122,7 +122,15 @@ ProgramFile Classify(const std::string& path) {
 }  // namespace
 
 gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
-  switch (Classify(path)) {
+  const ProgramFile kind = Classify(path);
+  if (kind == ProgramFile::Missing) return {ENOENT};
+  if (events_ != nullptr) {
+    if (std::optional<gfx::RunFailure> failure =
+            events_->RunElsewhere(path, kind == ProgramFile::Dos)) {
+      return *failure;
+    }
+  }
+  switch (kind) {
     case ProgramFile::Missing:
       return {ENOENT};
     case ProgramFile::Dos:

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ class MachineEvents {
   virtual void OnConsoleWrite(std::string_view /*text*/) {}
   // Just before the process is replaced by another program.
   virtual void BeforeRunInPlace() {}
+  // A host that starts programs its own way (the page has no exec, and hands a DOS program to
+  // the emulator it ships) takes the program found at path here: it returns why the program
+  // cannot run, or ends this one with MachineStop::Reason::HandedOver. Nothing: exec as usual.
+  virtual std::optional<gfx::RunFailure> RunElsewhere(const std::string& /*path*/,
+                                                      bool /*dos_program*/) {
+    return std::nullopt;
+  }
   // The program's words for its screen (gfx::Machine::DescribeScreen), passed on as they come.
   virtual void OnScreenWords(const gfx::ScreenWords& /*words*/) {}
 };

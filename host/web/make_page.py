@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The page's static folder around the linked module: the page's own files and icons beside
 runvq.js, .wasm and .data; the service worker, named after a hash of everything it keeps; and
-runvq.html, the whole page in one file with the module's binary and data inlined.
+runvq.html, the whole page in one file with the module's binary and data inlined; and, copied
+from the installed packages, the DOS PC emulator that New player hands the game to and the zip
+reader for the game's files (loaded only when they are needed, kept by the worker for offline).
 
-usage: make_page.py --source host/web/page --icons ICON_DIR --out build/web
+usage: make_page.py --source host/web/page --icons ICON_DIR --packages node_modules --out build/web
 """
 import argparse
 import base64
@@ -12,7 +14,13 @@ import hashlib
 import json
 import os
 
-PAGE_FILES = ["index.html", "page.js", "page.css", "runvq.webmanifest"]
+PAGE_FILES = ["index.html", "page.js", "page.css", "game.js", "runvq.webmanifest"]
+# The packages' files the page serves beside its own, by the names page.js loads them under.
+PACKAGE_FILES = [("emulators/dist/emulators.js", "emulators.js"),
+                 ("emulators/dist/wdosbox.js", "wdosbox.js"),
+                 ("emulators/dist/wdosbox.wasm", "wdosbox.wasm"),
+                 ("emulators/LICENSE", "emulators-LICENSE.txt"),
+                 ("fflate/umd/index.js", "fflate.js")]
 ICON_SIZES = [48, 128, 256]
 MODULE_FILES = ["runvq.js", "runvq.wasm", "runvq.data"]
 
@@ -65,6 +73,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True)
     parser.add_argument("--icons", required=True)
+    parser.add_argument("--packages", required=True)
     parser.add_argument("--out", required=True)
     args = parser.parse_args()
 
@@ -74,7 +83,11 @@ def main():
         icon = os.path.join(args.icons, "%dx%d" % (size, size), "apps", "runvq.png")
         write(os.path.join(args.out, "icon-%d.png" % size), read(icon, "rb"))
 
-    kept = PAGE_FILES + ["icon-%d.png" % size for size in ICON_SIZES] + MODULE_FILES
+    for source, name in PACKAGE_FILES:
+        write(os.path.join(args.out, name), read(os.path.join(args.packages, source), "rb"))
+
+    kept = PAGE_FILES + ["icon-%d.png" % size for size in ICON_SIZES] + MODULE_FILES + \
+        [name for _, name in PACKAGE_FILES]
     build = hashlib.sha256()
     for name in kept:
         build.update(name.encode() + b"\0" + read(os.path.join(args.out, name), "rb"))

@@ -29,6 +29,10 @@ EM_JS(void, js_stopped, (const char* how), {
   if (Module.runvqStopped) Module.runvqStopped(UTF8ToString(how));
 });
 
+EM_JS(void, js_run_game, (const char* program), {
+  if (Module.runvqRunGame) Module.runvqRunGame(UTF8ToString(program));
+});
+
 EM_JS(void, js_notice, (const char* text), {
   if (Module.runvqNotice) Module.runvqNotice(UTF8ToString(text));
 });
@@ -64,6 +68,9 @@ void PageScreenWords(const std::string& lines) {
 }
 void PageStopped(const std::string& how) {
   js_stopped(how.c_str());
+}
+void PageRunGame(const std::string& program) {
+  js_run_game(program.c_str());
 }
 void PageNotice(const std::string& text) {
   js_notice(text.c_str());

@@ -20,6 +20,9 @@ void PageScreenWords(const std::string& lines);
 // The program has ended or the script has run out: the title says "stopped", and the page offers
 // to start again.
 void PageStopped(const std::string& how);
+// The program has ended by handing over to the game: the page starts the game's files in its DOS
+// PC emulator, with program (the name in the files' folder) run from drive C:.
+void PageRunGame(const std::string& program);
 
 enum class StoreResult : int { Stored = 0, Full = 1, Refused = 2 };
 // A line for the page's status bar, beside the picture: the program runs on.

@@ -154,7 +154,19 @@ int WebHost::KeyDown(const char* code, const char* key, bool ctrl, bool alt,
   return 1;
 }
 
+std::optional<gfx::RunFailure> WebHost::RunElsewhere(const std::string& path, bool dos_program) {
+  if (!dos_program) {
+    return gfx::RunFailure{ENOEXEC, "the page runs only a DOS game: add the game's own files"};
+  }
+  handed_over_ = path.substr(path.find_last_of('/') + 1);
+  throw gfx::MachineStop{gfx::MachineStop::Reason::HandedOver, {}};
+}
+
 void WebHost::Finish(int status) {
+  if (!handed_over_.empty() && status == 0) {
+    PageRunGame(handed_over_);
+    return;
+  }
   PageStopped(status == 0 ? "stopped" : "stopped: error");
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/emulated/emulated_machine.h"
@@ -40,6 +41,8 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   void OnRetraceStart(int64_t retrace) override;
   void OnConsoleWrite(std::string_view text) override;
   void OnScreenWords(const gfx::ScreenWords& words) override;
+  // A DOS program goes to the page's emulator (the menu ends first); any other cannot run here.
+  std::optional<gfx::RunFailure> RunElsewhere(const std::string& path, bool dos_program) override;
 
   // A keydown of the page (or a touch button): 0 not the program's, 1 queued, 2 the full-screen
   // toggle. Keys of a scripted run come from its script only.
@@ -47,7 +50,7 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
 
   // The end, with the program's exit status: the last picture or the text screen stays, the
   // page shows what the program wrote to standard error (the error stop's message), and the
-  // title says "stopped".
+  // title says "stopped". After a hand-over the page starts the game instead.
   void Finish(int status);
 
  private:
@@ -62,7 +65,8 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   std::array<uint8_t, gfx::kPictureBytes> shown_screen_{};
   std::array<uint8_t, gfx::kDacBytes> shown_dac_{};
   bool shown_once_ = false;
-  std::string said_;  // the screen's words as last given to the page
+  std::string said_;         // the screen's words as last given to the page
+  std::string handed_over_;  // the game's program, once the menu has handed over to it
   std::array<uint32_t, gfx::kPictureBytes> rgba_{};
 };
 

@@ -1,9 +1,12 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The built page in headless Chromium: scripted runs against the native recorder's frames, live
 keys through Options and a save, the saved value after a reload, a full storage, Quit's two lines
-and the New player error stop. Keys are real key events sent through the DevTools protocol.
+the New player error stop; and the game's files given to the page, New player's hand-over to the
+DOS PC emulator with a DOS program of the tests' own, and what the page says of bad files. Keys
+are real key events sent through the DevTools protocol.
 
 usage: page_test.py --page build/web --recorder build/web-cmake/native/bin/runvq-record
+                    --dos-program build/web-cmake/tests/browser/dos_picture/vq.EXE
 """
 import argparse
 import base64
@@ -15,6 +18,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
@@ -265,7 +269,7 @@ class Page(unittest.TestCase):
         # The page says why in words: the game was never part of it.
         advice = self.browser.evaluate("document.getElementById('advice').hidden ? '' : "
                                        "document.getElementById('advice').textContent")
-        self.assertIn("the game is not part of this page", advice)
+        self.assertIn("the page holds only the title and menu, not the game", advice)
 
     def test_7_on_a_phone_full_screen_keeps_the_touch_keys(self):
         self.browser.emulate_phone(390, 844)
@@ -501,10 +505,195 @@ class Page(unittest.TestCase):
         self.assertEqual(found["start"], "./")
         self.assertIn(["256x256", True, "image/png"], found["icons"])
 
+GAME_SAID_JS = "document.getElementById('game-said').textContent"
+GAME_SIZE_JS = "document.getElementById('game-size').textContent"
+GAME_FILE_JS = """new Promise((resolve) => {
+  const open = indexedDB.open('runvq-game');
+  open.onsuccess = () => {
+    const get = open.result.transaction('files').objectStore('files').get(%s);
+    get.onsuccess = () => { resolve(get.result ? new TextDecoder().decode(get.result) : null); open.result.close(); };
+    get.onerror = () => { resolve(null); open.result.close(); };
+  };
+  open.onerror = () => resolve(null);
+})"""
+SETTINGS = " 120 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n"
+
+
+def game_picture(blue):
+    """The DOS program's picture: 16 stripes of 20 columns, colour i red 4i, green 63 - 4i, and
+    blue 0, or 63 once the program has found its save; 6-bit levels widened to 8 bits."""
+    wide = lambda v: (v << 2) | (v >> 4)  # noqa: E731
+    row = b"".join(bytes((wide(4 * (x // 20)), wide(63 - 4 * (x // 20)), wide(blue)))
+                   for x in range(320))
+    return row * 200
+
+
+class Game(unittest.TestCase):
+    """The game's files and New player's hand-over, on an origin of their own (another port), so
+    that the menu's tests above see no game."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="runvq-game-test-")
+        with open(ARGS.dos_program, "rb") as f:
+            cls.program = f.read()
+        cls.server = cdp.Server(ARGS.page)
+        cls.browser = cdp.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def file(self, name, content):
+        path = os.path.join(self.folder, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    def zip_of(self, name, entries):
+        path = os.path.join(self.folder, name)
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+            for entry, content in entries.items():
+                z.writestr(entry, content)
+        return path
+
+    def live(self, url):
+        self.browser.navigate(url + "index.html")
+        self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+        time.sleep(1.0)
+
+    def give(self, *paths):
+        """The files as a player picks them in the page's file input; returns what it says."""
+        self.browser.evaluate("document.getElementById('game-said').textContent = ''")
+        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#game-files")["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", nodeId=node, files=list(paths))
+        return self.browser.wait_for(GAME_SAID_JS + ".length > 0 && !" + GAME_SAID_JS +
+                                     ".startsWith('Reading')", 20, "the page's answer") and \
+            self.browser.evaluate(GAME_SAID_JS)
+
+    def wait_for_picture(self, blue):
+        deadline = time.time() + 30
+        want = game_picture(blue)
+        while True:
+            shown = base64.b64decode(self.browser.evaluate(PICTURE_JS))
+            differing = differing_pixels(shown, want)
+            if differing == 0 or time.time() > deadline:
+                return differing
+            time.sleep(0.2)
+
+    def test_1_bad_files_are_refused_and_the_settings_kept(self):
+        self.live(self.server.url)
+        self.browser.evaluate(PUT_STORED_JS % json.dumps(SETTINGS), await_promise=True)
+        script = b"#!/bin/sh\necho not a DOS program\n"
+        zipped = self.zip_of("good.zip", {"GAME/vq.EXE": self.program})
+        with open(zipped, "rb") as f:
+            damaged = self.file("damaged.zip", f.read()[:70])
+        cases = [
+            ("a damaged zip", [damaged], "cannot be read: it is damaged or not a zip"),
+            ("an empty zip", [self.zip_of("empty.zip", {})], "There are no files"),
+            ("a folder without vq.EXE",
+             [self.zip_of("nogame.zip", {"GAME/README.TXT": b"x", "GAME/DATA.DAT": b"y"})],
+             "There is no vq.EXE among these files"),
+            ("a vq.EXE that is not a DOS program", [self.file("vq.EXE", script)],
+             "is not a DOS program"),
+            ("a name that is not ASCII",
+             [self.zip_of("names.zip", {"vq.EXE": self.program, "\u00c9T\u00c9.DAT": b"x"})],
+             "cannot be used on a DOS drive"),
+            ("a name DOS cannot hold",
+             [self.zip_of("illegal.zip", {"vq.EXE": self.program, "A<B.DAT": b"x"})],
+             "cannot be used on a DOS drive"),
+        ]
+        for what, paths, words in cases:
+            with self.subTest(what):
+                self.assertIn(words, self.give(*paths))
+                self.assertEqual(self.browser.evaluate(GAME_SIZE_JS), "")
+                self.assertIsNone(self.browser.evaluate(GAME_FILE_JS % '"vq.EXE"',
+                                                        await_promise=True))
+        self.assertEqual(self.browser.evaluate(STORED_JS, await_promise=True), SETTINGS)
+        # Larger than the storage: a second origin whose quota the browser brings down to one
+        # byte before anything is kept there.
+        full = cdp.Server(ARGS.page)
+        origin = full.url.rstrip("/")
+        self.browser.call("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=1)
+        try:
+            self.live(full.url)
+            self.assertIn("no room", self.give(zipped))
+            self.assertEqual(self.browser.evaluate(GAME_SIZE_JS), "")
+        finally:
+            self.browser.call("Storage.overrideQuotaForOrigin", origin=origin)
+            full.close()
+        self.live(self.server.url)
+        # New player without them: "File not found", and the page says which file and what to do,
+        # in words a screen reader hears too.
+        self.keys_to_menu("enter")
+        text = self.browser.wait_for(TEXT_JS, 10, "the error stop")
+        self.assertIn("File not found in module RUNVQ", text)
+        self.browser.wait_for("document.title.includes('stopped')", 5)
+        said = self.browser.evaluate(SAID_JS)
+        self.assertIn("vq.EXE is missing", said)
+        self.assertIn("Add the game's files", said)
+        self.assertEqual(self.browser.evaluate(STORED_JS, await_promise=True), SETTINGS)
+
+    def keys_to_menu(self, *names):
+        for name in names:
+            cdp.press_named(self.browser, name)
+            time.sleep(0.1)
+
+    def test_2_new_player_plays_the_game_and_keeps_its_save_offline(self):
+        self.live(self.server.url)
+        self.browser.wait_for("navigator.serviceWorker.controller !== null", 30, "the worker")
+        said = self.give(self.zip_of("game.zip", {"GAME/vq.EXE": self.program,
+                                                  "GAME/DATA/LEVEL1.DAT": b"level"}))
+        self.assertIn("added", said)
+        self.assertIn("The game's files: 2", self.browser.evaluate(GAME_SIZE_JS))
+        # The files stay after a reload; the worker keeps the page and the emulator, and the
+        # server goes: the rest runs offline.
+        other = self.server
+        self.live(other.url)
+        self.assertIn("The game's files: 2", self.browser.evaluate(GAME_SIZE_JS))
+        for run, (key, blue) in enumerate(((("y", 0)), ("n", 63))):
+            with self.subTest(run=run):
+                if run == 1:
+                    other.close()
+                    self.live(other.url)
+                self.keys_to_menu("enter")
+                self.browser.wait_for("document.title === 'runvq: the game runs'", 30, "the game")
+                self.assertEqual(self.wait_for_picture(blue), 0)
+                self.keys_to_menu(key)
+                self.browser.wait_for("document.title.includes('the game ended')", 30, "its end")
+                self.assertIn("The game has ended", self.browser.evaluate(TEXT_JS))
+                self.assertFalse(self.browser.evaluate("document.getElementById('again').hidden"))
+                self.assertEqual(self.browser.evaluate(GAME_FILE_JS % '"SAVE.DAT"',
+                                                       await_promise=True), "key=%s\r\n" % key)
+        self.assertEqual(self.browser.evaluate(
+            "fetch('/not-kept').then(() => 'answered', () => 'gone')", await_promise=True), "gone")
+
+    def test_3_the_files_are_removed_after_a_question(self):
+        self.server = cdp.Server(ARGS.page)
+        self.live(self.server.url)
+        self.give(self.zip_of("game.zip", {"vq.EXE": self.program}))
+        self.browser.click_element("#remove-game")
+        self.browser.wait_for("document.getElementById('confirm-game').open", 5, "the question")
+        self.browser.click_element("#confirm-game-keep")
+        self.browser.wait_for("!document.getElementById('confirm-game').open", 5, "the answer")
+        self.assertIsNotNone(self.browser.evaluate(GAME_FILE_JS % '"vq.EXE"', await_promise=True))
+        self.browser.click_element("#remove-game")
+        self.browser.wait_for("document.getElementById('confirm-game').open", 5, "the question")
+        self.browser.click_element("#confirm-game-remove")
+        self.browser.wait_for(GAME_SAID_JS + ".includes('removed')", 5, "the removal")
+        self.assertIsNone(self.browser.evaluate(GAME_FILE_JS % '"vq.EXE"', await_promise=True))
+        self.assertEqual(self.browser.evaluate(GAME_SIZE_JS), "")
+        self.server.close()
+
+
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
     parser.add_argument("--page", required=True)
     parser.add_argument("--recorder", required=True)
+    parser.add_argument("--dos-program", required=True)
     ARGS, rest = parser.parse_known_args()
     ARGS.recorder = os.path.abspath(ARGS.recorder)
     unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The page around the module: storage before it starts, the picture's two scaling steps, the
-// text screen, the key legend and the words read aloud, keys, touch buttons, full screen and the
-// offline cache. Loaded before runvq.js, which reads Module.
+// text screen, the key legend and the words read aloud, keys, touch buttons, full screen, the
+// offline cache, and the game's files with New player's hand-over to the DOS PC emulator (whose
+// scripts, game.js and the packages', load only then). Loaded before runvq.js, which reads Module.
 'use strict';
 
 var Module = (function () {
   const kDbName = 'runvq';
   const kStore = 'files';
-  const kWidth = 320, kHeight = 200;
+  // The game's files keep to a database of their own: whatever happens to them, the menu's
+  // settings are untouched. One store of whole files by path, one record listing them and their
+  // sizes, so that the page shows the size without reading the files.
+  const kGameDbName = 'runvq-game';
+  let pictureWidth = 320, pictureHeight = 200;
   const byId = (id) => document.getElementById(id);
   const app = byId('app');
   const screen = byId('screen');
@@ -21,6 +26,9 @@ var Module = (function () {
   let stopped = false;
   let savedSettings = false;  // vq.cfg came from the browser's storage
   let screenName = '';
+  let game = null;  // the emulator's interface while the game runs
+  let gameIndex = [];  // [{path, size}] of the stored game's files
+  const oneFile = typeof runvqInline === 'object';
   const scripted = /(^|&)(frames|keys)=/.test(location.search.replace(/^\?/, ''));
   // Standard error: shown as text when the program ends with nothing on the text screen.
   const errors = [];
@@ -83,6 +91,174 @@ var Module = (function () {
     });
   }
 
+  // ---- The game's files.
+  function openGameDb() {
+    return new Promise((resolve) => {
+      try {
+        const request = indexedDB.open(kGameDbName, 1);
+        request.onupgradeneeded = () => {
+          request.result.createObjectStore('files');
+          request.result.createObjectStore('index');
+        };
+        request.onsuccess = () => resolve(request.result);
+        request.onerror = () => resolve(null);
+        request.onblocked = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    });
+  }
+
+  function gameRequest(gameDb, store, key) {
+    return new Promise((resolve) => {
+      try {
+        const request = gameDb.transaction(store, 'readonly').objectStore(store).get(key);
+        request.onsuccess = () => resolve(request.result === undefined ? null : request.result);
+        request.onerror = () => resolve(null);
+      } catch (e) {
+        resolve(null);
+      }
+    });
+  }
+
+  // Writes in one transaction: the files to put (all of them when replacing) and the new index.
+  // Resolves with null when stored, or with the words that say why not.
+  function writeGame(files, index, replacing) {
+    return openGameDb().then((gameDb) => new Promise((resolve) => {
+      if (!gameDb) {
+        return resolve('This browser keeps no files for this page (a private window, or ' +
+                       'storage turned off), so the game\'s files cannot be added.');
+      }
+      const refused = (error) => {
+        gameDb.close();
+        resolve(error && error.name === 'QuotaExceededError'
+          ? 'The browser\'s storage has no room for the game\'s files. Nothing was added.'
+          : 'The browser refused to keep the game\'s files' +
+            (error && error.message ? ' (' + error.message + ')' : '') + '. Nothing was added.');
+      };
+      try {
+        const transaction = gameDb.transaction(['files', 'index'], 'readwrite');
+        transaction.oncomplete = () => {
+          gameDb.close();
+          resolve(null);
+        };
+        transaction.onabort = () => refused(transaction.error);
+        transaction.onerror = (event) => event.preventDefault();
+        const store = transaction.objectStore('files');
+        if (replacing) store.clear();
+        for (const f of files) store.put(f.bytes, f.path);
+        const list = transaction.objectStore('index');
+        if (index.length === 0) list.delete('files');
+        else list.put(index, 'files');
+      } catch (e) {
+        refused(e);
+      }
+    }));
+  }
+
+  async function readGameFiles() {
+    const gameDb = await openGameDb();
+    if (!gameDb) return null;
+    const files = [];
+    for (const entry of gameIndex) {
+      const bytes = await gameRequest(gameDb, 'files', entry.path);
+      if (!(bytes instanceof Uint8Array)) {
+        gameDb.close();
+        return null;
+      }
+      files.push({ path: entry.path, bytes });
+    }
+    gameDb.close();
+    return files;
+  }
+
+  const loaded = {};
+  function loadScript(name) {
+    if (!loaded[name]) {
+      loaded[name] = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = name;
+        script.onload = resolve;
+        script.onerror = () => reject(new Error(name + ' could not be loaded'));
+        document.head.append(script);
+      });
+    }
+    return loaded[name];
+  }
+
+  const gameSize = byId('game-size');
+  const gameSaid = byId('game-said');
+  function showGameFiles() {
+    const total = gameIndex.reduce((sum, f) => sum + f.size, 0);
+    const shown = gameIndex.length > 0;
+    byId('remove-game').hidden = !shown;
+    // Shown before game.js is loaded: the same rounding as its megabytes().
+    gameSize.textContent = shown ? 'The game\'s files: ' + gameIndex.length + ' (' +
+      (total < 1048576 ? Math.ceil(total / 1024) + ' KB' : (total / 1048576).toFixed(1) + ' MB') +
+      ')' : '';
+  }
+  function sayAboutGame(words) {
+    gameSaid.textContent = words;
+  }
+
+  // [{path, bytes}] from what the player gave: a zip, files, or a folder's files.
+  async function addGame(given) {
+    if (stopped === 'game') return;
+    sayAboutGame('Reading the game\'s files\u2026');
+    try {
+      await loadScript('game.js');
+      let entries = [];
+      for (const item of given) {
+        const bytes = new Uint8Array(await item.file.arrayBuffer());
+        if (given.length === 1 && /\.zip$/i.test(item.path)) {
+          await loadScript('fflate.js');
+          entries = runvqGame.unzip(fflate, bytes);
+        } else {
+          entries.push({ path: item.path, bytes });
+        }
+      }
+      const folder = runvqGame.gameFolder(entries);
+      const index = folder.files.map((f) => ({ path: f.path, size: f.bytes.length }));
+      const refused = await writeGame(folder.files, index, true);
+      if (refused) return sayAboutGame(refused);
+      gameIndex = index;
+      showGameFiles();
+      sayAboutGame('The game\'s files are added (' + runvqGame.megabytes(folder.total) +
+                   '): New player starts the game.' + (stopped ? ' Start again to play.' : ''));
+    } catch (e) {
+      sayAboutGame(e instanceof runvqGame.Refusal ? e.message
+        : 'The game\'s files could not be read: ' + (e && e.message ? e.message : e));
+    }
+  }
+
+  function fromInput(input) {
+    const given = Array.from(input.files, (file) => ({ path: file.webkitRelativePath || file.name, file }));
+    input.value = '';
+    if (given.length > 0) addGame(given);
+  }
+
+  // A dropped folder is read through its entries, down every folder in it.
+  async function fromDrop(items) {
+    const given = [];
+    const walk = async (entry, path) => {
+      if (entry.isFile) {
+        const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+        given.push({ path: path + entry.name, file });
+      } else if (entry.isDirectory) {
+        const reader = entry.createReader();
+        for (;;) {
+          const batch = await new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+          if (batch.length === 0) break;
+          for (const child of batch) await walk(child, path + entry.name + '/');
+        }
+      }
+    };
+    const entries = Array.from(items, (item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+      .filter(Boolean);
+    for (const entry of entries) await walk(entry, '');
+    if (given.length > 0) addGame(given);
+  }
+
   // Small choices of the page itself (the folded legend); some origins have no storage at all.
   function remembered(name) {
     try {
@@ -102,10 +278,10 @@ var Module = (function () {
   // ---- The picture: nearest-neighbour up to the whole multiple at or above the shown size, then
   // linear down, both on canvases (the browser's compositor does the work).
   const source = document.createElement('canvas');
-  source.width = kWidth;
-  source.height = kHeight;
+  source.width = pictureWidth;
+  source.height = pictureHeight;
   const sourceContext = source.getContext('2d');
-  const frame = sourceContext.createImageData(kWidth, kHeight);
+  let frame = sourceContext.createImageData(pictureWidth, pictureHeight);
   const multiple = document.createElement('canvas');
   const multipleContext = multiple.getContext('2d');
   const screenContext = screen.getContext('2d');
@@ -118,11 +294,14 @@ var Module = (function () {
     screen.style.height = height + 'px';
     const deviceWidth = Math.max(1, Math.round(width * ratio));
     const deviceHeight = Math.max(1, Math.round(height * ratio));
-    if (screen.width !== deviceWidth || screen.height !== deviceHeight) {
+    const multipleWidth = pictureWidth * Math.ceil(deviceWidth / pictureWidth);
+    const multipleHeight = pictureHeight * Math.ceil(deviceHeight / pictureHeight);
+    if (screen.width !== deviceWidth || screen.height !== deviceHeight ||
+        multiple.width !== multipleWidth || multiple.height !== multipleHeight) {
       screen.width = deviceWidth;
       screen.height = deviceHeight;
-      multiple.width = kWidth * Math.ceil(deviceWidth / kWidth);
-      multiple.height = kHeight * Math.ceil(deviceHeight / kHeight);
+      multiple.width = multipleWidth;
+      multiple.height = multipleHeight;
     }
     draw();
   }
@@ -165,10 +344,6 @@ var Module = (function () {
       return entry;
     }));
     said.textContent = item ? name + ': ' + item : name;
-    if (name === 'New player') {
-      showAdvice('New player starts the game itself, and the game is not part of this page: ' +
-                 'the page holds only its title and menu.');
-    }
   }
 
   function showAdvice(words, offerRestore) {
@@ -212,8 +387,28 @@ var Module = (function () {
   }
 
   const modifiers = ['Shift', 'Control', 'Alt', 'Meta', 'AltGraph', 'CapsLock', 'NumLock'];
+  // The game's keys go down and up as the player's do.
+  function gameKey(code, down) {
+    const key = game && runvqGame.emulatorKey(code);
+    if (key === null || key === undefined || !game) return false;
+    game.sendKeyEvent(key, down);
+    return true;
+  }
+  window.addEventListener('keyup', (event) => {
+    if (game && gameKey(event.code, false)) event.preventDefault();
+  });
+
   window.addEventListener('keydown', (event) => {
-    if (confirm.open || forPageControl(event)) return;
+    if (confirm.open || confirmGame.open || forPageControl(event)) return;
+    if (stopped === 'game') {
+      if (event.altKey && event.key === 'Enter') {
+        event.preventDefault();
+        toggleFullscreen();
+      } else if (!event.repeat && gameKey(event.code, true)) {
+        event.preventDefault();
+      }
+      return;
+    }
     // After the end, a key is the prompt's "any key": the program starts again. Damaged
     // settings would only stop it again: the page's buttons say what to do instead.
     if (stopped && !scripted && !modifiers.includes(event.key) && !event.repeat) {
@@ -233,8 +428,14 @@ var Module = (function () {
   for (const button of document.querySelectorAll('#touch button')) {
     button.addEventListener('pointerdown', (event) => {
       event.preventDefault();
-      sendKey(button.dataset.code, button.dataset.key, 0);
+      if (stopped === 'game') gameKey(button.dataset.code, true);
+      else sendKey(button.dataset.code, button.dataset.key, 0);
     });
+    for (const up of ['pointerup', 'pointercancel', 'pointerleave']) {
+      button.addEventListener(up, () => {
+        if (stopped === 'game') gameKey(button.dataset.code, false);
+      });
+    }
   }
   // A click or tap on the picture gives the page the keyboard (a framed page too), away from
   // any button that had it.
@@ -259,15 +460,125 @@ var Module = (function () {
   byId('restore-here').addEventListener('click', restoreDefaults);
   again.addEventListener('click', () => location.reload());
 
+  const confirmGame = byId('confirm-game');
+  const gameInput = byId('game-files');
+  const folderInput = byId('game-folder');
+  if (oneFile) {
+    // A page opened from a file cannot start the emulator's worker: it plays only where it is
+    // served.
+    byId('game').hidden = true;
+    byId('one-file-note').hidden = false;
+  }
+  byId('add-game').addEventListener('click', () => gameInput.click());
+  byId('add-folder').addEventListener('click', () => folderInput.click());
+  gameInput.addEventListener('change', () => fromInput(gameInput));
+  folderInput.addEventListener('change', () => fromInput(folderInput));
+  byId('remove-game').addEventListener('click', () => confirmGame.showModal());
+  confirmGame.addEventListener('close', async () => {
+    if (confirmGame.returnValue !== 'remove') return;
+    const refused = await writeGame([], [], true);
+    if (refused) return sayAboutGame(refused);
+    gameIndex = [];
+    showGameFiles();
+    sayAboutGame('The game\'s files are removed from this browser.');
+  });
+  window.addEventListener('dragover', (event) => {
+    if (oneFile) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', (event) => {
+    if (oneFile) return;
+    event.preventDefault();
+    fromDrop(event.dataTransfer.items);
+  });
+
+  // ---- New player: the menu has ended, and the game takes its place.
+  function showFrame(pixels, width, height, step) {
+    if (width !== pictureWidth || height !== pictureHeight) {
+      pictureWidth = source.width = width;
+      pictureHeight = source.height = height;
+      frame = sourceContext.createImageData(width, height);
+      layout();
+    }
+    const rgba = frame.data;
+    for (let i = 0, j = 0; i < rgba.length; i += 4, j += step) {
+      rgba[i] = pixels[j];
+      rgba[i + 1] = pixels[j + 1];
+      rgba[i + 2] = pixels[j + 2];
+      rgba[i + 3] = 255;
+    }
+    sourceContext.putImageData(frame, 0, 0);
+    draw();
+  }
+
+  function gameStopped(words, how) {
+    game = null;
+    stopped = true;
+    text.textContent = words;
+    text.hidden = false;
+    screen.hidden = true;
+    said.textContent = words;
+    document.title = 'runvq: ' + how;
+    again.hidden = false;
+  }
+
+  async function runGame() {
+    stopped = 'game';
+    document.title = 'runvq: the game';
+    said.textContent = 'The game';
+    text.hidden = true;
+    screen.hidden = false;
+    layout();
+    try {
+      await Promise.all([loadScript('game.js'), loadScript('fflate.js'), loadScript('emulators.js')]);
+      const files = await readGameFiles();
+      if (!files) throw new Error('the game\'s files cannot be read from the browser\'s storage');
+      let settings = null;
+      try {
+        settings = FS.readFile('/run/vq.cfg');
+      } catch (e) {
+        settings = null;
+      }
+      emulators.pathPrefix = './';
+      const folder = { files };
+      const written = await runvqGame.play(
+        emulators, fflate, (init) => emulators.dosboxWorker(init), folder, settings, showFrame,
+        (ci) => {
+          game = ci;
+          document.title = 'runvq: the game runs';
+          screen.focus({ preventScroll: true });
+        });
+      game = null;
+      let kept = null;
+      if (written.length > 0) {
+        const index = gameIndex.filter((f) => !written.some((w) => w.path.toUpperCase() === f.path.toUpperCase()))
+          .concat(written.map((w) => ({ path: w.path, size: w.bytes.length })));
+        kept = await writeGame(written, index, false);
+        if (!kept) gameIndex = index;
+      }
+      showGameFiles();
+      gameStopped('The game has ended.' + (kept ? ' ' + kept.replace('game\'s files', 'game\'s saves')
+                  .replace('Nothing was added.', 'What the game wrote is lost.') : '') +
+                  ' Start again to return to the title and menu.', 'stopped: the game ended');
+    } catch (e) {
+      gameStopped('The game could not be started: ' + (e && e.message ? e.message : e) + '.',
+                  'stopped: error');
+    }
+  }
+
   // ---- Offline: the service worker keeps this build's files once the page has been seen.
   // A framed page of an opaque origin may not even look at the worker.
-  try {
-    if (/^https?:$/.test(location.protocol) && navigator.serviceWorker) {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
+  // Registered once the page has loaded, so that its first start does not wait for the copies.
+  window.addEventListener('load', () => {
+    try {
+      if (/^https?:$/.test(location.protocol) && navigator.serviceWorker) {
+        navigator.serviceWorker.register('sw.js').catch(() => {});
+      }
+    } catch (e) {
+      // No offline copy: the page runs from the network as before.
     }
-  } catch (e) {
-    // No offline copy: the page runs from the network as before.
-  }
+  });
 
   const module = {
     arguments: [location.search.replace(/^\?/, '')],
@@ -276,11 +587,22 @@ var Module = (function () {
       // The saved settings are in place before main, where the program reads them; the
       // bundled default fills in when there are none.
       module.addRunDependency('runvq-storage');
-      openDb().then(async (opened) => {
+      Promise.all([openDb(), oneFile ? null : openGameDb()]).then(async ([opened, gameDb]) => {
         db = opened;
         const saved = db ? await readStored('vq.cfg') : null;
         FS.mkdir('/run');
         if (saved) FS.writeFile('/run/vq.cfg', saved);
+        // The game's program beside the menu, where New player looks for it; its other files
+        // wait in the storage until the hand-over.
+        if (gameDb) {
+          const index = await gameRequest(gameDb, 'index', 'files');
+          gameIndex = Array.isArray(index) ? index : [];
+          const entry = gameIndex.find((f) => f.path.toLowerCase() === 'vq.exe');
+          const program = entry ? await gameRequest(gameDb, 'files', entry.path) : null;
+          if (program instanceof Uint8Array) FS.writeFile('/run/vq.EXE', program);
+          gameDb.close();
+          showGameFiles();
+        }
         savedSettings = saved !== null;
         if (!db) status.textContent = 'Settings cannot be saved in this browser.';
         module.removeRunDependency('runvq-storage');
@@ -330,16 +652,31 @@ var Module = (function () {
         showAdvice('The saved settings are damaged. Restore the default settings to play again.',
                    true);
       }
+      // New player without the game: say which file is missing and how to add it.
+      if (errors.some((line) => /\bvq\.EXE\b/.test(line))) {
+        showAdvice(gameIndex.length > 0
+          ? 'The game\'s vq.EXE cannot run here. Add the game\'s own files (its folder, or a zip ' +
+            'of it) with "Add the game\'s files\u2026", then Start again.'
+          : oneFile
+            ? 'The file vq.EXE is missing: this one-file page holds only the title and menu, and ' +
+              'cannot run the game. Open the served page (./run.sh --web) and add the game\'s ' +
+              'files there.'
+            : 'The file vq.EXE is missing: the page holds only the title and menu, not the game. ' +
+              'Add the game\'s files (its folder, or a zip of it) with "Add the game\'s ' +
+              'files\u2026", then Start again.');
+      }
       legendKeys.replaceChildren();
       byId('legend-screen').textContent = '';
-      said.textContent = text.hidden ? 'Stopped' : text.textContent.trim();
+      said.textContent = (text.hidden ? 'Stopped' : text.textContent.trim()) +
+        (advice.hidden ? '' : '\n' + byId('advice-text').textContent);
       document.title = 'runvq: ' + how;
       again.hidden = false;
     },
     runvqStoreFile: storeFile,
+    runvqRunGame: runGame,
   };
   // The one-file page carries the module's binary and data in itself (see make_page.py).
-  if (typeof runvqInline === 'object') {
+  if (oneFile) {
     const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     module.wasmBinary = bytes(runvqInline.wasm);
     module.getPreloadedPackage = () => bytes(runvqInline.data).buffer;
