@@ -100,7 +100,7 @@ void EmulatedMachine::ConsoleWrite(std::string_view text) {
 
 namespace {
 
-enum class ProgramFile : uint8_t { Missing, Dos, Other };
+enum class ProgramFile : uint8_t { Missing, Dos, DamagedDos, Other };
 
 ProgramFile Classify(const std::string& path) {
   runtime::platform::OsFile file;
@@ -116,7 +116,17 @@ ProgramFile Classify(const std::string& path) {
   size_t got = 0;
   if (runtime::platform::ReadAt(file, 0, start, got) != 0) return ProgramFile::Other;
   start.resize(got);
-  return IsDosProgram(start) ? ProgramFile::Dos : ProgramFile::Other;
+  int64_t size = 0;
+  if (runtime::platform::FileSize(file, size) != 0 || size < 0) return ProgramFile::Other;
+  switch (KindOfProgram(start, static_cast<uint64_t>(size))) {
+    case ProgramKind::Dos:
+      return ProgramFile::Dos;
+    case ProgramKind::DamagedDos:
+      return ProgramFile::DamagedDos;
+    case ProgramKind::Other:
+      break;
+  }
+  return ProgramFile::Other;
 }
 
 }  // namespace
@@ -135,6 +145,12 @@ gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
       return {ENOENT};
     case ProgramFile::Dos:
       return HandToDosEmulator(path);
+    case ProgramFile::DamagedDos:
+      // Not started at all: an emulator would hang in it, and this system would take it for
+      // another kind of program.
+      return {ENOEXEC,
+              "it begins as a DOS program but is cut short or damaged: its header's sizes point "
+              "past the end of the file"};
     case ProgramFile::Other:
       break;
   }
@@ -146,10 +162,12 @@ gfx::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
   const std::string dir = runtime::platform::CurrentFolder();
   const std::string name = path.substr(path.find_last_of('/') + 1);
   using runtime::platform::PathForProgram;
-  const GameRunner runner =
-      ChooseGameRunner(game_runner_, PathForProgram(dir), PathForProgram(dir + "/" + name),
-                       runtime::platform::FindProgram);
+  HandOverLook look;
+  if (events_ != nullptr) look.fullscreen = events_->ShownFullScreen();
+  const GameRunner runner = ChooseGameRunner(
+      game_runner_, PathForProgram(dir), PathForProgram(dir + "/" + name), look, SystemFinder());
   if (!runner.problem.empty()) return {ENOEXEC, runner.problem};
+  if (events_ != nullptr) events_->OnGameRunner(runner.why);
   const int failure = BecomeProgram(runner.path, runner.args);
   return {ENOEXEC,
           "the game runner " + runner.path + " cannot be started: " + std::strerror(failure)};

@@ -43,6 +43,10 @@ class MachineEvents {
                                                       bool /*dos_program*/) {
     return std::nullopt;
   }
+  // Whether the program is shown full screen now: a game runner opens so too.
+  virtual bool ShownFullScreen() const { return false; }
+  // The game runner about to start, and why it was taken (for --verbose).
+  virtual void OnGameRunner(std::string_view /*why*/) {}
   // The program's words for its screen (gfx::Machine::DescribeScreen), passed on as they come.
   virtual void OnScreenWords(const gfx::ScreenWords& /*words*/) {}
 };
@@ -82,7 +86,7 @@ class EmulatedMachine final : public gfx::Machine {
   int64_t RetraceCount() const { return retraces_; }
   void SetEvents(MachineEvents* events) { events_ = events; }
   // The command of the DOS PC emulator for a DOS game (see ChooseGameRunner); empty: the first
-  // emulator found on PATH.
+  // emulator found.
   void SetGameRunner(std::string command) { game_runner_ = std::move(command); }
   // Whether console output also goes to the process's standard output (tests turn it off).
   void EchoConsoleToStdout(bool echo) { echo_console_ = echo; }

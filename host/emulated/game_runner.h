@@ -4,31 +4,51 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/platform/programs.h"
+
 namespace emu {
 
-// The emulators looked for on PATH when none is configured, in this order.
+// The emulators looked for when none is configured, in this order: on PATH, then where their
+// installers put them (on Windows).
 inline constexpr std::string_view kDosEmulators[] = {"dosbox-staging", "dosbox-x", "dosbox"};
+
+// How the menu looked when it handed over: the emulator opens the same way.
+struct HandOverLook {
+  bool fullscreen = false;
+};
 
 struct GameRunner {
   std::string path;               // the emulator's program file
   std::vector<std::string> args;  // its arguments, args[0] its name
   std::string problem;            // when there is none: what to tell the user
+  std::string why;                // which one was taken and why, for --verbose
 };
 
-// Where a program name leads (a name with a slash as it is, else the PATH search); empty when
-// nowhere.
-using FindProgram = std::function<std::string(const std::string& name)>;
+// Where the emulators are looked for: PATH (a program name with a slash as it is, else the PATH
+// search; empty when nowhere) and the places their installers use outside it.
+struct ProgramFinder {
+  std::function<std::string(const std::string& name)> on_path;
+  std::function<runtime::platform::InstalledPlace(
+      std::span<const runtime::platform::InstalledProgram>)>
+      installed;
+};
+
+// The finder of this system: runtime::platform's.
+ProgramFinder SystemFinder();
 
 // The runner for the game file exe in the folder dir. configured is the user's command (empty:
-// the first of kDosEmulators that find finds). In its words {dir} stands for dir and {exe} for
-// exe, each inside one word whatever they hold; a command without either gets the arguments of
-// the dosbox family.
+// the first of kDosEmulators found). In its words {dir} stands for dir and {exe} for exe, each
+// inside one word whatever they hold; a command without either gets the arguments of the dosbox
+// family: full screen when look says so, quiet where that emulator can be, and ended with the
+// game.
 GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
-                            const std::string& exe, const FindProgram& find);
+                            const std::string& exe, const HandOverLook& look,
+                            const ProgramFinder& find);
 
 // Why command cannot be a game runner (it has no word, or an unclosed quote); empty when it can.
 std::string GameRunnerProblem(std::string_view command);
@@ -36,6 +56,10 @@ std::string GameRunnerProblem(std::string_view command);
 // What to tell a user who has no emulator: how one is installed on this system, and where the
 // setting is.
 std::string_view NoEmulatorAdvice();
+
+// The switches of the emulator named name (one of kDosEmulators) that keep a console window of
+// its own from opening beside the game on this system; none where it opens none.
+std::vector<std::string> ConsoleSwitches(std::string_view name);
 
 // {dir} and {exe} replaced in one pass, so that a folder whose name holds "{exe}" stays as it is.
 std::string WithPlaceholders(std::string_view word, const std::string& dir, const std::string& exe);

@@ -214,6 +214,13 @@ void HeadlessHost::BeforeRunInPlace() {
   if (std::string e = Finish(); !e.empty()) FailOutput(e);
 }
 
+void HeadlessHost::OnGameRunner(std::string_view why) {
+  if (options_.verbose) {
+    std::fprintf(stderr, "runvq-record: game runner: %s\n",
+                 runtime::SafeText(why, std::string::npos).c_str());
+  }
+}
+
 std::string HeadlessHost::Finish() {
   if (finished_) return {};
   finished_ = true;

@@ -51,6 +51,7 @@ class HeadlessHost final : public emu::MachineEvents {
   // At the retrace where the frame limit is reached, stops with gfx::MachineStop EndOfRecording.
   void OnRetraceStart(int64_t retrace) override;
   void BeforeRunInPlace() override;
+  void OnGameRunner(std::string_view why) override;
 
   // Completes the outputs; in real time also reports the intervals and CPU time on stderr, and
   // with verbose the pace.

@@ -178,6 +178,11 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     ThrowIfQuit();
   }
 
+  bool ShownFullScreen() const override { return presenter.EndState().fullscreen.value_or(false); }
+  void OnGameRunner(std::string_view why) override {
+    Note("game runner: " + runtime::SafeText(why, std::string::npos));
+  }
+
   // The window goes before the game starts; should the start fail, the stop opens one again.
   void BeforeRunInPlace() override {
     CloseWindow();

@@ -2,6 +2,8 @@
 // What starting another program asks of the operating system.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,28 @@ int RunInPlace(const std::string& path, const std::vector<std::string>& args);
 // PATH's absolute folders; on Windows a name without .exe or .com is tried with PATHEXT's. Empty
 // when there is none.
 std::string FindProgram(const std::string& name);
+
+// A program that its installer puts outside PATH: the folders it is installed in, each under one
+// of the system's folders for programs, and its program file there.
+struct InstalledProgram {
+  // As "DOSBox Staging"; a name ending in '*' stands for every folder whose name begins so,
+  // the last in name order first (the newest of versions named in the folder's name).
+  std::vector<std::string> folders;
+  std::string file;  // as "dosbox.exe": also the name of its App Paths key
+};
+
+// Where FindInstalledProgram found one: which of the programs, its path, and where it was found.
+struct InstalledPlace {
+  size_t which = 0;
+  std::string path;  // empty: none is installed
+  std::string why;   // as "in the folder for programs C:\Program Files"
+};
+
+// The first of programs that is installed: in each folder of each program under the system's
+// folders for programs in turn (the machine's Program Files, its 32-bit one, the user's Programs
+// folder), then by each program's App Paths key (the user's, then the machine's). Only Windows
+// has these: elsewhere nothing is found.
+InstalledPlace FindInstalledProgram(std::span<const InstalledProgram> programs);
 
 // Whether FindProgram looks name up in PATH's folders, not as a path of its own.
 bool SearchesPath(const std::string& name);

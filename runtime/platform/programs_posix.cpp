@@ -47,6 +47,10 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
+InstalledPlace FindInstalledProgram(std::span<const InstalledProgram> /*programs*/) {
+  return {};  // what a package manager installs is on PATH
+}
+
 bool SearchesPath(const std::string& name) {
   return name.find('/') == std::string::npos;
 }

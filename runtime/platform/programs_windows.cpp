@@ -3,7 +3,11 @@
 // exit status ends this process; the PATH search adds PATHEXT's extensions as the command prompt's
 // does.
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +91,129 @@ std::vector<std::string> WithExtensions(const std::string& name) {
   return names;
 }
 
+std::string KnownFolder(const KNOWNFOLDERID& id) {
+  PWSTR path = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &path) == S_OK) folder = Utf8(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+
+// The folders that installers put programs in: the machine's (64-bit, then 32-bit) and the
+// user's own, as the shell names them, each once.
+std::vector<std::string> FoldersForPrograms() {
+  std::vector<std::string> folders;
+  // The user's is Programs in the local application data, where a system without the known
+  // folder for it (wine has none) keeps it too.
+  std::string user = KnownFolder(FOLDERID_UserProgramFiles);
+  if (user.empty()) {
+    user = KnownFolder(FOLDERID_LocalAppData);
+    if (!user.empty()) user += "\\Programs";
+  }
+  for (std::string folder :
+       {KnownFolder(FOLDERID_ProgramFilesX64), KnownFolder(FOLDERID_ProgramFiles),
+        KnownFolder(FOLDERID_ProgramFilesX86), user}) {
+    if (folder.empty()) continue;
+    if (std::none_of(folders.begin(), folders.end(),
+                     [&](const std::string& known) { return SameAscii(known, folder); })) {
+      folders.push_back(std::move(folder));
+    }
+  }
+  return folders;
+}
+
+// The folders in root that name stands for: itself, or with a '*' at its end every folder whose
+// name begins so, the last in name order first.
+std::vector<std::string> FoldersMatching(const std::string& root, const std::string& name) {
+  if (name.empty() || name.back() != '*') return {name};
+  std::vector<std::string> found;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileExW(Wide(root + "\\" + name).c_str(), FindExInfoBasic, &entry,
+                                         FindExSearchLimitToDirectories, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return found;
+  do {
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      found.push_back(Utf8(entry.cFileName));
+    }
+  } while (FindNextFileW(search, &entry));
+  FindClose(search);
+  std::sort(found.rbegin(), found.rend());
+  return found;
+}
+
+// The name of the file in folder as the folder spells it (file in any case).
+std::string NameOnDisk(const std::string& folder, const std::string& file) {
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = FindFirstFileW(Wide(folder + "\\" + file).c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return file;
+  FindClose(search);
+  return Utf8(entry.cFileName);
+}
+
+// The program file that the App Paths key of file names in root, or empty; the 64-bit view of
+// the registry first, then the one 32-bit installers write to. The value may be quoted, and may
+// hold %...% names of the environment.
+std::string AppPath(HKEY root, const std::string& file) {
+  const std::wstring key =
+      L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" + Wide(file);
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(root, key.c_str(), 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS) {
+      continue;
+    }
+    // A REG_EXPAND_SZ value comes expanded, as REG_SZ.
+    const DWORD kinds = RRF_RT_REG_SZ;
+    DWORD bytes = 0;
+    std::wstring value;
+    if (RegGetValueW(opened, nullptr, nullptr, kinds, nullptr, nullptr, &bytes) == ERROR_SUCCESS &&
+        bytes > 0) {
+      value.assign(bytes / sizeof(wchar_t) + 1, L'\0');
+      bytes = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+      if (RegGetValueW(opened, nullptr, nullptr, kinds, nullptr, value.data(), &bytes) !=
+          ERROR_SUCCESS) {
+        value.clear();
+      }
+    }
+    RegCloseKey(opened);
+    value.resize(wcsnlen(value.c_str(), value.size()));
+    if (value.size() >= 2 && value.front() == L'"' && value.back() == L'"') {
+      value = value.substr(1, value.size() - 2);
+    }
+    if (!value.empty()) return Utf8(value);
+  }
+  return {};
+}
+
 }  // namespace
+
+InstalledPlace FindInstalledProgram(std::span<const InstalledProgram> programs) {
+  for (const std::string& root : FoldersForPrograms()) {
+    for (size_t which = 0; which < programs.size(); ++which) {
+      for (const std::string& folder : programs[which].folders) {
+        for (const std::string& name : FoldersMatching(root, folder)) {
+          const std::string folder_path = root + "\\" + name;
+          if (!IsFile(folder_path + "\\" + programs[which].file)) continue;
+          return {which, folder_path + "\\" + NameOnDisk(folder_path, programs[which].file),
+                  "in the folder for programs " + root};
+        }
+      }
+    }
+  }
+  const std::pair<HKEY, const char*> keys[] = {{HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+                                               {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"}};
+  for (const auto& [root, root_name] : keys) {
+    for (size_t which = 0; which < programs.size(); ++which) {
+      std::string path = AppPath(root, programs[which].file);
+      if (!path.empty() && IsFile(path)) {
+        return {which, std::move(path),
+                std::string("named by the App Paths key ") + root_name +
+                    "\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\" +
+                    programs[which].file};
+      }
+    }
+  }
+  return {};
+}
 
 int RunInPlace(const std::string& path, const std::vector<std::string>& args) {
   std::wstring line = CommandLine(args);

@@ -24,8 +24,10 @@ using recorder_child::Outcome;
 using testing_support::ReadFile;
 using testing_support::WriteFile;
 
-// An MZ header and nothing to run: enough for the choice, which only reads the header.
-const std::string kDosHeader("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16);
+// The smallest whole DOS program by its header: 48 bytes, 32 of them the header. Enough for the
+// choice, which reads only the header and the file's size.
+const std::string kDosHeader =
+    std::string("MZ\x30\0\x01\0\0\0\x02\0\0\0\xff\xff\0\0", 16) + std::string(32, '\0');
 
 // A runner that writes its working folder, its path and each argument on a line of its own to LOG,
 // then ends with status 7. Only the shell's built-ins: PATH may hold nothing.
@@ -127,8 +129,9 @@ TEST_F(GameHandOver, FirstOfTheDosboxFamilyOnPathRunsTheGameFromDriveC) {
   EXPECT_EQ(r.exit_status, 7) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(LogLines(dir_.path() / "dosbox-x.txt"),
-            (std::vector<std::string>{"pwd=" + game_dir_, (bin / "dosbox-x").string(), "-c",
-                                      "mount c .", "-c", "c:", "-c", "vq.exe", "-c", "exit"}));
+            (std::vector<std::string>{"pwd=" + game_dir_, (bin / "dosbox-x").string(),
+                                      "-fastlaunch", "-exit", "-c", "@mount c . >nul", "-c",
+                                      "@c:", "-c", "@vq.exe", "-c", "@exit"}));
   EXPECT_FALSE(fs::exists(dir_.path() / "dosbox.txt"));
   EXPECT_FALSE(fs::exists(dir_.path() / "staging.txt"));
   ExpectTheFade();
@@ -165,6 +168,40 @@ TEST_F(GameHandOver, WithoutARunnerTheStopSaysHowToGetOne) {
                          c.advice + "\n"),
               std::string::npos)
         << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// A file that begins as a DOS program but is cut short, or whose header's sizes point past its
+// end, is no program: nothing is started, not even with an emulator on PATH, and the stop says
+// so, as for a file that is no program at all.
+TEST_F(GameHandOver, ADamagedDosProgramIsNoProgram) {
+  const fs::path bin = dir_.path() / "bin";
+  WriteProgram(bin / "dosbox", RecordingRunner(dir_.path() / "dosbox.txt"));
+  struct Case {
+    const char* why;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"just MZ", "MZ"},
+      {"a header cut short", kDosHeader.substr(0, 20)},
+      {"pages past the file", kDosHeader.substr(0, 4) + '\x02' + kDosHeader.substr(5)},
+      {"a header past the file", kDosHeader.substr(0, 8) + '\x04' + kDosHeader.substr(9)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    WriteFile(game_ / "vq.EXE", c.bytes);
+    const Outcome r = Run(bin.string());
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err.find("\nBad file mode in module RUNVQ    at address "), 0u) << r.err;
+    EXPECT_NE(r.err.find("\nrunvq-record: vq.EXE in " + game_dir_ +
+                         ": the game cannot run on this system (not a program for it)\n"
+                         "runvq-record: it begins as a DOS program but is cut short or damaged: "
+                         "its header's sizes point past the end of the file\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir_.path() / "dosbox.txt"));
     EXPECT_EQ(r.out, "");
   }
 }

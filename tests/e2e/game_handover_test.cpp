@@ -19,8 +19,10 @@ namespace fs = std::filesystem;
 using recorder_child::Outcome;
 using testing_support::WriteFile;
 
-// An MZ header and nothing to run: enough for the choice, which only reads the header.
-const std::string kDosHeader("MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0", 16);
+// The smallest whole DOS program by its header: 48 bytes, 32 of them the header. Enough for the
+// choice, which reads only the header and the file's size.
+const std::string kDosHeader =
+    std::string("MZ\x30\0\x01\0\0\0\x02\0\0\0\xff\xff\0\0", 16) + std::string(32, '\0');
 
 class GameRunnerRefused : public ::testing::Test {
  protected:

@@ -23,6 +23,7 @@ grep -v 'running with root privileges' "$work/lintian.txt" || true
 
 step "control data"
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "Section is not games"
+[ "$(dpkg-deb -f "$deb" Recommends)" = dosbox ] || fail "Recommends is not dosbox"
 dpkg-deb -f "$deb" Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer is no address"
 # CMake joins a list's strings with ";": no description line may start with one.
 dpkg-deb -f "$deb" Description | grep -q '^ *;' && fail "a description line starts with ';'"

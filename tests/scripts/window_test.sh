@@ -427,7 +427,10 @@ ends_with_stop "the stop's window closed"
 
 step "run 8: New player closes the window, then the game runner from window.cfg starts"
 cp "$work/recorded/logo.gfx" "$game/logo.gfx"
-printf 'MZ\x90\0\x03\0\0\0\x04\0\0\0\xff\xff\0\0' >"$game/vq.EXE"
+{
+  printf 'MZ\x30\0\x01\0\0\0\x02\0\0\0\xff\xff\0\0'
+  head -c 32 /dev/zero
+} >"$game/vq.EXE"
 # The runner looks for runvq's window as it starts, in the program's place.
 cat >"$work/runner" <<EOF
 #!/bin/sh

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # "New  player" with a DOS vq.EXE under wine: the game goes to the DOS PC emulator found on the
-# Windows PATH by PATHEXT's extensions, or to the configured game runner, with its arguments quoted
-# so that a folder named with blanks, the command prompt's special characters and other scripts
-# reaches it intact; the emulator's exit status is the menu's. Without one, the stop says how a
-# Windows user gets one.
+# Windows PATH by PATHEXT's extensions, else where the emulators' installers put them (Program
+# Files, the user's Programs folder, App Paths), or to the configured game runner, with its
+# arguments quoted so that a folder named with blanks, the command prompt's special characters
+# and other scripts reaches it intact; the emulator's exit status is the menu's. Without one, the
+# stop says how a Windows user gets one.
 #   windows_handover_test.sh WINDOWS_BIN RUN_DIR WINEPREFIX FAKE_EMULATOR.exe
 set -euo pipefail
 bin=$(realpath "$1")
@@ -28,10 +29,10 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 game=$work/"game files & 100%PATH%; it's ^ ü 日本"
 mkdir -p "$game"
 cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$game"/
-# The head of a DOS program: the signature and no newer header behind it.
+# A DOS program of one 64-byte page, 32 of them its header, and no newer header behind it.
 {
-  printf 'MZ'
-  head -c 62 /dev/zero
+  printf 'MZ\x40\0\x01\0\0\0\x02\0'
+  head -c 54 /dev/zero
 } >"$game/vq.EXE"
 export RUNVQ_TEST_RECORD="Z:$work/record.txt"
 
@@ -48,7 +49,7 @@ expect_record() {
   [ -f "$work/record.txt" ] || fail "no emulator ran"
   diff "$work/expected.txt" "$work/record.txt" >&2 || fail "the emulator ran otherwise than expected"
 }
-dosbox_args=(-c "mount c ." -c c: -c vq.exe -c exit)
+dosbox_args=(-exit -c "@mount c . >nul" -c @c: -c @vq.exe -c @exit)
 
 # The family on PATH. A batch file, a file with no extension and the files' folder's own emulator
 # (PATH's "." entry) are passed over; the first folder named in other scripts with the emulator's
@@ -69,7 +70,7 @@ WINEPATH=$path_list new_player
   fail "the menu wrote something of its own around the emulator's run"
 # Wine's PATHEXT starts .COM;.EXE.
 expect_record "cwd=$(windows_path "$game")" "$(windows_path "$second")\\dosbox-x.com" dosbox-x \
-  "${dosbox_args[@]}"
+  -fastlaunch "${dosbox_args[@]}"
 echo "$test_name: the family on PATH: dosbox-x.com of the second folder, status 5"
 # A PATHEXT without .COM (set as a Windows user would, in the command prompt).
 rm "$game/dosbox-staging.exe"
@@ -79,7 +80,7 @@ status=0
   >"$work/out.txt" 2>"$work/err.txt") || status=$?
 [ "$status" -eq 5 ] || fail "with PATHEXT .BAT;.EXE the status is $status, not the emulator's 5"
 expect_record "cwd=$(windows_path "$game")" "$(windows_path "$second")\\DOSBOX-X.EXE" dosbox-x \
-  "${dosbox_args[@]}"
+  -fastlaunch "${dosbox_args[@]}"
 echo "$test_name: PATHEXT .BAT;.EXE: DOSBOX-X.EXE, the batch file passed over"
 
 # A configured runner whose path has blanks, given the folder and the game in words that need
@@ -102,11 +103,63 @@ expect_record "cwd=$(windows_path "$game")" "$(windows_path "$runner")" \
   "$(windows_path "$runner" | sed 's/\.exe$//')" "${dosbox_args[@]}"
 echo "$test_name: the runner named by its quoted path, .exe left off: the dosbox arguments"
 
+# Installed where installers put them, none on PATH: the folders for programs first, the
+# machine's Program Files before the user's Programs folder and each with the family in its
+# order (DOSBox's folder named with its version: the newest), then the App Paths keys.
+unix_path() { "$wine_run" "$prefix" winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+program_files=$(unix_path 'C:\Program Files')
+user_programs=$(unix_path "$("$wine_run" "$prefix" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')\\Programs")
+[ -d "$program_files" ] && [ -n "$user_programs" ] || fail "no Program Files or LOCALAPPDATA in the prefix"
+app_paths='HKCU\Software\Microsoft\Windows\CurrentVersion\App Paths'
+# What a run that failed half way left in the test's prefix.
+rm -rf "$program_files"/DOSBox* "$user_programs/DOSBox Staging"
+"$wine_run" "$prefix" reg delete "$app_paths\\dosbox-x.exe" /f >/dev/null 2>&1 || true
+mkdir -p "$program_files/DOSBox-0.74" "$program_files/DOSBox-0.74-3" \
+  "$user_programs/DOSBox Staging" "$work/app paths"
+cp "$emulator" "$program_files/DOSBox-0.74/DOSBox.exe"
+cp "$emulator" "$program_files/DOSBox-0.74-3/DOSBox.exe"
+cp "$emulator" "$user_programs/DOSBox Staging/dosbox.exe"
+cp "$emulator" "$work/app paths/dosbox-x.exe"
+"$wine_run" "$prefix" reg add "$app_paths\\dosbox-x.exe" /ve /d \
+  "\"$(windows_path "$work/app paths")\\dosbox-x.exe\"" /f >/dev/null 2>&1 ||
+  fail "could not write the App Paths key"
+installed_case() {  # $1: what; $2: the emulator's path as found; $3...: its own switches
+  local what=$1 found=$2
+  shift 2
+  WINEPATH='C:\windows' new_player --verbose
+  [ "$status" -eq 5 ] || fail "$what: the status is $status, not the emulator's 5"
+  expect_record "cwd=$(windows_path "$game")" "$found" "$found" "$@" "${dosbox_args[@]}"
+  grep -qF "runvq-record: game runner: " "$work/err.txt" || fail "$what: --verbose says no runner"
+  echo "$test_name: $what: $(grep -F 'runvq-record: game runner: ' "$work/err.txt")"
+}
+installed_case "Program Files, the newest DOSBox" 'C:\Program Files\DOSBox-0.74-3\DOSBox.exe' \
+  -noconsole
+grep -qF "in the folder for programs C:\\Program Files, where its installer puts it" \
+  "$work/err.txt" || fail "--verbose does not say the Program Files folder"
+rm -r "$program_files/DOSBox-0.74" "$program_files/DOSBox-0.74-3"
+installed_case "the user's Programs folder" \
+  "$("$wine_run" "$prefix" cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')\\Programs\\DOSBox Staging\\dosbox.exe" \
+  -noconsole
+rm -r "$user_programs/DOSBox Staging"
+installed_case "App Paths" "$(windows_path "$work/app paths")\\dosbox-x.exe" -fastlaunch
+grep -qF "named by the App Paths key HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\dosbox-x.exe" \
+  "$work/err.txt" || fail "--verbose does not name the App Paths key"
+# PATH comes before them all.
+mkdir -p "$program_files/DOSBox-0.74-3"
+cp "$emulator" "$program_files/DOSBox-0.74-3/DOSBox.exe"
+WINEPATH=$(windows_path "$second") new_player
+expect_record "cwd=$(windows_path "$game")" "$(windows_path "$second")\\dosbox-x.com" dosbox-x \
+  -fastlaunch "${dosbox_args[@]}"
+echo "$test_name: PATH before the installed ones"
+rm -r "$program_files/DOSBox-0.74-3"
+"$wine_run" "$prefix" reg delete "$app_paths\\dosbox-x.exe" /f >/dev/null 2>&1 ||
+  fail "could not remove the App Paths key"
+
 # No emulator, or a configured one that is not there: the stop, the note and what to do.
 note="runvq-record: vq.EXE in $(windows_path "$game"): the game cannot run on this system"
 note+=" (not a program for it)"
 for case in \
-  "|no DOS PC emulator found: install one (such as dosbox.exe) and put its folder on PATH, or set game_runner to its program in quotes, as \"C:\\DOSBox\\dosbox.exe\" (in %APPDATA%\\runvq\\window.cfg, or --game-runner CMD)" \
+  "|no DOS PC emulator found on PATH, in Program Files, in your Programs folder or by App Paths: install one (such as DOSBox) there, or set game_runner to its program in quotes, as \"C:\\DOSBox\\dosbox.exe\" (in %APPDATA%\\runvq\\window.cfg, or --game-runner CMD)" \
   "dosbox-nowhere {exe}|the game runner 'dosbox-nowhere' cannot be started: not found on PATH" \
   "\"C:\\no such\\emu.exe\" {exe}|the game runner 'C:\\no such\\emu.exe' cannot be started: no such program"; do
   configured=${case%%|*}

@@ -29,6 +29,10 @@ for f in runvq.exe runvq-record.exe gfxtool.exe paltool.exe logo.gfx Pal1.Pal vq
   COPYING.txt licenses/SDL2.txt licenses/libpng.txt licenses/zlib.txt licenses/giflib.txt; do
   [ -s "$unpacked/$f" ] || fail "the zip has no $f"
 done
+# A Windows user reads there how New player finds its emulator and how game_runner names one.
+for want in 'New player' 'DOSBox Staging' 'App Paths' 'game_runner = ' '--verbose'; do
+  grep -qF -- "$want" "$unpacked/README.txt" || fail "README.txt does not mention '$want'"
+done
 for program in runvq runvq-record gfxtool paltool; do
   # The version resource's strings are UTF-16.
   strings -el "$unpacked/$program.exe" | grep -qx "$program.exe" ||

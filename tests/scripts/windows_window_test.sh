@@ -136,8 +136,8 @@ echo "$test_name: a log-off ends it as Quit does: $(cat "$work/session.txt"), th
 
 # New player with a DOS vq.EXE and a stand-in emulator, which notes whether the window is there.
 {
-  printf 'MZ'
-  head -c 62 /dev/zero
+  printf 'MZ\x40\0\x01\0\0\0\x02\0'
+  head -c 54 /dev/zero
 } >"$work/game/vq.EXE"
 runner="\"Z:${emulator//\//\\}\" {exe}"
 RUNVQ_TEST_RECORD="Z:$work/record.txt" RUNVQ_TEST_WINDOW=runvq \
