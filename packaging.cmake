@@ -22,6 +22,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# New player hands a DOS game to a DOS PC emulator; the menu runs without one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS dosbox)
 set(CPACK_DEBIAN_PACKAGE_RELEASE "")
 # Stripped as Debian strips: no symbols, and no .comment or .note sections.
 set(CPACK_STRIP_FILES OFF)
