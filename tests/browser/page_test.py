@@ -271,6 +271,46 @@ class Page(unittest.TestCase):
                                        "document.getElementById('advice').textContent")
         self.assertIn("the page holds only the title and menu, not the game", advice)
 
+    def assert_inside_the_stage(self):
+        """The words and the text screen, where shown, lie wholly in the picture's place, which
+        the side with the keys and buttons does not share."""
+        side = self.browser.box("#side")
+        stage = self.browser.box("#stage")
+        for part in ("#advice", "#text", "#screen"):
+            box = self.browser.box(part)
+            if box["height"] == 0:
+                continue
+            self.assertGreaterEqual(box["y"], stage["y"] - 0.5, part)
+            self.assertLessEqual(box["y"] + box["height"], stage["y"] + stage["height"] + 0.5, part)
+            self.assertGreaterEqual(box["x"], stage["x"] - 0.5, part)
+            self.assertLessEqual(box["x"] + box["width"], stage["x"] + stage["width"] + 0.5, part)
+        overlap_x = min(stage["x"] + stage["width"], side["x"] + side["width"]) - \
+            max(stage["x"], side["x"])
+        overlap_y = min(stage["y"] + stage["height"], side["y"] + side["height"]) - \
+            max(stage["y"], side["y"])
+        self.assertLessEqual(min(overlap_x, overlap_y), 0.5)
+
+    def test_6_the_missing_game_words_stay_clear_of_the_keys_and_buttons(self):
+        try:
+            for width, height, phone in ((390, 844, True), (844, 390, True), (1280, 800, False)):
+                with self.subTest(width=width, height=height):
+                    if phone:
+                        self.browser.emulate_phone(width, height)
+                    else:
+                        self.browser.emulate_desktop(width, height)
+                    self.live()
+                    self.keys("enter")
+                    # Through the fade, the stop and the text screen's layout.
+                    end = None
+                    while end is None or time.time() < end:
+                        if end is None and "stopped" in self.browser.evaluate("document.title"):
+                            end = time.time() + 2.0
+                        self.assert_inside_the_stage()
+                        time.sleep(0.25)
+                    self.assertGreater(self.browser.box("#advice")["height"], 0)
+        finally:
+            self.browser.emulate_desktop()
+
     def test_7_on_a_phone_full_screen_keeps_the_touch_keys(self):
         self.browser.emulate_phone(390, 844)
         try:
@@ -285,6 +325,12 @@ class Page(unittest.TestCase):
             time.sleep(0.3)  # the layout of the full-screen element
             box = self.browser.box('#touch button[data-key="y"]')
             self.assertGreater(box["width"], 0)
+            # Each key is large enough for a finger: 44 CSS px at least, each way.
+            sizes = json.loads(self.browser.evaluate(
+                "JSON.stringify(Array.from(document.querySelectorAll('#touch button'), (b) => "
+                "[b.dataset.key, b.getBoundingClientRect().width, b.getBoundingClientRect().height]))"))
+            for key, width, height in sizes:
+                self.assertGreaterEqual(min(width, height), 44, key)
             self.assertLessEqual(box["y"] + box["height"],
                                  self.browser.evaluate("innerHeight") + 0.5)
             for key, pause in (("Escape", 1.0), ("y", 0.1)):  # Quit? Y/N, then yes
@@ -461,6 +507,17 @@ class Page(unittest.TestCase):
             shown = base64.b64decode(self.browser.evaluate(PICTURE_JS))
             self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS, saved)), 0)
             self.browser.evaluate(FORGET_STORED_JS, await_promise=True)
+            # The game is not played here: the page says so, and where it is played.
+            self.browser.navigate(url)
+            self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+            self.assertTrue(self.browser.evaluate("document.getElementById('game').hidden"))
+            self.assertIn("the game runs in the served page", self.browser.evaluate(
+                "document.getElementById('one-file-note').hidden ? '' : "
+                "document.getElementById('one-file-note').textContent.replace(/\\s+/g, ' ')"))
+            time.sleep(1.0)
+            self.keys("enter")
+            self.browser.wait_for("document.title.includes('stopped')", 10, "the stop")
+            self.assertIn("Open the served page (./run.sh --web)", self.said())
 
     def test_b_the_page_fits_phones_and_large_screens(self):
         try:
