@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/file_cause.h"
 #include "runtime/platform/file_system.h"
 #include "runtime/safe_files.h"
 #include "runtime/system_errors.h"
@@ -60,9 +61,18 @@ void DropSlot(Slot& s) {
   s.text_ended = false;
 }
 
+// The stop for a failure of the file layer. The runtime's message is the nearest of its own; the
+// note says what the layer found, so that a FIFO or a folder in a file's place is called what it
+// is rather than what its message suggests ("Bad file mode" reads as a damaged file).
+[[noreturn]] void StopForFile(const FileError& e, Module module, runtime::StopSite where) {
+  const std::string_view file = CurrentFileCause();
+  if (file.empty() || e.problem == FileProblem::Refused) ErrorStop(AsRunError(e), module, where);
+  ErrorStopWithNote(AsRunError(e), module, FileNote(file, Reason(e)), where);
+}
+
 [[noreturn]] void FailOpen(Slot& s, const FileError& e, Module module, runtime::StopSite where) {
   DropSlot(s);
-  ErrorStop(AsRunError(e), module, where);
+  StopForFile(e, module, where);
 }
 
 }  // namespace
@@ -109,7 +119,7 @@ void CloseFile(int16_t slot, Module module, runtime::StopSite where) {
   if (s.mode == FileMode::WriteText) {
     if (FileError e = s.writer.Commit(TheCommitHook()); e.Failed()) {
       DropSlot(s);
-      ErrorStop(AsRunError(e), module, where);
+      StopForFile(e, module, where);
     }
   }
   DropSlot(s);
@@ -163,7 +173,7 @@ void WriteText(int16_t slot, std::string_view text, Module module, runtime::Stop
   Slot& s = OpenSlot(slot, FileMode::WriteText, module, where);
   if (FileError e = s.writer.Write(text); e.Failed()) {
     DropSlot(s);
-    ErrorStop(AsRunError(e), module, where);
+    StopForFile(e, module, where);
   }
 }
 

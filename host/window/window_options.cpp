@@ -36,8 +36,9 @@ void AddOptions(const SettingRow& row, WindowSettings& window,
   }
   options.push_back({row.flag, true, [&row, &window](const std::string& value) {
                        if (row.read(value, window)) return std::string();
-                       return std::string(row.flag) + " takes " + Alternatives(row.values) +
-                              ", not '" + value + "'";
+                       const std::string wanted =
+                           row.range.empty() ? Alternatives(row.values) : std::string(row.range);
+                       return std::string(row.flag) + " takes " + wanted + ", not '" + value + "'";
                      }});
 }
 

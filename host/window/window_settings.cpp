@@ -53,6 +53,7 @@ constexpr std::array kRows = {
               "1:1\tsquare pixels (320 x 200 proportions)"),
     Setting<&WindowSettings::display, ParseDisplay, DisplayName>("display", "N")
         .Option("--display")
+        .Range("a number from 0 to 63")
         .Help("the display to open on: 0 the first (the default), 1 the second, ..."),
     Setting<&WindowSettings::vsync, ParseYesNo, OnOffName>("vsync", "on|off")
         .Option("--vsync")

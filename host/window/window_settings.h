@@ -58,6 +58,8 @@ struct SettingRow {
   std::string_view flag;
   std::string_view off_flag;
   std::string_view help;
+  // The values spelt out for a refusal, where `values` only names them ("N"); empty: `values`.
+  std::string_view range;
   bool remembered = false;  // what the window ends with is saved in window.cfg
   // The member, typed away: read a value (false: refused), write one (nullopt: not set), copy
   // it when set, compare two.
@@ -76,6 +78,11 @@ struct SettingRow {
   constexpr SettingRow Help(std::string_view text) const {
     SettingRow row = *this;
     row.help = text;
+    return row;
+  }
+  constexpr SettingRow Range(std::string_view text) const {
+    SettingRow row = *this;
+    row.range = text;
     return row;
   }
   constexpr SettingRow Remembered() const {

@@ -65,6 +65,8 @@ struct BadInput {
   // Whether the stop comes while the file is read, and so names it: a value that only fails when
   // a frame uses it does not.
   bool names_file = true;
+  // What the note says of the file, where the file layer found it; nullptr: any words.
+  const char* cause = nullptr;
 };
 
 inline void PrintTo(const BadInput& c, std::ostream* os) {
@@ -113,7 +115,9 @@ inline void RunWithInput(const BadInput& c, std::string (*put)(const BadInput& c
     EXPECT_EQ(run.err, "");
   } else {
     EXPECT_EQ(run.exit_status, 1);
-    const std::string what = c.contents == kMissing ? "no such file" : "[a-z ]+";
+    const std::string what = c.cause != nullptr       ? c.cause
+                             : c.contents == kMissing ? "no such file"
+                                                      : "[a-z ]+";
     const std::string folder = testing_support::ShownPath(fs::current_path());
     const std::string note = c.names_file ? recorder_child::NotePattern(c.file, folder, what) : "";
     EXPECT_TRUE(std::regex_match(run.err,

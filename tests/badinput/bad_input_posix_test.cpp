@@ -53,25 +53,33 @@ TEST_P(PosixBadInputRun, EndsAsExpectedAndTouchesNoFile) {
   bad_input::RunWithInput(GetParam(), PutInPlaceOnPosix);
 }
 
+// Not "damaged": the file is not a file at all, and the note says so.
+const char* const kFifoCause = "it is a FIFO, not a regular file";
+const char* const kDeviceCause = "it is a device, not a regular file";
+
 const BadInput kCases[] = {
     {"SettingsThenSparseTebibyte", kSettingsFile, kSparse + kGoodSettings, nullptr, nullptr},
     // Zeros are no separator: the first item would be the whole file, and its read stops at
     // the bound.
     {"SettingsSparseTebibyte", kSettingsFile, kSparse, "Out of memory", "RUNVQ"},
     // Neither regular files nor links to them: refused at once, never waited on.
-    {"SettingsIsAFifo", kSettingsFile, kFifo, "Bad file mode", "RUNVQ"},
-    {"SettingsLinkToDevZero", kSettingsFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ"},
-    {"SettingsLinkToAFifo", kSettingsFile, kLink + "a.fifo", "Bad file mode", "RUNVQ"},
+    {"SettingsIsAFifo", kSettingsFile, kFifo, "Bad file mode", "RUNVQ", true, kFifoCause},
+    {"SettingsLinkToDevZero", kSettingsFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ", true,
+     kDeviceCause},
+    {"SettingsLinkToAFifo", kSettingsFile, kLink + "a.fifo", "Bad file mode", "RUNVQ", true,
+     kFifoCause},
     // /dev/null reads as an empty file.
     {"SettingsLinkToDevNull", kSettingsFile, kLink + "/dev/null", "Input past end of file",
      "RUNVQ"},
     {"SettingsLinkToARegularFile", kSettingsFile, kLink + "settings.txt", nullptr, nullptr},
-    {"SheetIsAFifo", kSheetFile, kFifo, "Bad file mode", "RUNVQ"},
-    {"SheetLinkToDevZero", kSheetFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ"},
+    {"SheetIsAFifo", kSheetFile, kFifo, "Bad file mode", "RUNVQ", true, kFifoCause},
+    {"SheetLinkToDevZero", kSheetFile, kLink + "/dev/zero", "Bad file mode", "RUNVQ", true,
+     kDeviceCause},
     {"SheetLinkToDevNull", kSheetFile, kLink + "/dev/null", "Subscript out of range", "RUNVQ"},
     {"SheetSparseTebibyte", kSheetFile, kSparse + kGoodSheet, "Overflow", "RUNVQ"},
-    {"PaletteIsAFifo", kPaletteFile, kFifo, "Bad file mode", "ZUBPAL"},
-    {"PaletteLinkToDevZero", kPaletteFile, kLink + "/dev/zero", "Bad file mode", "ZUBPAL"},
+    {"PaletteIsAFifo", kPaletteFile, kFifo, "Bad file mode", "ZUBPAL", true, kFifoCause},
+    {"PaletteLinkToDevZero", kPaletteFile, kLink + "/dev/zero", "Bad file mode", "ZUBPAL", true,
+     kDeviceCause},
     {"PaletteLinkToDevNull", kPaletteFile, kLink + "/dev/null", nullptr, nullptr},
     // 768 bytes are read of it.
     {"PaletteSparseTebibyte", kPaletteFile, kSparse + GoodPalette(), nullptr, nullptr},

@@ -68,7 +68,8 @@ const BadInput kCases[] = {
     // The five values must lie within the first 64 KiB.
     {"SettingsAfter64KiBOfSpaces", kSettingsFile, std::string(65536, ' ') + kGoodSettings,
      "Out of memory", "RUNVQ"},
-    {"SettingsIsAFolder", kSettingsFile, kFolder, "Permission denied", "RUNVQ"},
+    {"SettingsIsAFolder", kSettingsFile, kFolder, "Permission denied", "RUNVQ", true,
+     "it is a folder, not a file"},
     // Held open by another program without sharing (an editor, a backup, a virus scanner).
     {"SettingsHeldOpen", kSettingsFile, kHeld, "Permission denied", "RUNVQ"},
     // logo.gfx
@@ -104,7 +105,8 @@ const BadInput kCases[] = {
     {"SheetRecordRunsPastTheEnd", kSheetFile, Sheet({16, 2, 0xC8C8, 0xC8C8, 800, 100, 0xC9C9}),
      nullptr, nullptr},
     {"SheetZeroSizedSprites", kSheetFile, Sheet({0, 0, 0, 5, 8, 0}), nullptr, nullptr},
-    {"SheetIsAFolder", kSheetFile, kFolder, "Permission denied", "RUNVQ"},
+    {"SheetIsAFolder", kSheetFile, kFolder, "Permission denied", "RUNVQ", true,
+     "it is a folder, not a file"},
     {"SheetHeldOpen", kSheetFile, kHeld, "Permission denied", "RUNVQ"},
     // Pal1.Pal
     {"PaletteMissing", kPaletteFile, kMissing, "File not found", "ZUBPAL"},
@@ -112,7 +114,8 @@ const BadInput kCases[] = {
     {"PaletteShort", kPaletteFile, GoodPalette().substr(0, 500), nullptr, nullptr},
     {"PaletteLong", kPaletteFile, GoodPalette() + std::string(232, '\x3F'), nullptr, nullptr},
     {"PaletteComponentsAbove63", kPaletteFile, std::string(768, '\xFF'), nullptr, nullptr},
-    {"PaletteIsAFolder", kPaletteFile, kFolder, "Permission denied", "ZUBPAL"},
+    {"PaletteIsAFolder", kPaletteFile, kFolder, "Permission denied", "ZUBPAL", true,
+     "it is a folder, not a file"},
     {"PaletteHeldOpen", kPaletteFile, kHeld, "Permission denied", "ZUBPAL"},
 };
 

@@ -75,6 +75,11 @@ TEST(ProgramOptions, OneGrammar) {
       {"runvq", {"--size=abc", "--version"}, 2, "'abc'"},
       {"runvq", {"--dir", "a", "--dir=b", "--version"}, 2, "--dir given twice"},
       {"runvq", {"--fullscreen=yes", "--version"}, 2, "--fullscreen takes no value"},
+      // A number's refusal gives the numbers taken, not only their name.
+      {"runvq",
+       {"--display", "99", "--version"},
+       2,
+       "--display takes a number from 0 to 63, not '99'"},
       {"runvq-record", {"--frames=10", "--version"}, 0, ""},
       {"runvq-record", {"--frames", "10", "--key=3:up", "--key", "4:down", "--version"}, 0, ""},
       {"runvq-record", {"--frames", "3", "--frames", "5", "--version"}, 2, "--frames given twice"},
