@@ -14,9 +14,10 @@ void PrepareStandardStreams();
 // SIGINT, SIGTERM and SIGHUP set a flag that the host looks at where the program waits or passes
 // a retrace. No SA_RESTART, so a sleep or the error prompt's key read is cut short. A second
 // one (of any of the three) ends the program by that signal at once, as it would have without a
-// handler, so that it still ends one that never gets there; the files being written go first. On
-// Windows the same flag is set by Ctrl+C and by closing the console, which is held back until the
-// program has ended.
+// handler, so that it still ends one that never gets there; the files being written go first.
+// One that the process inherited as ignored (nohup) stays ignored, and so reaches a program run
+// in its place ignored too. On Windows the same flag is set by Ctrl+C and by closing the console,
+// which is held back until the program has ended.
 void InstallStopSignals();
 bool StopSignalled();
 

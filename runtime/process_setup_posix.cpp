@@ -65,7 +65,15 @@ void InstallStopSignals() {
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    // One inherited as ignored stays so, in this program and in the game after the exec: nohup
+    // and a shell's `trap '' SIGNAL` ask for that, for the program and whatever it becomes. A
+    // caught one would go back to its default at the exec, and closing the terminal would end
+    // the game that nohup started.
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 bool StopSignalled() {

@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -203,6 +206,48 @@ TEST_F(GameHandOver, ADamagedDosProgramIsNoProgram) {
         << r.err;
     EXPECT_FALSE(fs::exists(dir_.path() / "dosbox.txt"));
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// The signals the recorder was started with ignored reach the game runner ignored, as nohup and
+// a shell's trap set them; the ones it catches reach it as their defaults.
+TEST_F(GameHandOver, InheritedIgnoresReachTheRunner) {
+  WriteFile(game_ / "vq.EXE", kDosHeader);
+  const fs::path log = dir_.path() / "signals.txt";
+  const fs::path runner = dir_.path() / "bin" / "runner";
+  // Read by a program the script becomes: the shell catches SIGINT of its own.
+  WriteProgram(runner, "#!/bin/sh\nexec grep -E '^Sig(Ign|Cgt):' /proc/self/status >'" +
+                           log.string() + "'\n");
+  struct Case {
+    const char* how;
+    std::vector<int> ignored;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"nohup", {SIGHUP}},
+      {"trap '' INT TERM; exec", {SIGINT, SIGTERM}},
+      {"trap '' INT TERM HUP; exec nohup", {SIGINT, SIGTERM, SIGHUP}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    fs::remove(log);
+    const Outcome r = recorder_child::RunShell(
+        game_, std::string(c.how) + " \"$BIN/runvq-record\" --frames 100 --key 3:enter " +
+                   "--game-runner \"'" + runner.string() + "' {exe}\" </dev/null");
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0) << r.err;
+    const std::string seen = ReadFile(log);
+    const size_t ignored_at = seen.find("SigIgn:");
+    const size_t caught_at = seen.find("SigCgt:");
+    ASSERT_NE(ignored_at, std::string::npos) << seen;
+    ASSERT_NE(caught_at, std::string::npos) << seen;
+    const unsigned long long ignored = std::strtoull(seen.c_str() + ignored_at + 7, nullptr, 16);
+    const unsigned long long caught = std::strtoull(seen.c_str() + caught_at + 7, nullptr, 16);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      const bool want = std::find(c.ignored.begin(), c.ignored.end(), signal) != c.ignored.end();
+      EXPECT_EQ((ignored >> (signal - 1) & 1) != 0, want) << sigabbrev_np(signal) << ": " << seen;
+      EXPECT_EQ(caught >> (signal - 1) & 1, 0u) << sigabbrev_np(signal) << ": " << seen;
+    }
   }
 }
 
