@@ -218,7 +218,7 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
     return;
   }
   PresentAgain();
-  ++presented_;
+  NotePresented();
 }
 
 void Presenter::PresentDue(int64_t next_retrace_ns) {
@@ -227,7 +227,11 @@ void Presenter::PresentDue(int64_t next_retrace_ns) {
   if (!pacing_.ShouldPresent(started, next_retrace_ns)) return;
   PresentAgain();
   pacing_.Presented(started, emu::MonotonicNs());
-  ++presented_;
+  NotePresented();
+}
+
+void Presenter::NotePresented() {
+  if (presented_++ == 0) first_present_ns_ = emu::MonotonicNs();
 }
 
 void Presenter::PresentText(const uint8_t* lit, Size size) {

@@ -48,6 +48,8 @@ class Presenter {
   bool Vsync() const { return vsync_; }
   // Frames shown in all the windows it opened, and why the last draws and presents as it does.
   int64_t PresentedCount() const { return presented_; }
+  // When the first frame was presented, on the monotonic clock (0: none yet).
+  int64_t FirstPresentNs() const { return first_present_ns_; }
   const std::string& OutputReason() const { return output_reason_; }
   const std::string& VsyncReason() const { return vsync_reason_; }
   // The window's size, place, drawable and the picture's rectangle in it, for --verbose.
@@ -80,6 +82,7 @@ class Presenter {
   Rect Shown(Size output) const;
   void NoteWindowedState();
   bool PutBackInPlace();
+  void NotePresented();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PictureOutput> output_;
@@ -88,6 +91,7 @@ class Presenter {
   std::string vsync_reason_;
   window::PresentPacing pacing_;
   int64_t presented_ = 0;
+  int64_t first_present_ns_ = 0;
   // The last picture, for drawing again without the machine.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
   Size picture_size_{kPictureWidth, kPictureHeight};

@@ -25,6 +25,9 @@
 namespace sdlhost {
 namespace {
 
+// Set while the program loads, before main: where --verbose counts the first frame's time from.
+const int64_t kLoadedNs = emu::MonotonicNs();
+
 constexpr int64_t kMsNs = 1'000'000;
 // The longest a wait with a window goes without taking its events: longer than a frame, so that
 // the wait for a retrace is a single sleep.
@@ -96,6 +99,10 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     std::fprintf(stderr, "runvq: %lld retraces in %.2f s (%.3f Hz), %lld presented\n",
                  static_cast<long long>(retraces), seconds, hz,
                  static_cast<long long>(presenter.PresentedCount()));
+    if (presenter.FirstPresentNs() != 0) {
+      std::fprintf(stderr, "runvq: first frame presented %.1f ms after the program loaded\n",
+                   static_cast<double>(presenter.FirstPresentNs() - kLoadedNs) / 1e6);
+    }
   }
 
   void CloseWindow() {
