@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# CPU time per second of runvq in a window under Xvfb at 960 x 720 and 2880 x 2160, beside the
-# floor at the same size: sdl_floor, a bare SDL program that presents one fixed picture at the
-# same 70.086 Hz through SDL's software renderer with the two scaling steps, straight into the
-# window system (what runvq did before it had a scaler of its own). All run in the same X server
-# one after the other; the figure is the ratio of runvq's CPU to the floor's. The X server's own
-# CPU is shown beside each, and the frames each presented per second: the floor cannot keep 70
-# at the larger size, so the CPU per frame is compared as well.
+# runvq in a window under Xvfb beside its floor, window_floor: a bare SDL program that copies a
+# ready frame of the window's size into its window surface at the same 70.086 Hz, the least any
+# program showing a new picture each retrace does. At 960 x 720, 1920 x 1440 and 2880 x 2160, in
+# interleaved rounds (the two take turns, the first of each round alternating), both in the same
+# X server. For each: CPU seconds per second of the program and of the X server, frames presented
+# per second, CPU per frame, resident memory, and the time from the program's loading to its
+# first presented frame (runvq --verbose and the floor report it alike); medians over the rounds,
+# and runvq's over the floor's.
 #
-#   bench/window_cpu.sh BUILD_DIR [SECONDS]    (default 10 s of measuring after 2 s of warm-up)
+#   bench/window_cpu.sh [BUILD_DIR [SECONDS [ROUNDS]]]   (default: this tree's build/release,
+#                                                         5 s of measuring after 1 s, 5 rounds)
 set -euo pipefail
 
-build=$(realpath "${1:?usage: window_cpu.sh BUILD_DIR [SECONDS]}")
-seconds=${2:-10}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-$root/build/release}")
+seconds=${2:-5}
+rounds=${3:-5}
 runvq=$build/bin/runvq
-floor=$build/bench/sdl_floor
+floor=$build/bench/window_floor
 for f in "$runvq" "$floor"; do [ -x "$f" ] || { echo "window_cpu: no $f" >&2; exit 1; }; done
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "window_cpu: $tool is not installed" >&2; exit 1; }
+done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-cpu-XXXXXX")
 xvfb_pid=""
@@ -29,61 +36,79 @@ trap cleanup EXIT
 
 cp "$build"/run/logo.gfx "$build"/run/Pal1.Pal "$build"/run/vq.cfg "$work/" ||
   { echo "window_cpu: build the bundled files first (the run folder)" >&2; exit 1; }
+# runvq's own settings stay out of the user's: window.cfg goes into the scratch folder.
+export HOME=$work/home XDG_CONFIG_HOME=$work/config
+mkdir -p "$HOME"
 
 Xvfb -displayfd 3 -screen 0 2944x2240x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Each presented frame ends in one write of the X requests (the image, then a sync).
-writes() { awk '/^syscw/ { print $2 }' "/proc/$1/io"; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
-# Runs a program in its window at WxH ($1); prints "<cpu s per s of the program> <cpu s per s of
-# the X server> <frames presented per s>". The program's stderr goes to $work/stderr.txt.
+# Runs one program ($1: runvq or floor) in its window at $2 (WxH); prints "<cpu s per s> <X
+# server cpu s per s> <frames per s> <RSS MB> <first frame ms>".
 measure() {
-  local size=$1
-  shift
-  (cd "$work" && exec "$@") >/dev/null 2>"$work/stderr.txt" &
+  local which=$1 size=$2 first
+  if [ "$which" = runvq ]; then
+    (cd "$work" && exec "$runvq" --verbose --size "$size") >/dev/null 2>"$work/err.txt" &
+  else
+    (cd "$work" && exec "$floor" 100000 "$size") >/dev/null 2>"$work/err.txt" &
+  fi
   app_pid=$!
-  local window
-  window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1)
-  xdotool windowmove --sync "$window" 0 0 2>/dev/null || xdotool windowmove "$window" 0 0
-  xdotool windowsize --sync "$window" "${size%x*}" "${size#*x}" 2>/dev/null ||
-    xdotool windowsize "$window" "${size%x*}" "${size#*x}"
-  sleep 2
-  local a x w0 t0 b y w1 t1
-  a=$(cpu_ticks "$app_pid"); x=$(cpu_ticks "$xvfb_pid"); w0=$(writes "$app_pid"); t0=$(date +%s.%N)
+  timeout 10 xdotool search --sync --onlyvisible --pid "$app_pid" --name '^runvq$' >/dev/null
+  sleep 1
+  local a x t0 b y t1 rss
+  a=$(cpu_ticks "$app_pid"); x=$(cpu_ticks "$xvfb_pid"); t0=$(date +%s.%N)
+  local p0 p1
+  p0=$(presented "$which")
   sleep "$seconds"
-  b=$(cpu_ticks "$app_pid"); y=$(cpu_ticks "$xvfb_pid"); w1=$(writes "$app_pid"); t1=$(date +%s.%N)
+  b=$(cpu_ticks "$app_pid"); y=$(cpu_ticks "$xvfb_pid"); t1=$(date +%s.%N)
+  p1=$(presented "$which")
+  rss=$(rss_kb "$app_pid")
   kill -TERM "$app_pid"
   wait "$app_pid" || true
   app_pid=""
-  awk -v a="$a" -v b="$b" -v x="$x" -v y="$y" -v w0="$w0" -v w1="$w1" -v t0="$t0" -v t1="$t1" \
-    -v hz="$ticks" 'BEGIN { s = t1 - t0
-      printf "%.3f %.3f %.1f\n", (b - a) / hz / s, (y - x) / hz / s, (w1 - w0) / s }'
+  first=$(sed -n 's/.*first frame presented \([0-9.]*\) ms.*/\1/p' "$work/err.txt" | head -n 1)
+  awk -v a="$a" -v b="$b" -v x="$x" -v y="$y" -v t0="$t0" -v t1="$t1" -v hz="$ticks" \
+    -v p0="$p0" -v p1="$p1" -v rss="$rss" -v first="${first:-nan}" 'BEGIN { s = t1 - t0
+      printf "%.4f %.4f %.1f %.1f %s\n", (b - a) / hz / s, (y - x) / hz / s, (p1 - p0) / s,
+             rss / 1024, first }'
 }
 
-# Both windows are titled runvq (the floor opens its window the same way).
-echo "runvq and sdl_floor under Xvfb, ${seconds} s each, CPU seconds per second:"
-for size in 960x720 2880x2160; do
-  read -r floor_cpu floor_x floor_fps < <(measure "$size" "$floor" 100000)
-  read -r runvq_cpu runvq_x runvq_fps < <(measure "$size" "$runvq")
-  goal=0.40
-  [ "$size" = 2880x2160 ] && goal=0.35
-  echo "window ${size/x/ x }:"
-  printf '  sdl_floor  %s  (X server %s; %s frames per second)\n' "$floor_cpu" "$floor_x" \
-    "$floor_fps"
-  printf '  runvq      %s  (X server %s; %s frames per second)\n' "$runvq_cpu" "$runvq_x" \
-    "$runvq_fps"
-  awk -v r="$runvq_cpu" -v f="$floor_cpu" -v g="$goal" \
-    'BEGIN { printf "  ratio      %.3f  (goal: at most %s)\n", r / f, g }'
-  # A program that drops frames spends less per second than one that keeps up: per frame is the
-  # fairer comparison then.
-  awk -v r="$runvq_cpu" -v f="$floor_cpu" -v rn="$runvq_fps" -v fn="$floor_fps" \
-    'BEGIN { if (rn > 0 && fn > 0)
-      printf "  per frame  runvq %.2f ms, floor %.2f ms, ratio %.3f\n",
-             1000 * r / rn, 1000 * f / fn, (r / rn) / (f / fn) }'
+# Frames presented so far: each present ends in one write of the X requests.
+presented() { awk '/^syscw/ { print $2 }' "/proc/$app_pid/io"; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+echo "runvq beside window_floor under Xvfb: $rounds interleaved rounds of ${seconds} s, medians"
+printf '%-11s %-6s %9s %9s %7s %9s %8s %10s\n' window program "CPU s/s" "X s/s" fps \
+  "ms/frame" "RSS MB" "1st frame"
+for size in 960x720 1920x1440 2880x2160; do
+  : >"$work/runvq.txt"
+  : >"$work/floor.txt"
+  for round in $(seq "$rounds"); do
+    order=(floor runvq)
+    [ $((round % 2)) -eq 0 ] && order=(runvq floor)
+    for which in "${order[@]}"; do measure "$which" "$size" >>"$work/$which.txt"; done
+  done
+  for which in floor runvq; do
+    read -r cpu xs fps rss first < <(
+      for column in 1 2 3 4 5; do awk -v c=$column '{ print $c }' "$work/$which.txt" | median; done |
+        paste -sd ' '
+    )
+    per=$(awk -v c="$cpu" -v f="$fps" 'BEGIN { printf "%.3f", (f > 0 ? 1000 * c / f : 0) }')
+    printf '%-11s %-6s %9.4f %9.4f %7.1f %9s %8.1f %7.1f ms\n' "$size" "$which" "$cpu" "$xs" \
+      "$fps" "$per" "$rss" "$first"
+    eval "${which}_cpu=$cpu ${which}_per=$per ${which}_rss=$rss ${which}_first=$first"
+  done
+  # shellcheck disable=SC2154  # set by the eval above
+  awk -v rc="$runvq_cpu" -v fc="$floor_cpu" -v rp="$runvq_per" -v fp="$floor_per" \
+    -v rr="$runvq_rss" -v fr="$floor_rss" -v rf="$runvq_first" -v ff="$floor_first" 'BEGIN {
+      printf "%-11s ratio  %9.2f %9s %7s %9.2f %8.2f %7.2f\n", "", rc / fc, "", "", rp / fp,
+             rr / fr, rf / ff }'
 done
