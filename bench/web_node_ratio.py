@@ -65,6 +65,10 @@ def main():
                         default=os.path.join(ROOT, "build/web-cmake/native/bin/runvq-record"))
     parser.add_argument("--frames", type=int, default=10000)
     args = parser.parse_args()
+    # The programs run in a scratch folder, so paths given from wherever the script was started
+    # are made absolute first.
+    args.page = os.path.abspath(args.page)
+    args.recorder = os.path.abspath(args.recorder)
     native_run = os.path.join(os.path.dirname(os.path.dirname(args.recorder)), "run")
     keys = script(args.frames)
     with tempfile.TemporaryDirectory(prefix="runvq-bench-") as run:
