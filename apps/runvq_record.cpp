@@ -57,18 +57,6 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-// Retrace numbers of up to 12 digits: far past any recording, and well inside 64 bits.
-constexpr const char* kLargestRetrace = "999999999999";
-
-bool ParsePositive(const std::string& text, int64_t& value) {
-  if (text.empty() || text.size() > std::char_traits<char>::length(kLargestRetrace)) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-  }
-  value = std::stoll(text);
-  return value >= 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,17 +87,19 @@ int main(int argc, char** argv) {
        }},
       {"--frames", true,
        [&options](const std::string& value) {
-         return ParsePositive(value, options.frames)
-                    ? std::string()
-                    : std::string("--frames needs a number from 1 to ") + kLargestRetrace;
+         const std::optional<int64_t> frames = emu::ParseRetrace(value);
+         if (!frames)
+           return "--frames needs a number from 1 to " + std::string(emu::kLargestRetrace);
+         options.frames = *frames;
+         return std::string();
        }},
       {"--scale", true,
        [&options](const std::string& value) {
-         int64_t n = 0;
-         if (!ParsePositive(value, n) || n > headless::kMaxScale) {
+         const std::optional<int64_t> n = emu::ParseRetrace(value);
+         if (!n || *n > headless::kMaxScale) {
            return "--scale needs a number from 1 to " + std::to_string(headless::kMaxScale);
          }
-         options.scale = static_cast<int>(n);
+         options.scale = static_cast<int>(*n);
          return std::string();
        }},
       runtime::NameRow("--dump", options.dump_dir, "a folder"),

@@ -33,11 +33,16 @@ int main(int argc, char** argv) {
     webhost::PageStopped("stopped: bad query");
     return 2;
   }
+  // Every parameter the page does not take, in one notice: the page shows one line at a time.
+  std::string names;
   for (const std::string& name : options.ignored) {
-    const std::string notice =
-        "ignoring '" + name + "' in the address: the page takes frames=N and keys=R:NAME,...";
-    std::fprintf(stderr, "runvq: %s\n", notice.c_str());
-    webhost::PageNotice("Ignoring '" + name + "' in the address (the page takes frames and keys)");
+    names += (names.empty() ? "'" : ", '") + name + "'";
+  }
+  if (!names.empty()) {
+    std::fprintf(stderr,
+                 "runvq: ignoring %s in the address: the page takes frames=N and keys=R:NAME,...\n",
+                 names.c_str());
+    webhost::PageNotice("Ignoring " + names + " in the address (the page takes frames and keys)");
   }
   if (std::string failed = webhost::StageFiles(); !failed.empty()) {
     std::fprintf(stderr, "runvq: cannot stage the bundled files: %s\n", failed.c_str());

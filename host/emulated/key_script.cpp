@@ -9,6 +9,17 @@
 
 namespace emu {
 
+std::optional<int64_t> ParseRetrace(std::string_view text) {
+  if (text.empty() || text.size() > kLargestRetrace.size()) return std::nullopt;
+  int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1) return std::nullopt;
+  return value;
+}
+
 std::optional<ScriptedKey> ParseScriptedKey(std::string_view text) {
   const size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0 || colon > 12) return std::nullopt;

@@ -17,6 +17,13 @@ struct ScriptedKey {
   uint16_t key;     // BIOS word
 };
 
+// Retrace numbers of up to 12 digits: far past any recording, and well inside 64 bits.
+inline constexpr std::string_view kLargestRetrace = "999999999999";
+
+// A retrace from 1 to kLargestRetrace, in decimal digits alone (the recorder's --frames and the
+// page's frames=).
+std::optional<int64_t> ParseRetrace(std::string_view text);
+
 // "R:NAME": R a retrace from 1 on, NAME a key as ParseKeyName reads it.
 std::optional<ScriptedKey> ParseScriptedKey(std::string_view text);
 

@@ -2,6 +2,8 @@
 // The query string of the page, with the recorder's --frames and --key meanings.
 #include "host/web/page_options.h"
 
+#include "runtime/arguments.h"
+
 namespace webhost {
 namespace {
 
@@ -48,14 +50,13 @@ std::string Shown(std::string_view text) {
   return out;
 }
 
-bool ParsePositive(std::string_view text, int64_t& value) {
-  if (text.empty() || text.size() > 12) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
+// A message is cut as the command line's are, so that a key of 60,000 bytes shows its start.
+std::string Cut(std::string message) {
+  if (message.size() > runtime::kArgumentMessageBytes) {
+    message.resize(runtime::kArgumentMessageBytes);
+    message += "...";
   }
-  return value >= 1;
+  return message;
 }
 
 // R:NAME,R:NAME,... where a one-character NAME may itself be a comma.
@@ -79,10 +80,11 @@ std::string ParseKeys(std::string_view list, std::vector<emu::ScriptedKey>& keys
   return "";
 }
 
-}  // namespace
-
-std::string ParsePageQuery(std::string_view query, PageOptions& options) {
-  if (!query.empty() && query[0] == '?') query.remove_prefix(1);
+// The command line's grammar, in the address's spelling: a parameter given twice is refused, as
+// an option given twice is, and every parameter the page does not take is named.
+std::string ParseQuery(std::string_view query, PageOptions& options) {
+  bool frames_seen = false;
+  bool keys_seen = false;
   while (!query.empty()) {
     size_t amp = query.find('&');
     std::string_view pair = query.substr(0, amp);
@@ -94,16 +96,29 @@ std::string ParsePageQuery(std::string_view query, PageOptions& options) {
       return "bad escape in '" + Shown(pair) + "'";
     }
     if (name == "frames") {
-      if (!ParsePositive(value, options.frames)) return "frames needs a number of at least 1";
+      if (frames_seen) return "frames given twice";
+      frames_seen = true;
+      const std::optional<int64_t> frames = emu::ParseRetrace(value);
+      if (!frames) return "frames needs a number from 1 to " + std::string(emu::kLargestRetrace);
+      options.frames = *frames;
       options.deterministic = true;
     } else if (name == "keys") {
+      if (keys_seen) return "keys given twice";
+      keys_seen = true;
       if (std::string e = ParseKeys(value, options.keys); !e.empty()) return e;
       options.deterministic = true;
     } else if (!name.empty()) {
-      options.ignored.push_back(Shown(name));
+      options.ignored.push_back(Cut(Shown(name)));
     }
   }
   return "";
+}
+
+}  // namespace
+
+std::string ParsePageQuery(std::string_view query, PageOptions& options) {
+  if (!query.empty() && query[0] == '?') query.remove_prefix(1);
+  return Cut(ParseQuery(query, options));
 }
 
 }  // namespace webhost

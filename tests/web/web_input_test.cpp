@@ -152,4 +152,31 @@ TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {
   }
 }
 
+// The recorder's grammar: a parameter given twice is refused, the frames' range is the
+// recorder's, a long key is cut as the command line cuts it, and every unknown one is named.
+TEST(PageQuery, OneGrammarWithTheCommandLine) {
+  const std::string long_key = "keys=1:" + std::string(60000, 'q');
+  const struct {
+    std::string query;
+    std::string message;
+  } cases[] = {
+      {"frames=10&frames=20", "frames given twice"},
+      {"keys=3:up&frames=5&keys=4:up", "keys given twice"},
+      {"frames=1000000000000", "frames needs a number from 1 to 999999999999"},
+      {"frames=0", "frames needs a number from 1 to 999999999999"},
+      {"frames=999999999999", ""},
+      {long_key, "bad key '1:" + std::string(189, 'q') + "..."},
+  };
+  for (const auto& c : cases) {
+    webhost::PageOptions o;
+    EXPECT_EQ(webhost::ParsePageQuery(c.query, o), c.message) << c.query.substr(0, 40);
+  }
+  webhost::PageOptions o;
+  ASSERT_EQ(webhost::ParsePageQuery("a=1&b=2&" + std::string(300, 'z') + "=3", o), "");
+  ASSERT_EQ(o.ignored.size(), 3u);
+  EXPECT_EQ(o.ignored[0], "a");
+  EXPECT_EQ(o.ignored[1], "b");
+  EXPECT_EQ(o.ignored[2], std::string(200, 'z') + "...");
+}
+
 }  // namespace
