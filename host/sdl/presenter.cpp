@@ -6,6 +6,7 @@
 
 #include "host/emulated/retrace_timing.h"
 #include "runtime/platform/graphics_devices.h"
+#include "runtime/safe_files.h"
 
 #include "host/sdl/renderer_output.h"
 #include "host/sdl/surface_output.h"
@@ -34,6 +35,17 @@ bool RasterisesOnCpu(SDL_Renderer* renderer, std::string& what) {
     if (SDL_strstr(name, cpu) != nullptr) return true;
   }
   return false;
+}
+
+// The renderers this SDL has, as SDL_RENDER_DRIVER names them.
+std::string RendererNames() {
+  std::string names;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) != 0) continue;
+    names += (names.empty() ? "" : ", ") + std::string(info.name);
+  }
+  return names.empty() ? "none" : names;
 }
 
 // Whether a good part of the window's top edge (where its title bar is) lies on the display.
@@ -128,7 +140,16 @@ bool Presenter::OpenOutput(bool want_vsync, std::string& error) {
     output_reason_ = std::string("no renderer (") + SDL_GetError() + "): the CPU's scaler draws";
   } else if (forced) {
     RasterisesOnCpu(renderer, what);
-    output_reason_ = "renderer " + what + ", as SDL_RENDER_DRIVER=" + chosen + " asks";
+    const std::string asked = runtime::SafeText(chosen);
+    // SDL takes its own first choice when the name is none of its renderers: say so, and which
+    // names there are, rather than that the variable was obeyed.
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && SDL_strcasecmp(info.name, chosen) == 0) {
+      output_reason_ = "renderer " + what + ", as SDL_RENDER_DRIVER=" + asked + " asks";
+    } else {
+      output_reason_ = "renderer " + what + ", SDL's own choice: SDL_RENDER_DRIVER=" + asked +
+                       " names none of its renderers (" + RendererNames() + ")";
+    }
   } else if (RasterisesOnCpu(renderer, what)) {
     SDL_DestroyRenderer(renderer);
     renderer = nullptr;

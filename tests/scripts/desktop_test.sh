@@ -121,4 +121,18 @@ for vsync in off on; do
   fi
 done
 
+# --- A renderer SDL does not have ------------------------------------------------------------------
+# SDL passes over a name it does not know and takes its own first choice: --verbose must say that,
+# not that the variable was obeyed.
+step "SDL_RENDER_DRIVER naming no renderer"
+render_driver=bogus
+start_runvq --verbose --size 640x480 --window
+sleep 1
+stop_runvq
+grep -qF "SDL's own choice: SDL_RENDER_DRIVER=bogus names none of its renderers (" "$work/err.txt" ||
+  fail "--verbose does not say that SDL passed over SDL_RENDER_DRIVER=bogus: $(grep drawing "$work/err.txt")"
+if grep -qF "as SDL_RENDER_DRIVER=bogus asks" "$work/err.txt"; then
+  fail "--verbose says SDL_RENDER_DRIVER=bogus was obeyed"
+fi
+
 echo "desktop_test: passed"
