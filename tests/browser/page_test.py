@@ -463,10 +463,14 @@ class Page(unittest.TestCase):
                 self.browser.navigate(self.server.url + "index.html?" + query)
                 text = self.browser.wait_for(TEXT_JS, 30, "the refusal")
                 self.assertEqual(text.strip(), "runvq: " + message)
-        # A parameter the page does not take is named, and the page runs on live.
-        self.browser.navigate(self.server.url + "index.html?frame=100")
+        # A parameter given twice is refused, as on the command line.
+        self.browser.navigate(self.server.url + "index.html?frames=10&frames=20")
+        text = self.browser.wait_for(TEXT_JS, 30, "the refusal")
+        self.assertEqual(text.strip(), "runvq: frames given twice")
+        # Every parameter the page does not take is named, and the page runs on live.
+        self.browser.navigate(self.server.url + "index.html?frame=100&utm_source=x")
         self.browser.wait_for(RUNNING_JS, 30, "the module to start")
-        self.assertIn("Ignoring 'frame'",
+        self.assertIn("Ignoring 'frame', 'utm_source'",
                       self.browser.evaluate("document.getElementById('status').textContent"))
         time.sleep(2.0)  # past retrace 100
         self.assertNotIn("stopped", self.browser.evaluate("document.title"))
