@@ -2,10 +2,9 @@
 # Makes one installed document from its source: drops the source's leading "#" comment lines
 # (the licence line that Debian's copyright and changelog formats have no place for) and, with
 # GZIP, compresses it as Debian wants manuals and changelogs: gzip -9 without a name or time, so
-# the same source gives the same bytes. @PROJECT_VERSION@ and @RUNVQ_MAINTAINER@ are filled in.
+# the same source gives the same bytes. @PROJECT_VERSION@ is filled in.
 #
-#   cmake -DIN=FILE -DOUT=FILE -DPROJECT_VERSION=V -DRUNVQ_MAINTAINER=M [-DSTRIP_COMMENTS=ON]
-#         [-DGZIP=ON] -P doc_file.cmake
+#   cmake -DIN=FILE -DOUT=FILE -DPROJECT_VERSION=V [-DSTRIP_COMMENTS=ON] [-DGZIP=ON] -P doc_file.cmake
 file(READ ${IN} text)
 string(CONFIGURE "${text}" text @ONLY)
 if(STRIP_COMMENTS)

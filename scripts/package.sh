@@ -3,34 +3,65 @@
 # Builds a package from the checked-out tree, from scratch, and prints the package's path as the
 # last line of its output.
 #
-#   scripts/package.sh deb    a Debian package: build/deb/runvq_VERSION_ARCH.deb
+#   scripts/package.sh deb [DIR]  the Debian source package and the binary package, built by
+#                               dpkg-buildpackage in DIR/runvq-VERSION (DIR: build/deb unless
+#                               given, inside build/), a clean copy of the tree, and checked by
+#                               lintian: DIR/runvq_VERSION.dsc, .tar.xz, _ARCH.changes, _ARCH.deb
 #   scripts/package.sh windows  build/windows-package/runvq-VERSION-windows-x64.zip and
 #                               runvq-VERSION-windows-x64-setup.exe (mingw-w64, NSIS)
 #
-# The deb is built as a distribution builds it: with dpkg-buildflags' flags (fortified,
-# stack-protected, PIE, relro and bindnow) and no other optimisation of ours, warnings not
-# treated as errors, only the programs (no tests or benchmarks), the programs in /usr/games.
+# The deb is built as a distribution builds it, from debian/ (whose rules run the project's CMake
+# build, tests and install rules with dpkg-buildflags' flags), unsigned, with SOURCE_DATE_EPOCH
+# from debian/changelog so that the same tree gives the same bytes whatever the day.
+# DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES are passed on (nocheck skips the tests' run);
+# CMAKE_BUILD_PARALLEL_LEVEL, where set, is the number of jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { echo "usage: scripts/package.sh deb|windows" >&2; exit 2; }
+usage() { echo "usage: scripts/package.sh deb [DIR] | windows" >&2; exit 2; }
+
+# A copy of the tracked files as they stand in the work tree (changes not yet committed
+# included, nothing untracked, no build folders), with the modes a checkout under umask 022
+# gives, so the source package does not depend on the umask of the one who built it. The files
+# are dated when copied, not with the snapshot's commit, which the clock of the moment dates:
+# a clock set ahead would date the sources after the build's own files.
+copy_tree() {  # $1: the new folder
+  local snapshot
+  snapshot=$(git stash create)
+  mkdir -p "$1"
+  git archive --format=tar "${snapshot:-HEAD}" | tar -x -m -C "$1"
+  chmod -R u+rwX,go=rX "$1"
+}
 
 package_deb() {
   scripts/setup.sh deb
-  local build=build/deb
-  rm -rf "$build"
-  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-  # CMake does not read CPPFLAGS, so the preprocessor's flags (the fortify level) go in with the
-  # compiler's, as Debian's own CMake builds do.
-  CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-    LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-    -DRUNVQ_WERROR=OFF -DRUNVQ_TESTS=OFF -DRUNVQ_BENCH=OFF -DRUNVQ_INSTALL_BINDIR=games >/dev/null
-  cmake --build "$build" >&2
-  (cd "$build" && cpack -G DEB) >&2
-  local deb
-  deb=$(ls "$PWD/$build"/runvq_*.deb)
-  echo "$deb"
+  local version arch out tree
+  version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+  arch=$(dpkg-architecture -q DEB_HOST_ARCH)
+  out=${1:-build/deb}
+  case $out in /*) ;; *) out=$PWD/$out ;; esac
+  # Its runvq-VERSION is made anew, so it must be one of the build's own folders.
+  case $(realpath -m "$out") in
+    "$(pwd -P)"/build/?*) ;;
+    *) echo "package: $out is not a folder inside build/" >&2; exit 2 ;;
+  esac
+  tree=$out/runvq-$version
+  rm -rf "$tree"
+  rm -f "$out"/runvq_"$version"[._]* "$out"/runvq-dbgsym_"$version"_*
+  copy_tree "$tree"
+  SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l debian/changelog -S Timestamp)
+  export SOURCE_DATE_EPOCH
+  (cd "$tree" && dpkg-buildpackage -us -uc -j"${CMAKE_BUILD_PARALLEL_LEVEL:-auto}") >&2
+  local changes=$out/runvq_${version}_$arch.changes
+  # lintian takes the .dsc and the .deb from the .changes; naming them as well only shows them.
+  local status=0
+  lintian --fail-on error,warning --display-info "$changes" >"$out/lintian.txt" 2>&1 || status=$?
+  grep -v 'running with root privileges' "$out/lintian.txt" >&2 || true
+  if [ "$status" -ne 0 ]; then
+    echo "package: lintian reports errors or warnings on $changes" >&2
+    exit 1
+  fi
+  echo "$out/runvq_${version}_$arch.deb"
 }
 
 # The Windows programs, statically linked (no DLL to ship), with the bundled files beside them:
@@ -71,9 +102,9 @@ package_windows() {
   echo "$PWD/$build/$name-setup.exe"
 }
 
-[ $# -eq 1 ] || usage
+[ $# -ge 1 ] && [ $# -le 2 ] || usage
 case $1 in
-  deb) package_deb ;;
-  windows) package_windows ;;
+  deb) package_deb "${2:-}" ;;
+  windows) [ $# -eq 1 ] || usage; package_windows ;;
   *) usage ;;
 esac

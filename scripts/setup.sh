@@ -26,9 +26,16 @@ test_packages=(
 # New player's hand-over: a DOS PC emulator and an assembler for the test's DOS program; a second
 # keyboard layout for the window test.
 test_packages+=(dosbox nasm x11-xkb-utils)
-# The Debian package: dpkg-shlibdeps (which CPack runs through file), the flags, the checks
-# (lintian, hardening-check from devscripts, man for the manuals).
-deb_packages=(dpkg-dev file lintian devscripts man-db)
+# The Debian package's reproducibility test: a clock set ahead, a locale made from its source,
+# and the tool that shows where two packages differ.
+test_packages+=(faketime locales diffoscope-minimal)
+# The Debian package: dpkg-buildpackage with debhelper, debian/control's Build-Depends (which
+# dpkg-buildpackage checks: the test suite's among them), the checks (lintian, hardening-check
+# from devscripts, man for the manuals).
+deb_packages=(
+  dpkg-dev debhelper cmake ninja-build pkgconf libsdl2-dev libpng-dev libgif-dev
+  libgtest-dev libgmock-dev python3 man-db dosbox nasm lintian devscripts
+)
 # The browser build and its test: the compiler to WebAssembly (with Node and the parser its
 # optimiser needs), Python for the page's server, and the browser the page is tested in.
 web_packages=(emscripten nodejs node-acorn python3 chromium)

@@ -6,10 +6,14 @@
 # install; the desktop entry, the AppStream file (where their validators are installed) and the
 # man pages.
 #
-#   install_test.sh BUILD_DIR
+#   install_test.sh BUILD_DIR [BINDIR]
+#
+# BINDIR: where the build installs the programs under the prefix (bin, or games in the Debian
+# package's build).
 set -euo pipefail
 
 build=$(realpath "$1")
+bindir=${2:-bin}
 work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-install-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -23,13 +27,13 @@ step() { echo "install_test: $*"; }
 step "installing into a scratch prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
 prefix=$work/prefix
-for f in bin/runvq-record bin/gfxtool bin/paltool share/runvq/logo.gfx share/runvq/Pal1.Pal \
-  share/runvq/vq.cfg share/applications/runvq.desktop share/metainfo/org.runvq.runvq.metainfo.xml \
+for f in "$bindir"/runvq-record "$bindir"/gfxtool "$bindir"/paltool share/runvq/logo.gfx \
+  share/runvq/Pal1.Pal share/runvq/vq.cfg share/applications/runvq.desktop share/metainfo/org.runvq.runvq.metainfo.xml \
   share/man/man6/runvq.6.gz share/man/man1/runvq-record.1.gz share/man/man1/gfxtool.1.gz \
   share/man/man1/paltool.1.gz share/doc/runvq/copyright share/doc/runvq/changelog.gz; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
-[ -x "$build/bin/runvq" ] && { [ -x "$prefix/bin/runvq" ] || fail "runvq not installed"; }
+[ -x "$build/bin/runvq" ] && { [ -x "$prefix/$bindir/runvq" ] || fail "runvq not installed"; }
 for size in 48 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/runvq.png
   [ -f "$icon" ] || fail "no ${size}x${size} icon"
@@ -46,7 +50,7 @@ mkdir -p "$home" "$empty"
 record() {  # $1: folder to start in; the rest: arguments
   local from=$1
   shift
-  (cd "$from" && env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/runvq-record" "$@") \
+  (cd "$from" && env -u XDG_DATA_HOME HOME="$home" "$prefix/$bindir/runvq-record" "$@") \
     >"$work/out.txt" 2>"$work/err.txt"
 }
 stars_of() { tr -d '\r' <"$1" | awk 'NR == 1 { print $1 + 0 }'; }
@@ -74,11 +78,11 @@ grep -q "vq.cfg was missing in $user_dir" "$work/err.txt" || fail "no line about
 cmp -s "$prefix/share/runvq/vq.cfg" "$user_dir/vq.cfg" || fail "vq.cfg not seeded again"
 
 step "XDG_DATA_HOME, and neither it nor HOME"
-(cd "$empty" && XDG_DATA_HOME="$work/xdg" "$prefix/bin/runvq-record" --frames 3) 2>"$work/err.txt" ||
+(cd "$empty" && XDG_DATA_HOME="$work/xdg" "$prefix/$bindir/runvq-record" --frames 3) 2>"$work/err.txt" ||
   fail "start with XDG_DATA_HOME failed"
 [ -f "$work/xdg/runvq/vq.cfg" ] || fail "XDG_DATA_HOME/runvq was not seeded"
 status=0
-(cd "$empty" && env -u HOME -u XDG_DATA_HOME "$prefix/bin/runvq-record" --frames 3) \
+(cd "$empty" && env -u HOME -u XDG_DATA_HOME "$prefix/$bindir/runvq-record" --frames 3) \
   2>"$work/err.txt" || status=$?
 [ "$status" -eq 1 ] || fail "without HOME and XDG_DATA_HOME: exit $status, not 1"
 grep -q 'neither XDG_DATA_HOME nor HOME' "$work/err.txt" || fail "no clear message without HOME"
@@ -112,11 +116,11 @@ status=0
 record "$empty" --dir "$work/nowhere" || status=$?
 [ "$status" -eq 1 ] || fail "--dir to a missing folder: exit $status, not 1"
 grep -q "$work/nowhere" "$work/err.txt" || fail "--dir to a missing folder is not named"
-if [ -x "$prefix/bin/runvq" ]; then
-  (cd "$empty" && env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/runvq" --help) >"$work/out.txt"
+if [ -x "$prefix/$bindir/runvq" ]; then
+  (cd "$empty" && env -u XDG_DATA_HOME HOME="$home" "$prefix/$bindir/runvq" --help) >"$work/out.txt"
   grep -qx "files' folder: $user_dir (the per-user folder)" "$work/out.txt" ||
     fail "runvq --help does not name the per-user folder"
-  (cd "$modder" && "$prefix/bin/runvq" --dir ../chosen --help) >"$work/out.txt"
+  (cd "$modder" && "$prefix/$bindir/runvq" --dir ../chosen --help) >"$work/out.txt"
   grep -qx "files' folder: $chosen (given by --dir)" "$work/out.txt" ||
     fail "runvq --help does not name the --dir folder"
 fi
