@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up a fresh machine and runs every test: the release build, the sanitizer build and the
 # Clang build, each with its whole suite, then the browser build's page test, the fuzzers, the
-# soak and the Debian package.
+# soak and the Debian package (its source package too, built twice to compare).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh all
@@ -30,6 +30,7 @@ echo "== fuzz (60 s per reader)"
 fuzz/run_fuzzers.sh --seconds 60
 echo "== soak (100,000 frames, sanitizers)"
 bench/soak.sh --frames 100000 --build build/debug-san
-echo "== package (lintian, hardening, the unpacked programs)"
+echo "== package (dpkg-buildpackage and lintian; hardening, the unpacked programs; built again, compared)"
 deb=$(scripts/package.sh deb | tail -n 1)
 tests/scripts/package_test.sh "$deb"
+tests/scripts/reproducible_test.sh "$deb"
