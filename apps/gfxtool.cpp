@@ -323,6 +323,10 @@ int List(const std::string& path) {
   return 0;
 }
 
+int WriteSprites(const LoadedSheet& loaded, const std::string& dir,
+                 const std::vector<imageio::Rgb>& colours, const std::string& path,
+                 const std::string& palette_path);
+
 int Unpack(const std::string& path, const std::string& dir, const std::string& palette_path) {
   std::string problem;
   LoadedSheet loaded;
@@ -336,7 +340,19 @@ int Unpack(const std::string& path, const std::string& dir, const std::string& p
   } else if (!ReadGamePalette(palette_path, colours, problem)) {
     return Fail(problem);
   }
-  if (std::string why = runtime::MakeFolders(dir); !why.empty()) return Fail(why);
+  runtime::OutputFolders folders;
+  if (std::string why = folders.Make(dir); !why.empty()) return Fail(why);
+  // A sprite that cannot be written stops the run, which takes away the folders it made, if
+  // nothing went in them.
+  const int status = WriteSprites(loaded, dir, colours, path, palette_path);
+  if (status != 0) folders.RemoveEmpty();
+  return status;
+}
+
+int WriteSprites(const LoadedSheet& loaded, const std::string& dir,
+                 const std::vector<imageio::Rgb>& colours, const std::string& path,
+                 const std::string& palette_path) {
+  std::string problem;
   for (int16_t k = 1; k <= loaded.index.Last(); ++k) {
     const Sprite s = SpriteAt(loaded, k);
     if (s.width < 1 || s.height < 1) {

@@ -127,6 +127,7 @@ int main(int argc, char** argv) {
     if (!out->empty())
       *out = runtime::Utf8FromPath(std::filesystem::absolute(runtime::PathFromUtf8(*out)));
   }
+  if (std::string clash = headless::OutputClash(options); !clash.empty()) return Usage(clash);
   if (options.verbose) {
     const apps::FolderChoice files =
         apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
         runtime::SafeWholePath(runtime::Utf8FromPath(std::filesystem::current_path())).c_str());
   }
 
+  // Nothing is made before here: a usage error leaves the disk as it was.
   auto opened = headless::HeadlessHost::Open(std::move(options));
   if (const auto* reason = std::get_if<std::string>(&opened)) {
     std::fprintf(stderr, "%s\n", reason->c_str());
@@ -152,5 +154,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", e.c_str());
     status = 1;
   }
+  if (status != 0) host.RemoveEmptyFolders();
   return status;
 }

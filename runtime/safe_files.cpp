@@ -312,7 +312,11 @@ FileError FileWriter::Commit(const CommitHook& before_rename) {
   return {};
 }
 
-std::string MakeFolders(const std::string& path) {
+namespace {
+
+// Each missing folder of path, made in mode; the names of those made are added to made.
+std::string MakeFolderChain(const std::string& path, platform::FolderMode mode,
+                            std::vector<std::string>* made_names) {
   std::filesystem::path made;
   // By the path's parts, so that either separator divides a Windows path.
   for (const std::filesystem::path& part : PathFromUtf8(path)) {
@@ -320,14 +324,33 @@ std::string MakeFolders(const std::string& path) {
     if (part.empty() || made == made.root_path()) continue;  // a trailing "/", "/" or "C:/"
     const std::string name = Utf8FromPath(made);
     if (platform::FolderExists(name)) continue;  // a drive ("C:") is no folder to make
-    int err = platform::MakeFolder(name);
+    int err = platform::MakeFolder(name, mode);
     // Made meanwhile by another program, or a file has the name: Windows says it exists.
-    if (err == EEXIST) err = platform::FolderExists(name) ? 0 : ENOTDIR;
+    if (err == EEXIST) {
+      err = platform::FolderExists(name) ? 0 : ENOTDIR;
+    } else if (err == 0 && made_names != nullptr) {
+      made_names->push_back(name);
+    }
     if (err != 0) {
       return "cannot make the folder " + SafePath(name) + ": " + Reason(SystemRefusal(err, name));
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::string MakeFolders(const std::string& path) {
+  return MakeFolderChain(path, platform::FolderMode::Private, nullptr);
+}
+
+std::string OutputFolders::Make(const std::string& path) {
+  return MakeFolderChain(path, platform::FolderMode::Output, &made_);
+}
+
+void OutputFolders::RemoveEmpty() {
+  for (auto it = made_.rbegin(); it != made_.rend(); ++it) platform::RemoveEmptyFolder(*it);
+  made_.clear();
 }
 
 FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes, WriteMode mode,

@@ -118,10 +118,23 @@ class FileWriter {
   FileError failure_;
 };
 
-// Makes the folder path and each missing folder above it, private to the user. Returns "" or
-// "cannot make the folder NAME: REASON" in the layer's words, the same on every system: a file
-// that stands where a folder should is "a part of the path is not a folder".
+// Makes the folder path and each missing folder above it, private to the user: for the per-user
+// folders. Returns "" or "cannot make the folder NAME: REASON" in the layer's words, the same on
+// every system: a file that stands where a folder should is "a part of the path is not a folder".
 std::string MakeFolders(const std::string& path);
+
+// The folders a program makes for its outputs (the recorder's frames, gfxtool's sprites): made
+// as MakeFolders makes them, but 0777 less the umask, as the files written into them are, and
+// remembered, so that a run that fails takes away those it made and left empty.
+class OutputFolders {
+ public:
+  std::string Make(const std::string& path);
+  // Removes each folder made that is empty, the deepest first; the others stay.
+  void RemoveEmpty();
+
+ private:
+  std::vector<std::string> made_;
+};
 
 // The whole of bytes as path, in one of the two ways.
 FileError WriteWholeFile(const std::string& path, std::span<const uint8_t> bytes,

@@ -25,12 +25,32 @@ std::string FrameName(const std::string& dir, int64_t retrace, const char* exten
   return dir + name;
 }
 
-bool MakeDirectory(const std::string& dir, std::string& error) {
-  if (std::string why = runtime::MakeFolders(dir); !why.empty()) {
+bool MakeDirectory(runtime::OutputFolders& folders, const std::string& dir, std::string& error) {
+  if (std::string why = folders.Make(dir); !why.empty()) {
     error = "runvq-record: " + why;
     return false;
   }
   return true;
+}
+
+// The name as one file: absolute, links of the folders that exist followed, "." and ".." gone.
+std::filesystem::path OneSpelling(const std::string& name) {
+  std::error_code ec;
+  const std::filesystem::path path = std::filesystem::absolute(runtime::PathFromUtf8(name), ec);
+  std::filesystem::path one = std::filesystem::weakly_canonical(path, ec);
+  if (ec) one = path.lexically_normal();
+  // "x/" is the folder x.
+  return one.has_filename() ? one : one.parent_path();
+}
+
+// Whether name is the name of a frame in a folder of frames with this extension ("000001.png").
+bool IsFrameName(const std::filesystem::path& name, const char* extension) {
+  const std::string text = runtime::Utf8FromPath(name);
+  if (text.size() != 6 + 1 + std::char_traits<char>::length(extension)) return false;
+  for (size_t i = 0; i < 6; ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return text.substr(6) == std::string(".") + extension;
 }
 
 // Hundredths of a second from the display's time zero to the start of a retrace.
@@ -39,6 +59,30 @@ int64_t RetraceCentiseconds(int64_t retrace) {
 }
 
 }  // namespace
+
+std::string OutputClash(const RecorderOptions& options) {
+  if (options.gif_file.empty()) return {};
+  const std::filesystem::path gif = OneSpelling(options.gif_file);
+  struct Folder {
+    const std::string& name;
+    const char* option;
+    const char* extension;
+  };
+  for (const Folder& folder :
+       {Folder{options.dump_dir, "--dump", "bin"}, Folder{options.png_dir, "--png", "png"}}) {
+    if (folder.name.empty()) continue;
+    const std::filesystem::path frames = OneSpelling(folder.name);
+    if (gif == frames) {
+      return std::string("--gif and ") + folder.option + " name the same file, " +
+             runtime::SafePath(options.gif_file);
+    }
+    if (gif.parent_path() == frames && IsFrameName(gif.filename(), folder.extension)) {
+      return std::string("--gif ") + runtime::SafePath(options.gif_file) +
+             " is the name of one of " + folder.option + "'s frames";
+    }
+  }
+  return {};
+}
 
 IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns) {
   IntervalStats stats;
@@ -61,7 +105,10 @@ IntervalStats ComputeIntervalStats(std::vector<int64_t> intervals_ns) {
 std::variant<std::unique_ptr<HeadlessHost>, std::string> HeadlessHost::Open(
     RecorderOptions options) {
   std::unique_ptr<HeadlessHost> host(new HeadlessHost(std::move(options)));
-  if (!host->error_.empty()) return host->error_;
+  if (!host->error_.empty()) {
+    host->RemoveEmptyFolders();
+    return host->error_;
+  }
   return host;
 }
 
@@ -72,8 +119,10 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
       machine_(*time_, this),
       key_script_(options_.keys) {
   runtime::InstallStopSignals();
-  if (!options_.dump_dir.empty()) MakeDirectory(options_.dump_dir, error_);
-  if (error_.empty() && !options_.png_dir.empty()) MakeDirectory(options_.png_dir, error_);
+  if (!options_.dump_dir.empty()) MakeDirectory(folders_, options_.dump_dir, error_);
+  if (error_.empty() && !options_.png_dir.empty()) {
+    MakeDirectory(folders_, options_.png_dir, error_);
+  }
   int width = gfx::kScreenWidth;
   int height = gfx::kScreenHeight;
   if (options_.scale > 0) {
@@ -113,6 +162,10 @@ void HeadlessHost::TellChoices() const {
 }
 
 HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::RemoveEmptyFolders() {
+  folders_.RemoveEmpty();
+}
 
 void HeadlessHost::OnRetraceStart(int64_t retrace) {
   last_retrace_clock_ns_ = time_->NowNs();

@@ -12,6 +12,7 @@
 #include "host/emulated/key_script.h"
 #include "host/scale/sharp_scaler.h"
 #include "imageio/gif_file.h"
+#include "runtime/safe_files.h"
 
 namespace headless {
 
@@ -31,6 +32,10 @@ struct RecorderOptions {
 
 // The largest --scale: 5,120 x 3,840, far beyond any screen.
 inline constexpr int kMaxScale = 16;
+
+// Why these outputs cannot go together, or "": the GIF would be written where a folder of frames
+// is, or under the name of one of its frames. A usage error, told before anything is made.
+std::string OutputClash(const RecorderOptions& options);
 
 // Frame-interval figures of a real-time run, in milliseconds.
 struct IntervalStats {
@@ -58,6 +63,8 @@ class HeadlessHost final : public emu::MachineEvents {
   // Returns an error text when the GIF could not be finished (it is then removed), unless the
   // stop has reported that failure already.
   std::string Finish();
+  // After a run that failed: the output folders the recorder made and left empty go.
+  void RemoveEmptyFolders();
 
  private:
   explicit HeadlessHost(RecorderOptions options);
@@ -77,6 +84,7 @@ class HeadlessHost final : public emu::MachineEvents {
   emu::EmulatedMachine machine_;
   emu::KeyScript key_script_;
   std::string error_;
+  runtime::OutputFolders folders_;
   imageio::GifWriter gif_;
   scale::SharpScaler scaler_;
   std::vector<uint32_t> scaled_;

@@ -105,8 +105,13 @@ int ReplaceWith(const std::string& from, const std::string& to);
 // Gives from's file the name to in place of from; EEXIST when to is taken (from then stays).
 int LinkNewName(const std::string& from, const std::string& to);
 int Remove(const std::string& path);
-// A folder private to the user (0700).
-int MakeFolder(const std::string& path);
+enum class FolderMode : uint8_t {
+  Private,  // the user's own (0700): the per-user folders
+  Output,   // 0777 less the umask, as the files a program writes into it
+};
+int MakeFolder(const std::string& path, FolderMode mode);
+// Removes the folder if it is empty; ENOTEMPTY (or EEXIST) when it is not.
+int RemoveEmptyFolder(const std::string& path);
 
 // The current folder's name, empty when it cannot be told (it was removed).
 std::string CurrentFolder();

@@ -310,8 +310,12 @@ int Remove(const std::string& path) {
   return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-int MakeFolder(const std::string& path) {
-  return mkdir(path.c_str(), 0700) == 0 ? 0 : errno;
+int MakeFolder(const std::string& path, FolderMode mode) {
+  return mkdir(path.c_str(), mode == FolderMode::Private ? 0700 : 0777) == 0 ? 0 : errno;
+}
+
+int RemoveEmptyFolder(const std::string& path) {
+  return rmdir(path.c_str()) == 0 ? 0 : errno;
 }
 
 std::string CurrentFolder() {

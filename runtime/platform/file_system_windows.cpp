@@ -364,8 +364,14 @@ int Remove(const std::string& path) {
   return DeleteFileW(Wide(path).c_str()) ? 0 : LastErrnoFor(path);
 }
 
-int MakeFolder(const std::string& path) {
+int MakeFolder(const std::string& path, FolderMode) {
+  // Either way the folder takes its parent's access rules, which are the user's own in the
+  // profile and shared where the user shares them.
   return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : LastErrnoFor(path);
+}
+
+int RemoveEmptyFolder(const std::string& path) {
+  return RemoveDirectoryW(Wide(path).c_str()) ? 0 : LastErrnoFor(path);
 }
 
 std::string CurrentFolder() {
