@@ -104,7 +104,10 @@ void MainMenuStep(const std::string& key) {
   if (failure.error == ENOEXEC) {
     runtime::ErrorStopWithAdvice(
         RunError::BadFileMode, Module::RUNVQ,
-        runtime::FileNote("vq.EXE", "the game cannot run on this system (not a program for it)"),
+        runtime::FileNote("vq.EXE",
+                          failure.kind.empty()
+                              ? "the game cannot run on this system (not a program for it)"
+                              : failure.kind),
         failure.advice, runtime::Site(2));
   }
   runtime::ErrorStop(failure.error == EACCES || failure.error == EPERM ? RunError::PermissionDenied

@@ -66,6 +66,9 @@ struct RunFailure {
   int error = 0;  // the errno value: ENOENT missing, ENOEXEC not a program this system runs, ...
   // A line for the user: how to get the program to run, or why what would run it did not start.
   std::string advice = {};
+  // What the file is, when that, not the file, is why it did not run (a DOS program, for which
+  // no emulator started); empty: it is no program this system runs.
+  std::string kind = {};
 };
 
 class Machine {

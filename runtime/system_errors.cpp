@@ -31,6 +31,9 @@ constexpr std::array kErrnoRows = {
     ErrnoRow{EROFS, RunError::PermissionDenied, "Read-only file system"},
     ErrnoRow{EISDIR, RunError::PermissionDenied, "it is a folder, not a file"},
     ErrnoRow{ETXTBSY, RunError::PermissionDenied, "Text file busy"},
+    // A file that the system will not start as a program: the runtime's word for a file of the
+    // wrong kind.
+    ErrnoRow{ENOEXEC, RunError::BadFileMode, "not a program this system runs"},
     // A rename over a file that is a mount point, or across file systems: the file is there, it
     // just may not be replaced.
     ErrnoRow{EBUSY, RunError::PermissionDenied, "Device or resource busy"},

@@ -13,6 +13,7 @@
 #include "runtime/platform/programs.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
+#include "runtime/system_errors.h"
 
 namespace emu {
 
@@ -166,11 +167,15 @@ gfx::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
   if (events_ != nullptr) look.fullscreen = events_->ShownFullScreen();
   const GameRunner runner = ChooseGameRunner(
       game_runner_, PathForProgram(dir), PathForProgram(dir + "/" + name), look, SystemFinder());
-  if (!runner.problem.empty()) return {ENOEXEC, runner.problem};
+  // The game is not to blame: it is a DOS program, and what would run it did not start.
+  const std::string kind = "a DOS program, which runs here only in a DOS PC emulator";
+  if (!runner.problem.empty()) return {ENOEXEC, runner.problem, kind};
   if (events_ != nullptr) events_->OnGameRunner(runner.why);
   const int failure = BecomeProgram(runner.path, runner.args);
-  return {ENOEXEC,
-          "the game runner " + runner.path + " cannot be started: " + std::strerror(failure)};
+  return {
+      ENOEXEC,
+      "the game runner " + runner.path + " cannot be started: " + runtime::ReasonForErrno(failure),
+      kind};
 }
 
 int EmulatedMachine::BecomeProgram(const std::string& path, const std::vector<std::string>& args) {

@@ -6,6 +6,7 @@
 
 #include "runtime/command_words.h"
 #include "runtime/platform/programs.h"
+#include "runtime/system_errors.h"
 
 namespace emu {
 namespace {
@@ -104,7 +105,8 @@ std::string GameRunnerProblem(std::string_view command) {
 }
 
 ProgramFinder SystemFinder() {
-  return {runtime::platform::FindProgram, runtime::platform::FindInstalledProgram};
+  return {runtime::platform::FindProgram, runtime::platform::FindInstalledProgram,
+          runtime::platform::ProgramRefusal};
 }
 
 GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
@@ -149,9 +151,13 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
   if (!placeholders) AddDosboxArguments(EmulatorNamed(runner.args[0]), look, runner.args);
   runner.path = find.on_path(runner.args[0]);
   if (runner.path.empty()) {
+    // A path of its own: why it is none, in the words of every file message.
     const bool searched = runtime::platform::SearchesPath(runner.args[0]);
-    runner.problem = "the game runner '" + runner.args[0] +
-                     "' cannot be started: " + (searched ? "not found on PATH" : "no such program");
+    const int refusal = searched ? 0 : find.refusal(runner.args[0]);
+    runner.problem = "the game runner '" + runner.args[0] + "' cannot be started: " +
+                     (searched       ? std::string("not found on PATH")
+                      : refusal != 0 ? runtime::ReasonForErrno(refusal)
+                                     : std::string("not a program this system runs"));
     runner.args.clear();
     return runner;
   }

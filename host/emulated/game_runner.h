@@ -36,6 +36,8 @@ struct ProgramFinder {
   std::function<runtime::platform::InstalledPlace(
       std::span<const runtime::platform::InstalledProgram>)>
       installed;
+  // Why a program named by its path is not one to start (runtime::platform::ProgramRefusal).
+  std::function<int(const std::string& path)> refusal;
 };
 
 // The finder of this system: runtime::platform's.

@@ -42,6 +42,11 @@ struct InstalledPlace {
 // has these: elsewhere nothing is found.
 InstalledPlace FindInstalledProgram(std::span<const InstalledProgram> programs);
 
+// Why the program file at path would not start, as an errno value: ENOENT or ENOTDIR when it is
+// not there, EISDIR for a folder, EACCES for a file of another kind or one this user may not run
+// (POSIX); 0 when it looks like one to start. Whether it is a program is known only at the start.
+int ProgramRefusal(const std::string& path);
+
 // Whether FindProgram looks name up in PATH's folders, not as a path of its own.
 bool SearchesPath(const std::string& name);
 

@@ -47,6 +47,14 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
+int ProgramRefusal(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0) return EACCES;
+  return 0;
+}
+
 InstalledPlace FindInstalledProgram(std::span<const InstalledProgram> /*programs*/) {
   return {};  // what a package manager installs is on PATH
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -185,6 +186,12 @@ std::string AppPath(HKEY root, const std::string& file) {
 }
 
 }  // namespace
+
+int ProgramRefusal(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return LastErrnoFor(path);
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : 0;
+}
 
 InstalledPlace FindInstalledProgram(std::span<const InstalledProgram> programs) {
   for (const std::string& root : FoldersForPrograms()) {

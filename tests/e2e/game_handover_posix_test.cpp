@@ -140,25 +140,55 @@ TEST_F(GameHandOver, FirstOfTheDosboxFamilyOnPathRunsTheGameFromDriveC) {
   ExpectTheFade();
 }
 
-// Each way it cannot run: the stop for a program that cannot run, the file and folder, and a
-// line that says what to do about it.
+// Each way it cannot run: the stop for a program that cannot run, the file and folder with what
+// the game is (not to blame), and a line that says what to do about it or names the runner's
+// own cause, in the words of every file message.
 TEST_F(GameHandOver, WithoutARunnerTheStopSaysHowToGetOne) {
   WriteFile(game_ / "vq.EXE", kDosHeader);
   const fs::path broken = dir_.path() / "bin" / "broken";
   WriteProgram(broken, "not a program of any kind\n");
+  const fs::path locked = dir_.path() / "bin" / "locked";
+  WriteFile(locked, RecordingRunner(dir_.path() / "locked.txt"));
+  chmod(locked.c_str(), 0644);
+  const fs::path folder = dir_.path() / "bin" / "a folder";
+  fs::create_directories(folder);
   struct Case {
     const char* why;
     std::vector<std::string> args;
     std::string advice;
   };
+  // The advice for the runner named name that cannot be started, and why.
+  auto cannot = [](const std::string& name, const char* why) {
+    std::string advice = "the game runner ";
+    advice += name;
+    advice += " cannot be started: ";
+    advice += why;
+    return advice;
+  };
+  auto quoted = [](const fs::path& path) {
+    std::string word = "'";
+    word += path.string();
+    word += "'";
+    return word;
+  };
+  const fs::path none = dir_.path() / "bin" / "none";
   const Case cases[] = {
       {"no emulator on PATH",
        {},
        "no DOS PC emulator found: install one (on Debian: apt install dosbox) or set game_runner "
        "(in window.cfg, or --game-runner CMD)"},
-      {"the configured one refused by the system",
+      {"the configured one not a program",
        {"--game-runner", broken.string()},
-       "the game runner " + broken.string() + " cannot be started: Exec format error"},
+       cannot(broken.string(), "not a program this system runs")},
+      {"the configured one without its execute bit",
+       {"--game-runner", quoted(locked) + " {exe}"},
+       cannot(quoted(locked), "Permission denied")},
+      {"the configured one a folder",
+       {"--game-runner", quoted(folder)},
+       cannot(quoted(folder), "it is a folder, not a file")},
+      {"the configured one not there",
+       {"--game-runner", quoted(none) + " {exe}"},
+       cannot(quoted(none), "No such file or directory")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -166,11 +196,13 @@ TEST_F(GameHandOver, WithoutARunnerTheStopSaysHowToGetOne) {
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.err.find("\nBad file mode in module RUNVQ    at address "), 0u) << r.err;
     EXPECT_NE(r.err.find("\nrunvq-record: vq.EXE in " + game_dir_ +
-                         ": the game cannot run on this system (not a program for it)\n"
+                         ": a DOS program, which runs here only in a DOS PC emulator\n"
                          "runvq-record: " +
                          c.advice + "\n"),
               std::string::npos)
         << r.err;
+    EXPECT_EQ(r.err.find("cannot run on this system"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_.path() / "locked.txt"));
     EXPECT_EQ(r.out, "");
   }
 }

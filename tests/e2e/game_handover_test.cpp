@@ -60,7 +60,7 @@ TEST_F(GameRunnerRefused, ARunnerNotOnPathIsNamedAtTheStop) {
   EXPECT_EQ(r.err.find("\nBad file mode in module RUNVQ    at address 81C1:0002\n"), 0u) << r.err;
   const std::string folder = testing_support::ShownPath(fs::canonical(game_));
   EXPECT_NE(r.err.find("\nrunvq-record: vq.EXE in " + folder +
-                       ": the game cannot run on this system (not a program for it)\n"
+                       ": a DOS program, which runs here only in a DOS PC emulator\n"
                        "runvq-record: the game runner 'dosbox-nowhere' cannot be started: not "
                        "found on PATH\n"),
             std::string::npos)

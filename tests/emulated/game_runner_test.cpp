@@ -2,6 +2,7 @@
 // Which programs go to a DOS PC emulator, and the emulator's command line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <map>
 #include <span>
@@ -244,14 +245,32 @@ TEST(GameRunner, ChoosesTheCommandAndItsArguments) {
        {},
        "the game runner 'dosbox-y' cannot be started: not found on PATH",
        ""},
-      {"configured path that is no program",
+      {"a configured path that is not there",
        "/no/such {exe}",
        false,
        {},
        {},
        "",
        {},
-       "the game runner '/no/such' cannot be started: no such program",
+       "the game runner '/no/such' cannot be started: No such file or directory",
+       ""},
+      {"a configured path that is a folder",
+       "/opt/emu/ {exe}",
+       false,
+       {},
+       {},
+       "",
+       {},
+       "the game runner '/opt/emu/' cannot be started: it is a folder, not a file",
+       ""},
+      {"a configured path this user may not run",
+       "/opt/emu/locked",
+       false,
+       {},
+       {},
+       "",
+       {},
+       "the game runner '/opt/emu/locked' cannot be started: Permission denied",
        ""},
       {"configured with an unclosed quote",
        "dosbox 'x",
@@ -268,6 +287,10 @@ TEST(GameRunner, ChoosesTheCommandAndItsArguments) {
     finder.on_path = [&](const std::string& name) {
       auto found = c.on_path.find(name);
       return found == c.on_path.end() ? std::string() : found->second;
+    };
+    finder.refusal = [](const std::string& path) {
+      if (path == "/opt/emu/") return EISDIR;
+      return path == "/opt/emu/locked" ? EACCES : ENOENT;
     };
     std::vector<std::string> asked;
     finder.installed = [&](std::span<const runtime::platform::InstalledProgram> programs) {

@@ -26,6 +26,8 @@ TEST(ErrnoMessages, EachRefusalHasTheNearestMessage) {
       {EROFS, "Permission denied"},
       {EISDIR, "Permission denied"},
       {ETXTBSY, "Permission denied"},
+      // Not a program to start.
+      {ENOEXEC, "Bad file mode"},
       // A rename over a mount point, or across file systems: not a missing path.
       {EBUSY, "Permission denied"},
       {EXDEV, "Permission denied"},

@@ -156,12 +156,13 @@ rm -r "$program_files/DOSBox-0.74-3"
   fail "could not remove the App Paths key"
 
 # No emulator, or a configured one that is not there: the stop, the note and what to do.
-note="runvq-record: vq.EXE in $(windows_path "$game"): the game cannot run on this system"
-note+=" (not a program for it)"
+note="runvq-record: vq.EXE in $(windows_path "$game"): a DOS program, which runs here only in a"
+note+=" DOS PC emulator"
 for case in \
   "|no DOS PC emulator found on PATH, in Program Files, in your Programs folder or by App Paths: install one (such as DOSBox) there, or set game_runner to its program in quotes, as \"C:\\DOSBox\\dosbox.exe\" (in %APPDATA%\\runvq\\window.cfg, or --game-runner CMD)" \
   "dosbox-nowhere {exe}|the game runner 'dosbox-nowhere' cannot be started: not found on PATH" \
-  "\"C:\\no such\\emu.exe\" {exe}|the game runner 'C:\\no such\\emu.exe' cannot be started: no such program"; do
+  "\"C:\\no such\\emu.exe\" {exe}|the game runner 'C:\\no such\\emu.exe' cannot be started: No such file or directory" \
+  "\"C:\\windows\" {exe}|the game runner 'C:\\windows' cannot be started: it is a folder, not a file"; do
   configured=${case%%|*}
   if [ -n "$configured" ]; then new_player --game-runner "$configured"; else new_player; fi
   [ "$status" -eq 1 ] || fail "without a runner ('$configured') the status is $status, not 1"
