@@ -14,6 +14,7 @@
 #include "host/sdl/game_pad.h"
 #include "host/sdl/pointer_hider.h"
 #include "host/sdl/presenter.h"
+#include "host/window/fresh_press.h"
 #include "host/window/user_folders.h"
 #include "host/window/window_config.h"
 #include "runtime/error_finish.h"
@@ -310,12 +311,19 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     }
   }
 
-  // The error stop's "Hit any key": pending keys are dropped, then one fresh key press, a close
-  // of the window or a stop signal ends the wait. The window keeps showing the last picture.
+  // The error stop's "Hit any key": pending keys are dropped, then one fresh key press (see
+  // FreshPress: a key held since before the stop, and its repeats, do not count), a close of the
+  // window or a stop signal ends the wait. The window keeps showing the last picture.
   void WaitAnyKey() {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     machine.Keyboard().Clear();
+    window::FreshPress fresh;
+    int key_count = 0;
+    const Uint8* down = SDL_GetKeyboardState(&key_count);
+    for (int key = 0; key < key_count; ++key) {
+      if (down[key] != 0) fresh.HeldAtStart(key);
+    }
     while (!runtime::StopSignalled() && !quit) {
       SDL_Event event;
       const bool got = PollEventWithin(event, 100);
@@ -343,15 +351,24 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
           break;
         case SDL_KEYDOWN:
           if (TranslateKeyDown(event.key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
-            presenter.ToggleFullscreen();
-          } else if (!IsModifierKey(event.key.keysym.sym) && event.key.keysym.sym != SDLK_F12) {
+            if (event.key.repeat == 0) presenter.ToggleFullscreen();
+          } else if (CountsAtStop(event.key.keysym) &&
+                     fresh.Down(event.key.keysym.scancode, event.key.repeat != 0)) {
             return;
           }
+          break;
+        case SDL_KEYUP:
+          if (CountsAtStop(event.key.keysym) && fresh.Up(event.key.keysym.scancode)) return;
           break;
         default:
           break;
       }
     }
+  }
+
+  // A modifier or the screenshot key alone does not end the stop's wait.
+  static bool CountsAtStop(const SDL_Keysym& key) {
+    return !IsModifierKey(key.sym) && key.sym != SDLK_F12;
   }
 
   WindowSetup setup;
