@@ -3,6 +3,8 @@
 #include "host/sdl/presenter.h"
 
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "host/emulated/retrace_timing.h"
 #include "runtime/platform/graphics_devices.h"
@@ -69,6 +71,22 @@ int OpeningDisplay(const WindowSettings& settings, Size size) {
   return 0;
 }
 
+// The place of a window of size that the window system opens on the display: wanted itself, or
+// the nearest place whose centre no earlier display holds (see PlaceOnDisplay); nullopt when
+// wanted is already on it, or no place is.
+std::optional<Point> PlaceOnOwnDisplay(int display, Point wanted, Size size) {
+  std::vector<Rect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays() && i <= display; ++i) {
+    SDL_Rect b{};
+    if (SDL_GetDisplayBounds(i, &b) != 0) return std::nullopt;
+    displays.push_back({b.x, b.y, b.w, b.h});
+  }
+  const std::optional<Rect> placed = window::PlaceOnDisplay(displays, static_cast<size_t>(display),
+                                                            {wanted.x, wanted.y, size.w, size.h});
+  if (!placed || (placed->x == wanted.x && placed->y == wanted.y)) return std::nullopt;
+  return Point{placed->x, placed->y};
+}
+
 }  // namespace
 
 bool Presenter::Open(const WindowSettings& settings, std::string& error) {
@@ -77,36 +95,58 @@ bool Presenter::Open(const WindowSettings& settings, std::string& error) {
   aspect_ = settings.aspect.value_or(Aspect::FourThree);
   const Size minimum = MinimumWindowSize(scale_, aspect_);
   const int display = OpeningDisplay(settings, settings.size.value_or(minimum));
-  Size usable{1 << 20, 1 << 20};
-  SDL_Rect bounds;
-  if (SDL_GetDisplayUsableBounds(display, &bounds) == 0) usable = {bounds.w, bounds.h};
-  const Size size = FitWindowSize(
-      settings.size.value_or(DefaultWindowSize(usable, scale_, aspect_)), usable, minimum);
+  SDL_Rect usable_area{0, 0, 1 << 20, 1 << 20};
+  SDL_GetDisplayUsableBounds(display, &usable_area);
+  const Size usable{usable_area.w, usable_area.h};
+  Size size = FitWindowSize(settings.size.value_or(DefaultWindowSize(usable, scale_, aspect_)),
+                            usable, minimum);
   // A remembered place off the display (gone, or another than the one asked for) would put the
   // window out of reach: it is centred there instead.
   const bool place_ok = settings.position && OnDisplay(display, *settings.position, size);
   const int centred = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
   int x = place_ok ? settings.position->x : centred;
   int y = place_ok ? settings.position->y : centred;
+  // The window system opens the window on the display that holds its centre.
+  SDL_Rect bounds{};
+  placed_.reset();
+  bool moved_to_own = false;
+  if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+    placed_ = place_ok
+                  ? *settings.position
+                  : Point{bounds.x + (bounds.w - size.w) / 2, bounds.y + (bounds.h - size.h) / 2};
+    if (const std::optional<Point> own = PlaceOnOwnDisplay(display, *placed_, size)) {
+      placed_ = own;
+      moved_to_own = true;
+      x = own->x;
+      y = own->y;
+    }
+  }
+  const bool full = settings.fullscreen.value_or(false);
   uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen.value_or(false)) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Made in full screen, a window takes the display's bounds as its place before it is made, and
+  // so the first display holding their centre: on a display that overlaps an earlier one it is
+  // made in its place there, then put in full screen.
+  if (full && !moved_to_own) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("runvq", x, y, size.w, size.h, flags);
   if (window_ == nullptr) {
     error = SDL_GetError();
     return false;
   }
   SDL_SetWindowMinimumSize(window_, minimum.w, minimum.h);
+  if (full && moved_to_own) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  fit_ = {};
+  if (!full) fit_ = FitLater{true, usable_area, minimum, !place_ok};
   start_ = {};
-  start_.fullscreen = settings.fullscreen.value_or(false);
+  start_.fullscreen = full;
   start_.size = size;
   if (place_ok) start_.position = settings.position;
-  asked_place_.reset();
-  if (place_ok && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) asked_place_ = settings.position;
   end_ = start_;
-  if (!start_.position && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+  asked_place_.reset();
+  if (!full) {
     Point where;
     SDL_GetWindowPosition(window_, &where.x, &where.y);
-    start_.position = end_.position = where;
+    if (!start_.position) start_.position = end_.position = where;
+    asked_place_ = where;
   }
   if (!OpenOutput(settings.vsync.value_or(false), error)) {
     Close();
@@ -331,6 +371,7 @@ bool Presenter::PutBackInPlace() {
 
 void Presenter::NoteWindowEvent(const SDL_WindowEvent& event) {
   if (window_ == nullptr) return;
+  FitWithFrame();
   if (event.event == SDL_WINDOWEVENT_MOVED && PutBackInPlace()) return;
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_MOVED) {
     NoteWindowedState();
@@ -351,7 +392,59 @@ WindowSettings Presenter::EndState() const {
 void Presenter::ToggleFullscreen() {
   if (window_ == nullptr) return;
   bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  // Out of full screen the window goes back to its place, which the window manager may take as
+  // its frame's, as at the start.
+  asked_place_.reset();
+  if (full) {
+    asked_place_ = end_.position ? end_.position : placed_;
+    // And out of full screen, its size is fitted with the frame as at the start.
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+      fit_ = FitLater{true, usable, MinimumWindowSize(scale_, aspect_), false};
+    }
+  }
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// A size remembered or asked for is fitted to the usable area less the window manager's frame,
+// so that no edge of the window is off the display. The frame is known only once the window
+// manager has framed the shown window, so this waits for its first events. A centred window is
+// centred again, one at a remembered place kept in the area; the run's start takes the fitted
+// size and place, so that a fit alone is not remembered.
+void Presenter::FitWithFrame() {
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (!fit_.pending || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+      (top == 0 && left == 0 && bottom == 0 && right == 0)) {
+    return;
+  }
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+  fit_.pending = false;
+  Size size;
+  SDL_GetWindowSize(window_, &size.w, &size.h);
+  const SDL_Rect& usable = fit_.usable;
+  const Size room{usable.w - left - right, usable.h - top - bottom};
+  const Size fitted = FitWindowSize(size, room, fit_.minimum);
+  if (fitted == size) return;
+  SDL_SetWindowSize(window_, fitted.w, fitted.h);
+  // The place asked for, not where the window manager may have shifted it by its frame.
+  Point where;
+  SDL_GetWindowPosition(window_, &where.x, &where.y);
+  if (asked_place_) where = *asked_place_;
+  auto keep_in = [](int at, int low, int high) { return at > high ? high : at < low ? low : at; };
+  if (fit_.centre) {
+    where = {usable.x + left + (room.w - fitted.w) / 2, usable.y + top + (room.h - fitted.h) / 2};
+  } else {
+    where = {keep_in(where.x, usable.x + left, usable.x + left + room.w - fitted.w),
+             keep_in(where.y, usable.y + top, usable.y + top + room.h - fitted.h)};
+  }
+  SDL_SetWindowPosition(window_, where.x, where.y);
+  asked_place_ = where;
+  // What the user has not changed takes the fitted value at the start too.
+  if (end_.size == start_.size) start_.size = fitted;
+  if (end_.position == start_.position) start_.position = where;
+  end_.size = fitted;
+  end_.position = where;
 }
 
 }  // namespace sdlhost

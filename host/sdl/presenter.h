@@ -83,6 +83,7 @@ class Presenter {
   void NoteWindowedState();
   bool PutBackInPlace();
   void NotePresented();
+  void FitWithFrame();
 
   SDL_Window* window_ = nullptr;
   std::unique_ptr<PictureOutput> output_;
@@ -101,8 +102,19 @@ class Presenter {
   Aspect aspect_ = Aspect::FourThree;
   WindowSettings start_;
   WindowSettings end_;
-  // The remembered place the window was opened at, until the window manager has placed it.
+  // The place the window was opened or put back at out of full screen, until the window manager
+  // has placed it.
   std::optional<Point> asked_place_;
+  // Where the window was made, in a window or for later out of full screen.
+  std::optional<Point> placed_;
+  // The fit of a window just opened to the usable area less the frame, once the frame is known.
+  struct FitLater {
+    bool pending = false;
+    SDL_Rect usable{};
+    Size minimum;
+    bool centre = false;
+  };
+  FitLater fit_;
 };
 
 }  // namespace sdlhost

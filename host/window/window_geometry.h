@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 
 #include "gfx/machine.h"
 
@@ -152,6 +154,61 @@ constexpr Size FitWindowSize(Size wanted, Size usable, Size minimum) {
     return want < least ? least : want;
   };
   return {fit(wanted.w, usable.w, minimum.w), fit(wanted.h, usable.h, minimum.h)};
+}
+
+constexpr bool Contains(const Rect& r, int x, int y) {
+  return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
+
+// Where a window of size must go, nearest to the place wanted, so that the first display holding
+// its centre is the chosen one: the window system opens a window on the display of its centre,
+// and displays that overlap (X screens of their own, each from 0,0) would otherwise take it to an
+// earlier one. nullopt when every point of the chosen display lies in an earlier one too.
+constexpr std::optional<Rect> PlaceOnDisplay(std::span<const Rect> displays, size_t chosen,
+                                             Rect wanted) {
+  if (chosen >= displays.size()) return std::nullopt;
+  const Rect& own = displays[chosen];
+  if (own.w <= 0 || own.h <= 0) return std::nullopt;
+  const auto earlier = displays.first(chosen);
+  auto free = [&](int x, int y) {
+    if (!Contains(own, x, y)) return false;
+    for (const Rect& other : earlier) {
+      if (Contains(other, x, y)) return false;
+    }
+    return true;
+  };
+  auto clamp = [](int v, int low, int high) { return v < low ? low : v > high ? high : v; };
+  // The nearest free point has each coordinate the centre's own (kept on the display) or just
+  // past an edge of an earlier display.
+  const int cx = clamp(wanted.x + wanted.w / 2, own.x, own.x + own.w - 1);
+  const int cy = clamp(wanted.y + wanted.h / 2, own.y, own.y + own.h - 1);
+  std::optional<Rect> best;
+  int64_t best_distance = 0;
+  auto consider = [&](int x, int y) {
+    if (!free(x, y)) return;
+    const int64_t dx = int64_t{x} - (wanted.x + wanted.w / 2);
+    const int64_t dy = int64_t{y} - (wanted.y + wanted.h / 2);
+    const int64_t distance = dx * dx + dy * dy;
+    if (best && distance >= best_distance) return;
+    best = Rect{x - wanted.w / 2, y - wanted.h / 2, wanted.w, wanted.h};
+    best_distance = distance;
+  };
+  auto each_x = [&](auto&& with_x) {
+    with_x(cx);
+    for (const Rect& other : earlier) {
+      with_x(other.x - 1);
+      with_x(other.x + other.w);
+    }
+  };
+  auto each_y = [&](int x) {
+    consider(x, cy);
+    for (const Rect& other : earlier) {
+      consider(x, other.y - 1);
+      consider(x, other.y + other.h);
+    }
+  };
+  each_x(each_y);
+  return best;
 }
 
 }  // namespace window

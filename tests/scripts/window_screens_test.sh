@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # runvq's window on screens of other sizes and on a desktop with a window manager: the first
 # window fits the display (1920 x 1440 on 3840 x 2160, 960 x 720 on 1280 x 1024); --display and
-# window.cfg's display choose the screen, and one that is gone falls back to the first; a
-# remembered size larger than the screen is fitted to it; under openbox, untouched runs leave
-# the window where it was and window.cfg byte for byte as it was.
+# window.cfg's display choose the screen, also one that overlaps the first, and one that is gone
+# falls back to the first; a remembered size larger than the screen is fitted to it; under
+# openbox, untouched runs leave the window where it was and window.cfg byte for byte as it was.
 #
 #   window_screens_test.sh RUNVQ RUN_DIR
 set -euo pipefail
@@ -87,6 +87,16 @@ for big in 2560x1440 16384x16384; do
   printf 'size = %s\n' "$big" | cmp -s - "$window_cfg" || fail "a fitted $big was written back"
 done
 rm -f "$window_cfg"
+stop_xvfb
+
+# X screens of their own all begin at 0,0, so the second overlaps the first: the window is still
+# made on the screen chosen, windowed and in full screen.
+step "two overlapping screens: 1280 x 1024 and 1920 x 1080"
+start_xvfb -screen 0 1280x1024x24 -screen 1 1920x1080x24
+check_run "--display 1 over the first screen" 1 960x720 --display 1
+start_runvq 1 --display 1 --fullscreen
+stop_runvq
+check_run "--display 0 beside it" 0 960x720 --display 0
 stop_xvfb
 
 # --- A window manager: untouched runs leave the window where it is ------------------------------

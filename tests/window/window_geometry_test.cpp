@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -179,3 +181,55 @@ TEST(WindowGeometry, IntegerPicturesAtCommonWindowSizes) {
 }
 
 }  // namespace
+
+// The window goes where the first display holding its centre is the chosen one, as near the place
+// wanted as that allows: X screens of their own all begin at 0,0 and overlap.
+TEST(WindowGeometry, AWindowIsPlacedOnTheDisplayChosen) {
+  struct Case {
+    const char* what;
+    std::vector<Rect> displays;
+    size_t chosen;
+    Rect wanted;
+    std::optional<Rect> expected;
+  };
+  const Rect first{0, 0, 1280, 1024};
+  const Case cases[] = {
+      {"side by side: left as it is",
+       {first, {1280, 0, 1920, 1080}},
+       1,
+       {1760, 180, 960, 720},
+       Rect{1760, 180, 960, 720}},
+      {"overlapping: moved right, just past the first",
+       {first, {0, 0, 1920, 1080}},
+       1,
+       {480, 180, 960, 720},
+       Rect{800, 180, 960, 720}},
+      {"overlapping, a tall window: moved down instead",
+       {first, {0, 0, 1300, 2000}},
+       1,
+       {10, 100, 1280, 1800},
+       Rect{10, 124, 1280, 1800}},
+      {"the first display: as it is",
+       {first, {0, 0, 1920, 1080}},
+       0,
+       {160, 152, 960, 720},
+       Rect{160, 152, 960, 720}},
+      {"the second inside the first: none",
+       {{0, 0, 1920, 1080}, first},
+       1,
+       {160, 152, 960, 720},
+       std::nullopt},
+      {"a display that is not there", {first}, 3, {160, 152, 960, 720}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::optional<Rect> placed = window::PlaceOnDisplay(c.displays, c.chosen, c.wanted);
+    EXPECT_EQ(placed, c.expected) << c.what;
+    if (!placed) continue;
+    // Its centre is on the chosen display and on no display before it.
+    const int cx = placed->x + placed->w / 2, cy = placed->y + placed->h / 2;
+    EXPECT_TRUE(window::Contains(c.displays[c.chosen], cx, cy)) << c.what;
+    for (size_t i = 0; i < c.chosen; ++i) {
+      EXPECT_FALSE(window::Contains(c.displays[i], cx, cy)) << c.what;
+    }
+  }
+}
