@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// An open file's ownership, the same on every system; closing it is the system's side.
+// An open file's ownership and a temporary's release, the same on every system; closing a
+// file is the system's side.
 #include "runtime/platform/file_system.h"
+
+#include "runtime/platform/temporaries.h"
 
 namespace runtime::platform {
 
@@ -15,6 +18,14 @@ OsFile& OsFile::operator=(OsFile&& other) noexcept {
     other.handle_ = -1;
   }
   return *this;
+}
+
+void ReleaseTemporary(TemporaryFile& temp) {
+  temp.file.Close();
+  DropTemporaryRow(temp.row);
+  temp.row = -1;
+  temp.claim.Close();
+  temp.path.clear();
 }
 
 }  // namespace runtime::platform

@@ -4,9 +4,8 @@
 // while another thread changes it.
 #include "runtime/platform/temporaries.h"
 
-#include "runtime/platform/file_system.h"
-
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 
@@ -81,14 +80,6 @@ void ForEachHeldTemporary(void (*remove)(const char* path)) {
   for (Row& row : g_rows) {
     if (row.state.load() == kHeld) remove(row.path);
   }
-}
-
-void ReleaseTemporary(TemporaryFile& temp) {
-  temp.file.Close();
-  DropTemporaryRow(temp.row);
-  temp.row = -1;
-  temp.claim.Close();
-  temp.path.clear();
 }
 
 }  // namespace runtime::platform
