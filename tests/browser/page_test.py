@@ -242,6 +242,53 @@ class Page(unittest.TestCase):
             self.browser.call("Storage.overrideQuotaForOrigin", origin=origin)
             other.close()
 
+    def test_4_storage_of_another_version_is_taken_and_repaired(self):
+        # A database left at a higher version (a newer build's, then an older copy opened), and
+        # one of version 1 without the store of files (cut short, or made by hand): the page
+        # opens both and saves into them, keeping what else they hold. Each on an origin of its
+        # own (another port), made from a blank page before the menu's page opens it.
+        make = """new Promise((resolve) => {
+          const open = indexedDB.open('runvq', %d);
+          open.onupgradeneeded = () => {
+            if (%s) open.result.createObjectStore('files');
+            open.result.createObjectStore('kept');
+          };
+          open.onsuccess = () => { open.result.close(); resolve(true); };
+          open.onerror = () => resolve(false);
+        })"""
+        look = """new Promise((resolve) => {
+          const open = indexedDB.open('runvq');
+          open.onsuccess = () => {
+            const db = open.result;
+            const stores = Array.from(db.objectStoreNames).sort().join(' ');
+            if (!db.objectStoreNames.contains('files')) { db.close(); return resolve([stores]); }
+            const get = db.transaction('files').objectStore('files').get('vq.cfg');
+            get.onsuccess = () => {
+              db.close();
+              resolve([stores, get.result ? new TextDecoder().decode(get.result) : null]);
+            };
+          };
+          open.onerror = () => resolve(null);
+        })"""
+        query = "frames=100&keys=" + OPTIONS + ",60:left,61:esc"
+        for version, with_files in ((7, True), (1, False)):
+            with self.subTest(version=version, with_files=with_files):
+                other = cdp.Server(ARGS.page, pages={"/blank.html": "<!doctype html><title>b</title>"})
+                try:
+                    self.browser.navigate(other.url + "blank.html")
+                    self.assertTrue(self.browser.evaluate(
+                        make % (version, "true" if with_files else "false"), await_promise=True))
+                    self.browser.navigate(other.url + "index.html?" + query)
+                    self.browser.wait_for("document.title.includes('stopped')", 60, "the end")
+                    self.assertNotIn("cannot be saved", self.browser.evaluate(
+                        "document.getElementById('status').textContent"))
+                    found = self.browser.evaluate(look, await_promise=True)
+                    self.assertEqual(found[0], "files kept")
+                    self.assertIsNotNone(found[1], "nothing saved")
+                    self.assertNotEqual(found[1], DEFAULT_CFG)
+                finally:
+                    other.close()
+
     def test_5_quit_ends_with_the_two_lines(self):
         self.live()
         # Alt+Enter is the page's full-screen key; the program, on "New  player", never sees it.

@@ -34,18 +34,42 @@ var Module = (function () {
   const errors = [];
 
   // ---- Storage: one object store of whole files, one transaction per save.
-  function openDb() {
-    return new Promise((resolve) => {
+  // A database is opened at whatever version it has, so that one left at a higher version (by a
+  // newer build, then an older copy of the page opened) still opens; a store that is missing (a
+  // database made by hand, or cut short) is added by one more version. Resolves with the
+  // database, or null when the browser keeps none for the page.
+  function openWithStores(name, stores) {
+    const open = (version) => new Promise((resolve) => {
       try {
-        const request = indexedDB.open(kDbName, 1);
-        request.onupgradeneeded = () => request.result.createObjectStore(kStore);
-        request.onsuccess = () => resolve(request.result);
+        const request = version === undefined ? indexedDB.open(name) : indexedDB.open(name, version);
+        request.onupgradeneeded = () => {
+          for (const store of stores) {
+            if (!request.result.objectStoreNames.contains(store)) {
+              request.result.createObjectStore(store);
+            }
+          }
+        };
+        request.onsuccess = () => {
+          // Another tab that must upgrade it is not kept waiting by this one.
+          request.result.onversionchange = () => request.result.close();
+          resolve(request.result);
+        };
         request.onerror = () => resolve(null);
         request.onblocked = () => resolve(null);
       } catch (e) {
         resolve(null);  // no IndexedDB here (an opaque origin, some private modes)
       }
     });
+    return open(undefined).then((opened) => {
+      if (!opened || stores.every((store) => opened.objectStoreNames.contains(store))) return opened;
+      const next = opened.version + 1;
+      opened.close();
+      return open(next);
+    });
+  }
+
+  function openDb() {
+    return openWithStores(kDbName, [kStore]);
   }
 
   function readStored(name) {
@@ -93,20 +117,7 @@ var Module = (function () {
 
   // ---- The game's files.
   function openGameDb() {
-    return new Promise((resolve) => {
-      try {
-        const request = indexedDB.open(kGameDbName, 1);
-        request.onupgradeneeded = () => {
-          request.result.createObjectStore('files');
-          request.result.createObjectStore('index');
-        };
-        request.onsuccess = () => resolve(request.result);
-        request.onerror = () => resolve(null);
-        request.onblocked = () => resolve(null);
-      } catch (e) {
-        resolve(null);
-      }
-    });
+    return openWithStores(kGameDbName, ['files', 'index']);
   }
 
   function gameRequest(gameDb, store, key) {
@@ -450,7 +461,19 @@ var Module = (function () {
   legend.querySelector('summary').addEventListener('click', backToPicture);
 
   async function restoreDefaults() {
-    await forget('vq.cfg');
+    if (db) {
+      await forget('vq.cfg');
+    } else {
+      // Storage that would not open holds nothing the page can read: it starts again empty.
+      await new Promise((resolve) => {
+        try {
+          const request = indexedDB.deleteDatabase(kDbName);
+          request.onsuccess = request.onerror = request.onblocked = () => resolve();
+        } catch (e) {
+          resolve();
+        }
+      });
+    }
     location.reload();
   }
   byId('restore').addEventListener('click', () => confirm.showModal());
@@ -604,7 +627,11 @@ var Module = (function () {
           showGameFiles();
         }
         savedSettings = saved !== null;
-        if (!db) status.textContent = 'Settings cannot be saved in this browser.';
+        if (!db) {
+          status.textContent = 'Settings cannot be saved in this browser: it keeps no storage ' +
+            'for this page (a private window, or site data turned off). The menu runs, and ' +
+            'forgets its settings when the page closes.';
+        }
         module.removeRunDependency('runvq-storage');
       });
     }],
