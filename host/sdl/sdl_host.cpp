@@ -202,10 +202,13 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     Screenshot shot;
     if (!presenter.TakeScreenshot(shot)) return;
     std::string written;
-    std::string why =
-        window::SaveScreenshot(window::ScreenshotFolder(setup.data_folder), shot, written);
+    std::string fallback;
+    std::string why = window::SaveScreenshot(
+        window::ScreenshotFolder(setup.data_folder, true, &fallback), shot, written);
     if (why.empty()) {
-      std::fprintf(stderr, "runvq: screenshot %s\n", runtime::SafeWholePath(written).c_str());
+      std::fprintf(
+          stderr, "runvq: screenshot %s%s\n", runtime::SafeWholePath(written).c_str(),
+          fallback.empty() ? "" : (" (" + fallback + ", so in the files' folder)").c_str());
     } else {
       std::fprintf(stderr, "runvq: no screenshot: %s\n", why.c_str());
     }

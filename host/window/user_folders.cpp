@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "runtime/safe_files.h"
 #include "runtime/user_folders.h"
 #include "runtime/utf8_path.h"
 
@@ -17,7 +18,8 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-std::string ScreenshotFolder(const std::string& data_folder, bool make) {
+std::string ScreenshotFolder(const std::string& data_folder, bool make, std::string* fallback) {
+  if (fallback != nullptr) fallback->clear();
   std::string pictures = runtime::PicturesFolder(runtime::XdgEnvironment::OfThisProcess());
   if (IsFolder(pictures)) {
     std::string ours = pictures + "/runvq";
@@ -25,6 +27,11 @@ std::string ScreenshotFolder(const std::string& data_folder, bool make) {
     std::error_code ec;
     std::filesystem::create_directory(runtime::PathFromUtf8(ours), ec);
     if (IsFolder(ours)) return ours;
+    // The user looks in the pictures folder first: say where the picture went instead.
+    if (fallback != nullptr) {
+      *fallback = "cannot make " + runtime::SafeWholePath(ours) + ": " +
+                  (ec ? ec.message() : std::string("something else has the name"));
+    }
   }
   return data_folder;
 }

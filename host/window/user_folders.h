@@ -8,7 +8,10 @@
 namespace window {
 
 // The folder screenshots go to: PICTURES/runvq (made when PICTURES exists, unless only looking),
-// else data_folder.
-std::string ScreenshotFolder(const std::string& data_folder, bool make = true);
+// else data_folder. When PICTURES exists but its runvq folder cannot be made (a folder the user
+// cannot write, a file in the way), *fallback says so ("cannot make PATH: REASON"), for the line
+// that names the screenshot; it is left empty otherwise.
+std::string ScreenshotFolder(const std::string& data_folder, bool make = true,
+                             std::string* fallback = nullptr);
 
 }  // namespace window
