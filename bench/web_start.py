@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
+"""The page's start-up beside bench/web_bare.html's, in headless Chromium: the time from the
+navigation to the first picture put on a canvas, and the bytes the page loaded by then. Each load
+is in a fresh browser (so nothing is cached or compiled before); the two pages take turns, the
+first of each round alternating; medians and their ratio are printed.
+
+  bench/web_start.py [--page build/web] [--rounds 7] [--size 960x760]
+"""
+import argparse
+import os
+import statistics
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
+import cdp  # noqa: E402
+
+# The first putImageData of the document, on the page's own clock (0 at the navigation's start):
+# both pages put each new picture on a canvas so before drawing it scaled.
+HOOK = """
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (window.firstFrameMs === undefined) window.firstFrameMs = performance.now();
+    return put.apply(this, args);
+  };
+})();
+"""
+
+LOADED = """
+(() => {
+  let bytes = 0;
+  for (const e of performance.getEntriesByType('navigation')) bytes += e.encodedBodySize;
+  for (const e of performance.getEntriesByType('resource')) {
+    if (e.startTime <= window.firstFrameMs) bytes += e.encodedBodySize;
+  }
+  return bytes;
+})()
+"""
+
+
+def load(url, width, height):
+    browser = cdp.Browser(width, height)
+    try:
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=HOOK)
+        browser.navigate(url)
+        first = browser.wait_for("window.firstFrameMs", 30, "the first picture")
+        return first, browser.evaluate(LOADED)
+    finally:
+        browser.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--page", default=os.path.join(ROOT, "build/web"))
+    parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--size", default="960x760")
+    args = parser.parse_args()
+    page_dir = os.path.abspath(args.page)
+    if not os.path.isfile(os.path.join(page_dir, "index.html")):
+        sys.exit("web_start: no page in %s (build the web preset)" % page_dir)
+    width, height = (int(v) for v in args.size.split("x"))
+    with open(os.path.join(ROOT, "bench", "web_bare.html")) as f:
+        server = cdp.Server(page_dir, pages={"/bare.html": f.read()})
+    samples = {"page": [], "bare": []}
+    try:
+        urls = {"page": server.url + "index.html", "bare": server.url + "bare.html"}
+        for round_number in range(args.rounds):
+            order = ["page", "bare"] if round_number % 2 == 0 else ["bare", "page"]
+            for name in order:
+                samples[name].append(load(urls[name], width, height))
+    finally:
+        server.close()
+    print("first picture after navigation, %d interleaved rounds, each in a fresh browser "
+          "(window %dx%d):" % (args.rounds, width, height))
+    medians = {}
+    for name in ("page", "bare"):
+        ms = statistics.median(s[0] for s in samples[name])
+        kb = statistics.median(s[1] for s in samples[name]) / 1024
+        medians[name] = ms
+        print("  %-5s %7.1f ms (%.1f to %.1f), %6.1f KB loaded" % (
+            name, ms, min(s[0] for s in samples[name]), max(s[0] for s in samples[name]), kb))
+    print("  ratio page/bare: %.2f" % (medians["page"] / medians["bare"]))
+
+
+if __name__ == "__main__":
+    main()
