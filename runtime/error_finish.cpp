@@ -2,6 +2,7 @@
 // The error stop's prompt, its key and the files it leaves unsaved.
 #include "runtime/error_finish.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -17,7 +18,32 @@ KeyWaiter& CurrentKeyWaiter() {
   return waiter;
 }
 
+// The text screen's width.
+constexpr size_t kScreenColumns = 80;
+
 }  // namespace
+
+std::string BreakIntoRows(std::string_view line, size_t columns) {
+  std::string rows;
+  while (!line.empty()) {
+    size_t take = std::min(line.size(), columns);
+    size_t next = take;
+    if (take < line.size()) {
+      // The last blank that leaves the row's first word whole: the row ends before it and the
+      // next starts after it. A blank just past the row counts, so a word that ends at the
+      // row's edge stays on it.
+      const size_t blank = line.substr(0, columns + 1).find_last_of(' ');
+      if (blank != std::string_view::npos && blank > 0) {
+        take = blank;
+        next = blank + 1;
+      }
+    }
+    rows.append(line.substr(0, take));
+    if (take < columns) rows += '\n';
+    line.remove_prefix(next);
+  }
+  return rows;
+}
 
 void SetKeyWaiter(KeyWaiter waiter) {
   CurrentKeyWaiter() = std::move(waiter);
@@ -43,9 +69,12 @@ int FinishErrorStop(const ErrorStopped& stop) {
     std::fflush(stderr);
   }
   bool waited = false;
-  // In a window the advice is all the user sees of what to do, so it goes on the screen too.
-  const std::string advice = advice_line.empty() ? std::string() : advice_line + "\n";
-  if (CurrentKeyWaiter()) waited = CurrentKeyWaiter()(message + advice + std::string(kPrompt));
+  // A player started from a desktop's menu sees no standard error: the file and folder that the
+  // stop is laid to, and what to do, go on the window's screen too.
+  if (CurrentKeyWaiter()) {
+    waited = CurrentKeyWaiter()(message + BreakIntoRows(note, kScreenColumns) +
+                                BreakIntoRows(advice_line, kScreenColumns) + std::string(kPrompt));
+  }
   if (!waited && terminal) WaitKeyOnTerminal();
   if (terminal) std::fputs("\n", stderr);
   std::fflush(stderr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "runtime/error_stop.h"
@@ -15,10 +16,16 @@ namespace runtime {
 using KeyWaiter = std::function<bool(std::string_view screen_text)>;
 void SetKeyWaiter(KeyWaiter waiter);
 
+// line (one line, without its end) broken into rows of at most columns bytes, between words where
+// it has blanks (a word longer than a row is broken inside), each row ended with "\n" unless it
+// fills the row, after which a screen of that width goes to the next row by itself.
+std::string BreakIntoRows(std::string_view line, size_t columns);
+
 // Ends an error stop: message on standard error, then the note as "PROGRAM: NOTE"; the prompt
 // and the one-key wait in the host's window, else when standard input and output are both
-// terminals; then every file is closed, pending replacements dropped. Returns the process's exit
-// status (1).
+// terminals; the window's text screen shows the message, the note and the advice, broken
+// between words into its 80 columns; then every file is closed, pending replacements dropped.
+// Returns the process's exit status (1).
 int FinishErrorStop(const ErrorStopped& stop);
 
 }  // namespace runtime

@@ -36,8 +36,8 @@ struct ErrorStopped {
   Module module;
   uint16_t segment;  // names the source file of the failing operation
   uint16_t offset;   // names the site within it
-  // One more line for standard error after the message, naming what the stop came from; empty
-  // when the message says it all.
+  // One more line for standard error and the window after the message, naming what the stop
+  // came from; empty when the message says it all.
   std::string note = {};
   // A line that tells the user how to get past the stop, for standard error and the window;
   // empty when there is nothing they can do.

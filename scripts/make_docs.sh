@@ -26,15 +26,19 @@ echo "docs: main-menu.png options.png about.png quit.png glide.gif"
 
 # The error stop as the window shows it (a logo.gfx of three bytes), on a private X server.
 if [ -x "$build/bin/runvq" ] && command -v Xvfb xdotool import >/dev/null; then
-  mkdir "$work/stop"
-  cp "$work/Pal1.Pal" "$work/vq.cfg" "$work/stop/"
-  printf '\xfd\0\0' >"$work/stop/logo.gfx"
+  # The stop names the files' folder: one of a fixed name, so that the picture comes out the same
+  # from any run. mkdir refuses one that is there already, of another user's say.
+  stop=/tmp/vq-game
+  mkdir "$stop" || { echo "make_docs.sh: $stop is in the way" >&2; exit 1; }
+  trap 'rm -rf "$work" "$stop"' EXIT
+  cp "$work/Pal1.Pal" "$work/vq.cfg" "$stop/"
+  printf '\xfd\0\0' >"$stop/logo.gfx"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
   export XDG_CONFIG_HOME=$work/config
-  (cd "$work/stop" && exec "$build/bin/runvq" --window --size 960x720) >/dev/null 2>&1 &
+  (cd "$stop" && exec "$build/bin/runvq" --window --size 960x720) >/dev/null 2>&1 &
   app=$!
   window=$(timeout 10 xdotool search --sync --onlyvisible --name '^runvq$' | head -n 1)
   sleep 1

@@ -144,4 +144,74 @@ TEST(FinishErrorStop, InAWindowShowsThePromptThereAndDropsPendingReplacements) {
   EXPECT_EQ(names, std::vector<std::string>{"vq.cfg"});
 }
 
+// The window's 80 columns: a row ends between words, where there are any; a word too long for a
+// row is broken inside it; a row that fills the screen's width needs no line end of its own.
+TEST(BreakIntoRows, BreaksBetweenWordsWithinTheColumns) {
+  const std::string word79(79, 'w');
+  const std::string word80(80, 'w');
+  struct Case {
+    const char* why;
+    std::string line;
+    std::string rows;
+  };
+  const Case cases[] = {
+      {"empty", "", ""},
+      {"short", "a b c", "a b c\n"},
+      {"at the last blank before the edge", std::string(70, 'a') + " bbbbbbbbbbbb cc",
+       std::string(70, 'a') + "\nbbbbbbbbbbbb cc\n"},
+      {"a word that ends at the edge stays", word80 + " next", word80 + "next\n"},
+      {"a row of 79 and its blank", word79 + " next", word79 + "\nnext\n"},
+      {"a word longer than a row", std::string(85, 'p') + " x", std::string(80, 'p') + "ppppp x\n"},
+      {"a line that fills the row exactly", word80, word80},
+  };
+  for (const Case& c : cases) EXPECT_EQ(runtime::BreakIntoRows(c.line, 80), c.rows) << c.why;
+  // Every row of a long line of words is at most 80 wide and no word is cut.
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word" + std::to_string(i) + " ";
+  words.pop_back();
+  const std::string rows = runtime::BreakIntoRows(words, 80);
+  // The rows as an 80-column screen shows them: a row ends at a line end or when full.
+  std::vector<std::string> shown(1);
+  for (char c : rows) {
+    if (c == '\n') {
+      shown.emplace_back();
+    } else {
+      if (shown.back().size() == 80) shown.emplace_back();
+      shown.back() += c;
+    }
+  }
+  if (shown.back().empty()) shown.pop_back();
+  std::string joined;
+  for (const std::string& row : shown) joined += (joined.empty() ? "" : " ") + row;
+  EXPECT_EQ(joined, words);
+}
+
+// The window shows what standard error shows below the message: the note naming the file and
+// folder, and the advice, each broken into the screen's rows between words.
+TEST(FinishErrorStop, InAWindowShowsTheNoteAndTheAdvice) {
+  std::string seen;
+  runtime::SetKeyWaiter([&](std::string_view text) {
+    seen = text;
+    return true;
+  });
+  const std::string folder = "/home/player/games/" + std::string(30, 'g');
+  const std::string note = "vq.EXE in " + folder +
+                           ": a DOS program, which runs here only in a "
+                           "DOS PC emulator";
+  const std::string advice =
+      "no DOS PC emulator found: install one (on Debian: apt install "
+      "dosbox) or set game_runner (in window.cfg, or --game-runner CMD)";
+  testing::internal::CaptureStderr();
+  runtime::FinishErrorStop({RunError::BadFileMode, Module::RUNVQ, 0x81C1, 2, note, advice});
+  testing::internal::GetCapturedStderr();
+  runtime::SetKeyWaiter(nullptr);
+  EXPECT_EQ(seen,
+            "\nBad file mode in module RUNVQ    at address 81C1:0002\n"
+            "vq.EXE in /home/player/games/gggggggggggggggggggggggggggggg: a DOS program,\n"
+            "which runs here only in a DOS PC emulator\n"
+            "no DOS PC emulator found: install one (on Debian: apt install dosbox) or set\n"
+            "game_runner (in window.cfg, or --game-runner CMD)\n"
+            "\nHit any key to return to system");
+}
+
 }  // namespace

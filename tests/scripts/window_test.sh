@@ -404,12 +404,15 @@ start_runvq
 wait_for_text "damaged logo.gfx"
 geometry
 [ "${WIDTH}x${HEIGHT}" = 960x720 ] || fail "the stop's window is ${WIDTH}x${HEIGHT}"
-# 25 rows of 28.8 pixels: the message on row 1, a blank row, the prompt on row 3, the rest black.
+# 25 rows of 28.8 pixels: the message on row 1, the note naming the file and folder on row 2 (a
+# player started from a desktop's menu sees no standard error), a blank row, the prompt on row 4,
+# the rest black.
 [ "$(band 0 25)" -eq 0 ] || fail "row 0 of the text screen is not blank"
 [ "$(band 31 55)" -gt 100 ] || fail "no message on row 1 of the text screen"
-[ "$(band 60 84)" -eq 0 ] || fail "row 2 of the text screen is not blank"
-[ "$(band 89 113)" -gt 100 ] || fail "no prompt on row 3 of the text screen"
-[ "$(band 118 719)" -eq 0 ] || fail "rows 4 to 24 of the text screen are not blank"
+[ "$(band 60 84)" -gt 100 ] || fail "no note on row 2 of the text screen"
+[ "$(band 89 113)" -eq 0 ] || fail "row 3 of the text screen is not blank"
+[ "$(band 118 142)" -gt 100 ] || fail "no prompt on row 4 of the text screen"
+[ "$(band 147 719)" -eq 0 ] || fail "rows 5 to 24 of the text screen are not blank"
 # Text mode's light grey on black: every pixel grey, none brighter than AAh.
 convert "$work/stop.png" -colorspace HSL -channel G -separate +channel "$work/sat.png"
 [ "$(max_level "$work/sat.png")" -le 2 ] || fail "the text screen is not grey on black"
