@@ -210,7 +210,11 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
 
 int Pack(const std::string& out, const std::vector<std::string>& inputs, const PackOptions& options,
          const std::vector<std::string>& all_inputs) {
-  // Checked before any work: a forgotten OUT would name the first picture.
+  // Checked before any work: a forgotten OUT would name the first picture. A name that Windows
+  // changes says so before the extension is looked at ("s.gfx." ends in a dot, not in .gfx).
+  if (std::string why = runtime::NameProblem(out); !why.empty()) {
+    return Usage("cannot write " + runtime::SafePath(out) + ": " + why);
+  }
   if (!EndsWith(out, ".gfx")) {
     return Usage("pack's OUT is a sprite sheet, whose name ends in .gfx, not '" +
                  runtime::SafePath(out) + "' (is OUT missing?)");
@@ -421,6 +425,9 @@ int main(int argc, char** argv) {
   }
   if (command == "unpack") {
     if (rest.size() != 2) return Usage("unpack needs FILE.gfx and DIR");
+    if (std::string why = runtime::NameProblem(rest[1]); !why.empty()) {
+      return Usage("cannot make the folder " + runtime::SafePath(rest[1]) + ": " + why);
+    }
     return Unpack(rest[0], rest[1], palette);
   }
   return Usage("unknown command '" + command + "'");

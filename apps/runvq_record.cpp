@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -119,6 +120,15 @@ int main(int argc, char** argv) {
   };
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
   runtime::RefusePositional(read);
+  // An output whose name the system would change names another file than the one meant.
+  for (const auto& [option, out] :
+       {std::pair{"--dump", &options.dump_dir}, std::pair{"--png", &options.png_dir},
+        std::pair{"--gif", &options.gif_file}}) {
+    if (!read.error.empty() || out->empty()) continue;
+    if (std::string why = runtime::NameProblem(*out); !why.empty()) {
+      read.error = std::string(option) + " '" + runtime::SafePath(*out) + "': " + why;
+    }
+  }
   if (!read.error.empty()) return Usage(read.error);
   if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
 

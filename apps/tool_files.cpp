@@ -43,6 +43,11 @@ const OutputKind kPaletteFile = {
 
 OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& inputs,
                         const OutputKind& kind, std::string& problem) {
+  // A name the system would change: the file written would be another than the one named.
+  if (std::string why = runtime::NameProblem(out); !why.empty()) {
+    problem = "cannot write " + runtime::SafePath(out) + ": " + why;
+    return OutputCheck::Refused;
+  }
   for (const std::string& in : inputs) {
     if (runtime::platform::SameFile(out, in)) {
       problem = runtime::SafePath(out) + " is " +

@@ -36,8 +36,9 @@ extern const OutputKind kPaletteFile;  // 768 or 1,024 bytes
 enum class OutputCheck { Fine, Refused, CannotWrite };
 
 // Refuses to write out over one of inputs (by any name, links and hard links included) or over
-// an existing file that is not of kind (a forgotten OUT names the user's picture): problem says
-// which. An out that cannot be written at all (a folder, a FIFO, a device) is CannotWrite.
+// an existing file that is not of kind (a forgotten OUT names the user's picture), and a name the
+// system would not keep (a device's, a trailing dot): problem says which. An out that cannot be
+// written at all (a folder, a FIFO, a device) is CannotWrite.
 OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& inputs,
                         const OutputKind& kind, std::string& problem);
 

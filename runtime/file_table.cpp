@@ -63,10 +63,14 @@ void DropSlot(Slot& s) {
 
 // The stop for a failure of the file layer. The runtime's message is the nearest of its own; the
 // note says what the layer found, so that a FIFO or a folder in a file's place is called what it
-// is rather than what its message suggests ("Bad file mode" reads as a damaged file).
+// is rather than what its message suggests ("Bad file mode" reads as a damaged file). Of the
+// system's refusals, a file that another program holds is no fault of the file or of the user's
+// rights: the note says who has it.
 [[noreturn]] void StopForFile(const FileError& e, Module module, runtime::StopSite where) {
   const std::string_view file = CurrentFileCause();
-  if (file.empty() || e.problem == FileProblem::Refused) ErrorStop(AsRunError(e), module, where);
+  if (file.empty() || (e.problem == FileProblem::Refused && e.err != ETXTBSY)) {
+    ErrorStop(AsRunError(e), module, where);
+  }
   ErrorStopWithNote(AsRunError(e), module, FileNote(file, Reason(e)), where);
 }
 

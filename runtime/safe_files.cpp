@@ -15,6 +15,9 @@ namespace {
 
 using platform::FileKind;
 
+// What divides a path's parts: '/' everywhere, '\\' on Windows too, where no name holds one.
+constexpr std::string_view kSeparators = "/\\";
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -65,7 +68,33 @@ size_t ShownSequence(std::string_view text, size_t at) {
   return length;
 }
 
+FileError BadName(platform::NameTrouble trouble) {
+  FileError e = Problem(FileProblem::BadName);
+  e.trouble = trouble;
+  return e;
+}
+
+// The last part of a path, either separator dividing it (Windows takes both).
+std::string_view LastPart(std::string_view path) {
+  const size_t cut = path.find_last_of(kSeparators);
+  return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 }  // namespace
+
+std::string NameProblem(std::string_view path) {
+  while (!path.empty()) {
+    const size_t cut = path.find_first_of(kSeparators);
+    const std::string_view part = path.substr(0, cut);
+    if (const platform::NameTrouble trouble = platform::TroubleWithName(part);
+        trouble != platform::NameTrouble::None) {
+      return Reason(BadName(trouble));
+    }
+    if (cut == std::string_view::npos) break;
+    path.remove_prefix(cut + 1);
+  }
+  return {};
+}
 
 FileError SystemRefusal(int err, const std::string& path) {
   if (err == ENOENT && !platform::FolderExists(FolderOf(path))) {
@@ -102,6 +131,13 @@ std::string Reason(const FileError& error) {
       return "more than " + std::to_string(error.limit) + " bytes, too large";
     case FileProblem::Exists:
       return "a file of that name is already there";
+    case FileProblem::BadName:
+      if (error.trouble == platform::NameTrouble::Device) {
+        return "Windows keeps that name for a device, whatever its extension (CON, PRN, AUX, "
+               "NUL, COM1 to COM9, LPT1 to LPT9)";
+      }
+      return "Windows drops a dot or a space at the end of a name, so the file would take "
+             "another one";
   }
   return "no error";
 }
@@ -120,6 +156,7 @@ RunError AsRunError(const FileError& error) {
       return ErrorForErrno(error.err);
     case FileProblem::FolderMissing:
     case FileProblem::DanglingLink:
+    case FileProblem::BadName:  // as a name too long for the system
       return RunError::PathNotFound;
     case FileProblem::Folder:
       return ErrorForErrno(EISDIR);
@@ -229,6 +266,12 @@ FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability 
   uint32_t permissions = platform::NewFilePermissions();
   platform::PathInfo old;
   bool replaces = false;
+  // Before anything is looked at: the system would open another file than the one named.
+  if (const platform::NameTrouble trouble = platform::TroubleWithName(LastPart(path));
+      trouble != platform::NameTrouble::None) {
+    target_ = path;
+    return Fail(BadName(trouble));
+  }
   if (mode == WriteMode::CreateNew) {
     target_ = path;
     if (platform::NameTaken(path)) return Fail(Problem(FileProblem::Exists));
@@ -323,6 +366,11 @@ std::string MakeFolderChain(const std::string& path, platform::FolderMode mode,
     made /= part;
     if (part.empty() || made == made.root_path()) continue;  // a trailing "/", "/" or "C:/"
     const std::string name = Utf8FromPath(made);
+    // Before looking: Windows would find "out." as the folder "out".
+    if (const platform::NameTrouble trouble = platform::TroubleWithName(LastPart(name));
+        trouble != platform::NameTrouble::None) {
+      return "cannot make the folder " + SafePath(name) + ": " + Reason(BadName(trouble));
+    }
     if (platform::FolderExists(name)) continue;  // a drive ("C:") is no folder to make
     int err = platform::MakeFolder(name, mode);
     // Made meanwhile by another program, or a file has the name: Windows says it exists.

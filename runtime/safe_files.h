@@ -25,6 +25,7 @@ enum class FileProblem : uint8_t {
   NotRegular,     // a FIFO, a device or a socket stands there: kind says which
   TooLarge,       // more than limit bytes
   Exists,         // a new file's name is taken
+  BadName,        // a name the system would not keep as given: trouble says why
 };
 
 struct FileError {
@@ -32,6 +33,7 @@ struct FileError {
   int err = 0;
   platform::FileKind kind = platform::FileKind::Regular;
   int64_t limit = 0;
+  platform::NameTrouble trouble = platform::NameTrouble::None;
 
   bool Failed() const { return problem != FileProblem::None; }
 };
@@ -45,6 +47,10 @@ std::string CannotRead(const std::string& path, const FileError& error);
 std::string CannotWrite(const std::string& path, const FileError& error);
 // The nearest of the runtime's messages, for the error stop.
 RunError AsRunError(const FileError& error);
+
+// "" when the system keeps every part of path as the name given (a path named by the user, all of
+// whose folders may be made), else why it does not, in the words of Reason.
+std::string NameProblem(std::string_view path);
 
 // Opens path for reading only, without waiting for anything: a regular file, or /dev/null (which
 // reads as an empty file); a folder, a FIFO or another device is refused.

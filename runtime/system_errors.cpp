@@ -30,7 +30,9 @@ constexpr std::array kErrnoRows = {
     ErrnoRow{EPERM, RunError::PermissionDenied, "Operation not permitted"},
     ErrnoRow{EROFS, RunError::PermissionDenied, "Read-only file system"},
     ErrnoRow{EISDIR, RunError::PermissionDenied, "it is a folder, not a file"},
-    ErrnoRow{ETXTBSY, RunError::PermissionDenied, "Text file busy"},
+    // A program runs from the file, or on Windows another program holds it open without
+    // sharing it (a replace has waited that out for a while first).
+    ErrnoRow{ETXTBSY, RunError::PermissionDenied, "another program has the file open"},
     // A file that the system will not start as a program: the runtime's word for a file of the
     // wrong kind.
     ErrnoRow{ENOEXEC, RunError::BadFileMode, "not a program this system runs"},

@@ -100,7 +100,9 @@ int SetOwner(const OsFile& file, uint32_t owner, uint32_t group);
 // What a new file's permissions are: 0666 less the umask.
 uint32_t NewFilePermissions();
 
-// Puts from in to's place in one step (to's old file goes).
+// Puts from in to's place in one step (to's old file goes). Where another program may hold a
+// file so that it cannot be replaced (Windows), that is waited out for about two seconds, then
+// refused as ETXTBSY.
 int ReplaceWith(const std::string& from, const std::string& to);
 // Gives from's file the name to in place of from; EEXIST when to is taken (from then stays).
 int LinkNewName(const std::string& from, const std::string& to);
@@ -115,6 +117,14 @@ int RemoveEmptyFolder(const std::string& path);
 
 // The current folder's name, empty when it cannot be told (it was removed).
 std::string CurrentFolder();
+
+// What this system would make of one part of a path other than the file or folder of that name.
+enum class NameTrouble : uint8_t {
+  None,
+  Device,        // a device's name (Windows: CON, NUL, COM1, ... with any extension)
+  TrailingDrop,  // a dot or a space at its end, which the system drops (Windows)
+};
+NameTrouble TroubleWithName(std::string_view part);
 
 // A path of the program's (whose folders are divided by '/') spelt as this system's users write
 // it, for a message: with backslashes on Windows. The file layer keeps the program's spelling.

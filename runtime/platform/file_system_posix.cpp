@@ -323,6 +323,11 @@ std::string CurrentFolder() {
   return getcwd(folder, sizeof folder) != nullptr ? folder : "";
 }
 
+// Every name but "" is a name of its own here; "." and ".." are the folders they always are.
+NameTrouble TroubleWithName(std::string_view) {
+  return NameTrouble::None;
+}
+
 std::string PathForDisplay(std::string_view path) {
   return std::string(path);
 }

@@ -78,9 +78,40 @@ int WriteLoop(HANDLE handle, std::span<const uint8_t> bytes, int64_t offset, boo
 int WriteRefusal(const std::string& path) {
   const HANDLE handle = CreateFileW(Wide(path).c_str(), FILE_WRITE_DATA, kShareAll, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return LastErrnoFor(path);
+  if (handle == INVALID_HANDLE_VALUE) {
+    // The system checks the access rules before the sharing, so a file held by another program
+    // is one this user may write: whether the hold ends in time is the replace's to wait out.
+    if (GetLastError() == ERROR_SHARING_VIOLATION) return 0;
+    return LastErrnoFor(path);
+  }
   CloseHandle(handle);
   return 0;
+}
+
+// A replace refused while the user may replace the file: another program has it (or the new
+// file, which a virus scanner reads as soon as it is closed) open without sharing its removal.
+bool HeldByAnotherProgram(DWORD code, const std::wstring& from, const std::wstring& to) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    return false;
+  }
+  for (const std::wstring* name : {&to, &from}) {
+    const HANDLE handle =
+        CreateFileW(name->c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_SHARING_VIOLATION) return true;
+      // The access rules do not let this user remove it: no wait ends that.
+      if (name == &to) return false;
+      continue;
+    }
+    CloseHandle(handle);
+  }
+  // Each may be removed, yet the move was refused: a handle open elsewhere, which the system
+  // does not let a file be replaced under even when it shares the removal.
+  return true;
 }
 
 DWORD Attributes(const std::string& path) {
@@ -346,11 +377,33 @@ uint32_t NewFilePermissions() {
 }
 
 int ReplaceWith(const std::string& from, const std::string& to) {
+  const std::wstring wide_from = Wide(from);
+  const std::wstring wide_to = Wide(to);
   // Write-through: the move is on the disk when the call returns, as the new file's bytes are.
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : LastErrnoFor(to);
+  const auto move = [&] {
+    return MoveFileExW(wide_from.c_str(), wide_to.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? DWORD{ERROR_SUCCESS}
+               : GetLastError();
+  };
+  DWORD code = move();
+  // An indexer, a backup or a virus scanner holds a file for a moment, and an editor for as long
+  // as it is open: the move is tried again, at growing pauses, for as long as a user waits for a
+  // save without wondering, then the hold is what the refusal says.
+  constexpr ULONGLONG kWaitMs = 2000;
+  constexpr DWORD kLongestPauseMs = 500;
+  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+  DWORD pause_ms = 10;
+  while (code != ERROR_SUCCESS && HeldByAnotherProgram(code, wide_from, wide_to)) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return ETXTBSY;
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause_ms, deadline - now)));
+    pause_ms = std::min(2 * pause_ms, kLongestPauseMs);
+    code = move();
+  }
+  if (code == ERROR_SUCCESS) return 0;
+  SetLastError(code);
+  return LastErrnoFor(to);
 }
 
 int LinkNewName(const std::string& from, const std::string& to) {
@@ -382,6 +435,30 @@ std::string CurrentFolder() {
   if (got == 0 || got >= n) return "";
   folder.resize(got);
   return Utf8Path(folder);
+}
+
+NameTrouble TroubleWithName(std::string_view part) {
+  if (part.empty() || part == "." || part == "..") return NameTrouble::None;
+  if (part.back() == '.' || part.back() == ' ') return NameTrouble::TrailingDrop;
+  // The device names hold before the first dot, with the spaces before it, in any case: "con",
+  // "Con .txt" and "nul.tar.gz" are devices. COM and LPT take a digit or a superscript 1 to 3.
+  std::string_view base = part.substr(0, part.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return NameTrouble::Device;
+  }
+  if (upper.starts_with("COM") || upper.starts_with("LPT")) {
+    const std::string_view number = std::string_view(upper).substr(3);
+    if ((number.size() == 1 && number[0] >= '0' && number[0] <= '9') || number == "\xC2\xB9" ||
+        number == "\xC2\xB2" || number == "\xC2\xB3") {
+      return NameTrouble::Device;
+    }
+  }
+  return NameTrouble::None;
 }
 
 std::string PathForDisplay(std::string_view path) {

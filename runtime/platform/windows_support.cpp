@@ -27,11 +27,12 @@ constexpr std::array kErrors = {
     ErrorRow{ERROR_INVALID_NAME, ENOENT},
     ErrorRow{ERROR_BAD_PATHNAME, ENOENT},
     ErrorRow{ERROR_DIRECTORY, ENOTDIR},
-    // An access control list, a read-only attribute, or another program holding the file: the
-    // user is not allowed to change it now, which is what "Permission denied" says.
+    // An access control list or a read-only attribute: the user is not allowed to change it.
     ErrorRow{ERROR_ACCESS_DENIED, EACCES},
-    ErrorRow{ERROR_SHARING_VIOLATION, EACCES},
-    ErrorRow{ERROR_LOCK_VIOLATION, EACCES},
+    // Another program has the file open and does not share it (or has locked a part of it):
+    // POSIX's busy file, which a program that runs from it holds there.
+    ErrorRow{ERROR_SHARING_VIOLATION, ETXTBSY},
+    ErrorRow{ERROR_LOCK_VIOLATION, ETXTBSY},
     ErrorRow{ERROR_WRITE_PROTECT, EROFS},
     ErrorRow{ERROR_PRIVILEGE_NOT_HELD, EPERM},
     ErrorRow{ERROR_DISK_FULL, ENOSPC},

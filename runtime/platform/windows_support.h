@@ -21,8 +21,9 @@ std::string Utf8Path(std::wstring_view wide);
 // only where they precede a quote.
 std::wstring CommandLine(const std::vector<std::string>& args);
 
-// GetLastError's code as an errno value: EACCES for a refusal or a file held open by another
-// program, ENOSPC for a full disk, ENOENT for a missing file or folder, EIO for the rest.
+// GetLastError's code as an errno value: EACCES for a refusal, ETXTBSY for a file another
+// program holds open, ENOSPC for a full disk, ENOENT for a missing file or folder, EIO for the
+// rest.
 int ErrnoFromWindows(uint32_t code);
 // The same for the calling thread's last error.
 int LastErrno();

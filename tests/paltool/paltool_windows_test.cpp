@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // paltool among what Windows has: NUL, the device that reads as empty in every folder, is what
-// /dev/null is on POSIX: an empty input of neither layout, and an output not written over.
+// /dev/null is on POSIX as an input: an empty one of neither layout. As an output its name is
+// refused, as every device's is.
 #include <filesystem>
 #include <string>
 
@@ -12,8 +13,7 @@ namespace {
 using namespace paltool_test;
 
 TEST_F(PaltoolTest, NulIsNeitherAPaletteNorAnOutput) {
-  ExpectOutputRefused("NUL", 2,
-                      "NUL is there and is not a palette file, so it is not written over");
+  ExpectOutputRefused("NUL", 2, "cannot write NUL: Windows keeps that name for a device");
   const ToolRun run = RunPaltool("show NUL");
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("paltool: "), std::string::npos) << run.err;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The file layer among what only Windows has: NUL, a pipe in a file's place, the read-only
-// attribute and a file another handle holds open without sharing it, all in the words the
-// layer gives on every system.
+// The file layer among what only Windows has: NUL, a pipe in a file's place, the names Windows
+// keeps for devices or changes, the read-only attribute and a file another handle holds open
+// without sharing it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -45,17 +45,44 @@ TEST(SafeReadOnWindows, APipeIsRefusedWithoutWaiting) {
   EXPECT_EQ(runtime::CannotRead("p", e), "cannot read p: it is a FIFO, not a regular file");
 }
 
-// A replacement onto a device is refused before anything is written.
-TEST(SafeReplaceOnWindows, RefusesNul) {
-  ScratchDir dir;
-  const FileError e = runtime::WriteWholeFile("NUL", Bytes("new"));
-  EXPECT_EQ(e.problem, FileProblem::NotRegular);
-  EXPECT_TRUE(fs::is_empty(dir.path()));
+// A name Windows would take for a device, or change, is refused before anything is written,
+// whether the file or a folder to be made has it.
+TEST(SafeReplaceOnWindows, RefusesNamesWindowsChanges) {
+  struct Case {
+    const char* name;
+    runtime::platform::NameTrouble trouble;
+  };
+  const Case cases[] = {
+      {"NUL", runtime::platform::NameTrouble::Device},
+      {"con.gif", runtime::platform::NameTrouble::Device},
+      {"Aux.tar.gz", runtime::platform::NameTrouble::Device},
+      {"COM9", runtime::platform::NameTrouble::Device},
+      {"lpt1 .txt", runtime::platform::NameTrouble::Device},
+      {"dots.", runtime::platform::NameTrouble::TrailingDrop},
+      {"trail. ", runtime::platform::NameTrouble::TrailingDrop},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    const FileError e = runtime::WriteWholeFile(c.name, Bytes("new"));
+    EXPECT_EQ(e.problem, FileProblem::BadName);
+    EXPECT_EQ(e.trouble, c.trouble);
+    EXPECT_EQ(runtime::AsRunError(e), runtime::RunError::PathNotFound);
+    EXPECT_NE(runtime::NameProblem(std::string("out/") + c.name), "");
+    EXPECT_NE(runtime::MakeFolders(std::string(c.name) + "/inside"), "");
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+  }
+  // Names that are no device's and end in no dot: written as named.
+  for (const char* fine : {"console.gif", "com10", "nul_", ".hidden", "a.b"}) {
+    SCOPED_TRACE(fine);
+    EXPECT_EQ(runtime::NameProblem(std::string("./") + fine), "");
+  }
 }
 
-// The read-only attribute and a file held without sharing are what Windows refuses where
-// POSIX would refuse a mode: "Permission denied", and the old file as it was.
-TEST(SafeFilesOnWindows, ARefusalOfTheSystemIsPermissionDeniedAndKeepsTheFile) {
+// The read-only attribute is what Windows refuses where POSIX would refuse a mode: "Permission
+// denied". A file another program holds without sharing is refused as held, a replacement once
+// the wait for its hold is over; the old file stays as it was either way.
+TEST(SafeFilesOnWindows, ARefusalOfTheSystemKeepsTheFile) {
   struct Case {
     const char* name;
     bool read_only;  // else held open by a handle that shares nothing
@@ -77,11 +104,11 @@ TEST(SafeFilesOnWindows, ARefusalOfTheSystemIsPermissionDeniedAndKeepsTheFile) {
                                   : runtime::ReadWholeFile("vq.cfg", 8, bytes);
     held.reset();
     EXPECT_EQ(e.problem, FileProblem::Refused);
-    EXPECT_EQ(e.err, EACCES);
+    EXPECT_EQ(e.err, c.read_only ? EACCES : ETXTBSY);
     EXPECT_EQ(runtime::AsRunError(e), runtime::RunError::PermissionDenied);
-    EXPECT_EQ(
-        c.replace ? runtime::CannotWrite("vq.cfg", e) : runtime::CannotRead("vq.cfg", e),
-        std::string("cannot ") + (c.replace ? "write" : "read") + " vq.cfg: Permission denied");
+    EXPECT_EQ(c.replace ? runtime::CannotWrite("vq.cfg", e) : runtime::CannotRead("vq.cfg", e),
+              std::string("cannot ") + (c.replace ? "write" : "read") + " vq.cfg: " +
+                  (c.read_only ? "Permission denied" : "another program has the file open"));
     EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{"vq.cfg", "old"}}));
     fs::permissions("vq.cfg", fs::perms(0666));
   }
