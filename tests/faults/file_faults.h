@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "imageio/png_file.h"
+#include "runtime/utf8_path.h"
 #include "tests/support/held_file.h"
 #include "tests/support/recorder_outputs.h"
 #include "tests/support/run_recorder.h"
@@ -203,7 +205,11 @@ struct Fault {
   const char* words = "";
   const char* shell = "";  // the shell's commands before it starts the program (POSIX)
   bool as_nobody = false;  // run as an unprivileged user (POSIX)
-  bool held = false;       // the output is held open without sharing while the program runs
+  // Another program holds the old file while the program runs (Windows): windows_hold_file's
+  // access, sharing and time in milliseconds.
+  std::vector<std::string> hold = {};
+  // The run's folder, below the test's own (UTF-8): a name of another script, a long path.
+  const char* run_folder = "";
   bool in_folder = false;  // the fault is the folder's, which the message may name instead
   Expect folder_made = Expect::Refused;  // a fault of the folder, for a program that makes it
 };
@@ -230,7 +236,7 @@ inline std::map<std::string, std::string> Everything(const fs::path& dir) {
        ++it) {
     const fs::path name = it->path().lexically_relative(dir);
     const fs::file_status st = fs::symlink_status(it->path());
-    std::string& what = seen[name.generic_string()];
+    std::string& what = seen[runtime::Utf8FromPath(name)];
     if (fs::is_symlink(st)) {
       what = "-> " + fs::read_symlink(it->path()).string();
     } else if (fs::is_directory(st)) {
@@ -255,8 +261,22 @@ struct Before {
 inline Before TakeStock(const fs::path& dir, const fs::path& out, const Output& o) {
   Before before{Everything(dir), {}};
   std::error_code ec;
-  before.target = fs::canonical(out / o.file, ec).string();
+  before.target = runtime::Utf8FromPath(fs::canonical(out / o.file, ec));
   return before;
+}
+
+// The entry of seen named key, or failing that the one whose name differs from it only in case.
+inline std::string NameInAnyCase(const std::map<std::string, std::string>& seen,
+                                 const std::string& key) {
+  if (seen.contains(key)) return key;
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const auto& entry : seen) {
+    if (lower(entry.first) == lower(key)) return entry.first;
+  }
+  return key;
 }
 
 // The run ended cleanly and did what the output and the fault call for, and nothing else.
@@ -311,16 +331,19 @@ inline void ExpectCleanRun(const fs::path& dir, const Output& o, const Fault& f,
   EXPECT_EQ(run.exit_status, 0) << run.err;
   // Only the final target changed: new contents, the same permissions.
   ASSERT_FALSE(before.target.empty());
-  const std::string key =
-      fs::path(before.target).lexically_relative(fs::canonical(dir)).generic_string();
-  ASSERT_TRUE(before.everything.contains(key)) << key;
-  ASSERT_TRUE(after.contains(key)) << key;
-  EXPECT_EQ(after[key].substr(0, 5), before.everything.at(key).substr(0, 5))
+  const std::string key = runtime::Utf8FromPath(
+      runtime::PathFromUtf8(before.target).lexically_relative(fs::canonical(dir)));
+  // Where names differ only in case, Windows finds the file by its name in any case.
+  const std::string key_before = NameInAnyCase(before.everything, key);
+  const std::string key_after = NameInAnyCase(after, key);
+  ASSERT_TRUE(before.everything.contains(key_before)) << key;
+  ASSERT_TRUE(after.contains(key_after)) << key;
+  EXPECT_EQ(after[key_after].substr(0, 5), before.everything.at(key_before).substr(0, 5))
       << "the permissions changed";
-  EXPECT_NE(after[key], before.everything.at(key)) << "the file was not written";
+  EXPECT_NE(after[key_after], before.everything.at(key_before)) << "the file was not written";
   auto unchanged_before = before.everything;
-  after.erase(key);
-  unchanged_before.erase(key);
+  after.erase(key_after);
+  unchanged_before.erase(key_before);
   EXPECT_EQ(after, unchanged_before);
 }
 
@@ -332,29 +355,24 @@ inline Outcome RunDirectly(const fs::path& dir, const Output& o, const Fault&) {
   return recorder_child::RunProgram(dir, recorder_child::ProgramOfBuild(o.program), o.args);
 }
 
-// The output under the fault: the fault made, the program run (with the output held open if the
-// fault says so), then judged. undo, when given, takes away what the fault put on the system.
+// The output under the fault: the fault made in the fault's run folder, the program run (by
+// run, which holds the old file meanwhile where the fault says so), then judged. undo, when given,
+// takes away what the fault put on the system.
 inline void WriteUnderFault(const Output& o, const Fault& f, RunOutput run,
                             void (*undo)(const fs::path& out) = nullptr) {
-  testing_support::ScratchDir dir;
-  const fs::path out = dir.path() / o.folder;
+  testing_support::ScratchDir scratch;
+  const fs::path root = scratch.path() / runtime::PathFromUtf8(f.run_folder);
+  fs::create_directories(root);
+  const fs::path out = root / o.folder;
   fs::create_directories(out);
-  o.inputs(dir.path());
-  if (std::string why = f.make(dir.path(), out, o); !why.empty()) {
+  o.inputs(root);
+  if (std::string why = f.make(root, out, o); !why.empty()) {
     if (undo != nullptr) undo(out);
     GTEST_SKIP() << why;
   }
-  const Before before = TakeStock(dir.path(), out, o);
-  Outcome outcome;
-  {
-    std::optional<testing_support::HeldFile> held;
-    if (f.held) {
-      held.emplace(out / o.file);
-      if (!held->WhyNot().empty()) GTEST_SKIP() << held->WhyNot();
-    }
-    outcome = run(dir.path(), o, f);
-  }
-  auto after = Everything(dir.path());
+  const Before before = TakeStock(root, out, o);
+  const Outcome outcome = run(root, o, f);
+  auto after = Everything(root);
   if (undo != nullptr) undo(out);
   // A read-only file or folder would outlast the test: Windows removes neither.
   std::error_code ec;
@@ -364,7 +382,7 @@ inline void WriteUnderFault(const Output& o, const Fault& f, RunOutput run,
   if (fs::is_regular_file(fs::symlink_status(out / o.file))) {
     fs::permissions(out / o.file, fs::perms::owner_write, fs::perm_options::add, ec);
   }
-  ExpectCleanRun(dir.path(), o, f, before, std::move(after), outcome);
+  ExpectCleanRun(root, o, f, before, std::move(after), outcome);
 }
 
 inline std::string ReadOnlyFile(const fs::path& dir, const fs::path& out, const Output& o) {
@@ -395,8 +413,7 @@ inline std::string FileAsFolder(const fs::path&, const fs::path& out, const Outp
 }
 
 // The faults that every system can put in a program's way, with the same words everywhere. On
-// Windows the read-only attribute stands for the mode, and a file held open without sharing (an
-// editor's, a backup's, a virus scanner's) is refused for as long as it is held.
+// Windows the read-only attribute stands for the mode.
 inline std::vector<Fault> CommonFaults() {
   return {
       {.name = "ReadOnlyFile",
@@ -404,12 +421,6 @@ inline std::vector<Fault> CommonFaults() {
        .replaced = Expect::Refused,
        .new_only = Expect::Kept,
        .words = "Permission denied"},
-      {.name = "HeldOpen",
-       .make = OldFile,
-       .replaced = Expect::Refused,
-       .new_only = Expect::Kept,
-       .words = "Permission denied",
-       .held = true},
       {.name = "Folder",
        .make = Folder,
        .replaced = Expect::Refused,
