@@ -38,10 +38,18 @@ def write(path, content):
     os.replace(path + ".tmp", path)
 
 
-def inline_script(code):
+def inline_script(code, kept_as=None):
+    """A script element holding code. kept_as names one that is not run: its text waits for the
+    page to run or read it when it is needed (the game's scripts, the emulator's binary)."""
     # Inside <script>, only "</script" (in any case) would end the element early.
-    return "<script>\n" + code.replace("</script", "<\\/script").replace("</SCRIPT", "<\\/SCRIPT") + \
+    opening = "<script>" if kept_as is None else \
+        '<script type="text/plain" id="inline-%s">' % kept_as
+    return opening + "\n" + code.replace("</script", "<\\/script").replace("</SCRIPT", "<\\/SCRIPT") + \
         "\n</script>"
+
+
+# What New player's hand-over loads, kept in the one-file page as text until then.
+HAND_OVER_FILES = ["game.js", "fflate.js", "emulators.js", "wdosbox.js"]
 
 
 def replace_once(html, old, new):
@@ -51,8 +59,9 @@ def replace_once(html, old, new):
 
 
 def one_file(out):
-    """index.html with its style, icon, script and the module inlined; no manifest or worker,
-    which a page from file:// cannot have."""
+    """index.html with its style, icon, script and the module inlined, and the game's hand-over
+    with the emulator kept as text; no manifest or worker, which a page from file:// cannot
+    have."""
     html = read(os.path.join(out, "index.html"))
     icon = base64.b64encode(read(os.path.join(out, "icon-48.png"), "rb")).decode()
     inline = {"wasm": base64.b64encode(read(os.path.join(out, "runvq.wasm"), "rb")).decode(),
@@ -65,7 +74,11 @@ def one_file(out):
                         inline_script("var runvqInline = %s;" % json.dumps(inline)) + "\n" +
                         inline_script(read(os.path.join(out, "page.js"))))
     html = replace_once(html, '<script src="runvq.js"></script>',
-                        inline_script(read(os.path.join(out, "runvq.js"))))
+                        inline_script(read(os.path.join(out, "runvq.js"))) + "\n" +
+                        "\n".join(inline_script(read(os.path.join(out, name)), name)
+                                  for name in HAND_OVER_FILES) + "\n" +
+                        inline_script(base64.b64encode(read(os.path.join(out, "wdosbox.wasm"),
+                                                            "rb")).decode(), "wdosbox.wasm"))
     return html
 
 

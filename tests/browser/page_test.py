@@ -558,18 +558,6 @@ class Page(unittest.TestCase):
             shown = base64.b64decode(self.browser.evaluate(PICTURE_JS))
             self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS, saved)), 0)
             self.browser.evaluate(FORGET_STORED_JS, await_promise=True)
-            # The game is not played here: the page says so, and where it is played.
-            self.browser.navigate(url)
-            self.browser.wait_for(RUNNING_JS, 30, "the module to start")
-            self.assertTrue(self.browser.evaluate("document.getElementById('game').hidden"))
-            self.assertIn("the game runs in the served page", self.browser.evaluate(
-                "document.getElementById('one-file-note').hidden ? '' : "
-                "document.getElementById('one-file-note').textContent.replace(/\\s+/g, ' ')"))
-            time.sleep(1.0)
-            self.keys("enter")
-            self.browser.wait_for("document.title.includes('stopped')", 10, "the stop")
-            self.assertIn("Open the served page (./run.sh --web)", self.said())
-
     def test_b_the_page_fits_phones_and_large_screens(self):
         try:
             # Held sideways, the keys stand beside the picture, which takes the whole height.
@@ -750,7 +738,7 @@ class Game(unittest.TestCase):
             cdp.press_named(self.browser, name)
             time.sleep(0.1)
 
-    def test_2_new_player_plays_the_game_and_keeps_its_save_offline(self):
+    def test_2_new_player_plays_the_game_and_keeps_its_save_through_reloads_offline(self):
         self.live(self.server.url)
         self.browser.wait_for("navigator.serviceWorker.controller !== null", 30, "the worker")
         said = self.give(self.zip_of("game.zip", {"GAME/vq.EXE": self.program,
@@ -767,17 +755,39 @@ class Game(unittest.TestCase):
                 if run == 1:
                     other.close()
                     self.live(other.url)
-                self.keys_to_menu("enter")
-                self.browser.wait_for("document.title === 'runvq: the game runs'", 30, "the game")
-                self.assertEqual(self.wait_for_picture(blue), 0)
-                self.keys_to_menu(key)
-                self.browser.wait_for("document.title.includes('the game ended')", 30, "its end")
-                self.assertIn("The game has ended", self.browser.evaluate(TEXT_JS))
-                self.assertFalse(self.browser.evaluate("document.getElementById('again').hidden"))
-                self.assertEqual(self.browser.evaluate(GAME_FILE_JS % '"SAVE.DAT"',
-                                                       await_promise=True), "key=%s\r\n" % key)
+                self.play(key, blue)
         self.assertEqual(self.browser.evaluate(
             "fetch('/not-kept').then(() => 'answered', () => 'gone')", await_promise=True), "gone")
+
+    def play(self, key, blue):
+        """New player from the menu at rest: the game's picture, the key, its end and its save."""
+        self.keys_to_menu("enter")
+        self.browser.wait_for("document.title === 'runvq: the game runs'", 30, "the game")
+        self.assertEqual(self.wait_for_picture(blue), 0)
+        self.keys_to_menu(key)
+        self.browser.wait_for("document.title.includes('the game ended')", 30, "its end")
+        self.assertIn("The game has ended", self.browser.evaluate(TEXT_JS))
+        self.assertFalse(self.browser.evaluate("document.getElementById('again').hidden"))
+        self.assertEqual(self.browser.evaluate(GAME_FILE_JS % '"SAVE.DAT"', await_promise=True),
+                         "key=%s\r\n" % key)
+
+    def test_2_the_one_file_page_plays_the_game_from_disk(self):
+        with tempfile.TemporaryDirectory(prefix="runvq-one-file-") as folder:
+            shutil.copy(os.path.join(ARGS.page, "runvq.html"), folder)  # alone: nothing beside it
+            url = "file://" + os.path.join(folder, "runvq.html")
+            self.browser.navigate(url)
+            self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+            time.sleep(1.0)
+            self.assertIn("added", self.give(self.zip_of("one.zip", {"vq.EXE": self.program})))
+            for key, blue in (("y", 0), ("n", 63)):
+                with self.subTest(key=key):
+                    self.browser.navigate(url)
+                    self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+                    time.sleep(1.0)
+                    self.play(key, blue)
+            self.browser.evaluate("new Promise((resolve) => { const r = indexedDB.deleteDatabase("
+                                  "'runvq-game'); r.onsuccess = r.onerror = resolve; })",
+                                  await_promise=True)
 
     def test_3_the_files_are_removed_after_a_question(self):
         self.server = cdp.Server(ARGS.page)

@@ -188,6 +188,13 @@ var Module = (function () {
     if (!loaded[name]) {
       loaded[name] = new Promise((resolve, reject) => {
         const script = document.createElement('script');
+        // The one-file page holds the script as text (see make_page.py); it runs as it is added.
+        const inline = oneFile && byId('inline-' + name);
+        if (inline) {
+          script.textContent = inline.textContent;
+          document.head.append(script);
+          return resolve();
+        }
         script.src = name;
         script.onload = resolve;
         script.onerror = () => reject(new Error(name + ' could not be loaded'));
@@ -486,12 +493,6 @@ var Module = (function () {
   const confirmGame = byId('confirm-game');
   const gameInput = byId('game-files');
   const folderInput = byId('game-folder');
-  if (oneFile) {
-    // A page opened from a file cannot start the emulator's worker: it plays only where it is
-    // served.
-    byId('game').hidden = true;
-    byId('one-file-note').hidden = false;
-  }
   byId('add-game').addEventListener('click', () => gameInput.click());
   byId('add-folder').addEventListener('click', () => folderInput.click());
   gameInput.addEventListener('change', () => fromInput(gameInput));
@@ -506,12 +507,10 @@ var Module = (function () {
     sayAboutGame('The game\'s files are removed from this browser.');
   });
   window.addEventListener('dragover', (event) => {
-    if (oneFile) return;
     event.preventDefault();
     event.dataTransfer.dropEffect = 'copy';
   });
   window.addEventListener('drop', (event) => {
-    if (oneFile) return;
     event.preventDefault();
     fromDrop(event.dataTransfer.items);
   });
@@ -546,6 +545,22 @@ var Module = (function () {
     again.hidden = false;
   }
 
+  // A page from a file can fetch nothing beside it: the emulator comes from the page itself. The
+  // package (at the version package-lock.json locks) asks for two things: the compiled module,
+  // from its cache of modules by name, and the worker's script, which it fetches and starts
+  // from a blob. Both are given from the page's own copies.
+  function inlineEmulator() {
+    const wasm = Uint8Array.from(atob(byId('inline-wdosbox.wasm').textContent.trim()),
+                                 (c) => c.charCodeAt(0));
+    window.compiled = window.compiled || {};
+    window.compiled.WDOSBOX = WebAssembly.compile(wasm).then((compiled) => ({ wasmModule: compiled }));
+    const worker = new Blob([byId('inline-wdosbox.js').textContent], { type: 'text/javascript' });
+    const fetchFromNetwork = window.fetch;
+    window.fetch = (resource, options) => (String(resource).endsWith('/wdosbox.js')
+      ? Promise.resolve(new Response(worker, { status: 200 }))
+      : fetchFromNetwork(resource, options));
+  }
+
   async function runGame() {
     stopped = 'game';
     document.title = 'runvq: the game';
@@ -564,6 +579,7 @@ var Module = (function () {
         settings = null;
       }
       emulators.pathPrefix = './';
+      if (oneFile) inlineEmulator();
       const folder = { files };
       const written = await runvqGame.play(
         emulators, fflate, (init) => emulators.dosboxWorker(init), folder, settings, showFrame,
@@ -610,7 +626,7 @@ var Module = (function () {
       // The saved settings are in place before main, where the program reads them; the
       // bundled default fills in when there are none.
       module.addRunDependency('runvq-storage');
-      Promise.all([openDb(), oneFile ? null : openGameDb()]).then(async ([opened, gameDb]) => {
+      Promise.all([openDb(), openGameDb()]).then(async ([opened, gameDb]) => {
         db = opened;
         const saved = db ? await readStored('vq.cfg') : null;
         FS.mkdir('/run');
@@ -684,11 +700,7 @@ var Module = (function () {
         showAdvice(gameIndex.length > 0
           ? 'The game\'s vq.EXE cannot run here. Add the game\'s own files (its folder, or a zip ' +
             'of it) with "Add the game\'s files\u2026", then Start again.'
-          : oneFile
-            ? 'The file vq.EXE is missing: this one-file page holds only the title and menu, and ' +
-              'cannot run the game. Open the served page (./run.sh --web) and add the game\'s ' +
-              'files there.'
-            : 'The file vq.EXE is missing: the page holds only the title and menu, not the game. ' +
+          : 'The file vq.EXE is missing: the page holds only the title and menu, not the game. ' +
               'Add the game\'s files (its folder, or a zip of it) with "Add the game\'s ' +
               'files\u2026", then Start again.');
       }
