@@ -608,8 +608,11 @@ var Module = (function () {
 
   // ---- Offline: the service worker keeps this build's files once the page has been seen.
   // A framed page of an opaque origin may not even look at the worker.
-  // Registered once the page has loaded, so that its first start does not wait for the copies.
-  window.addEventListener('load', () => {
+  // Registered once the page has loaded and shown its first picture (or text), so that the
+  // copies it makes, the emulator's among them, never hold up the menu's start.
+  let workerWaits = 2;
+  function workerDue() {
+    if (--workerWaits !== 0) return;
     try {
       if (/^https?:$/.test(location.protocol) && navigator.serviceWorker) {
         navigator.serviceWorker.register('sw.js').catch(() => {});
@@ -617,7 +620,14 @@ var Module = (function () {
     } catch (e) {
       // No offline copy: the page runs from the network as before.
     }
-  });
+  }
+  window.addEventListener('load', workerDue, { once: true });
+  let shownOnce = false;
+  function firstShown() {
+    if (shownOnce) return;
+    shownOnce = true;
+    workerDue();
+  }
 
   const module = {
     arguments: [location.search.replace(/^\?/, '')],
@@ -670,8 +680,10 @@ var Module = (function () {
       frame.data.set(pixels);
       sourceContext.putImageData(frame, 0, 0);
       draw();
+      firstShown();
     },
     runvqShowText(content) {
+      firstShown();
       text.textContent = content;
       text.hidden = false;
       screen.hidden = true;
@@ -687,6 +699,7 @@ var Module = (function () {
     },
     runvqStopped(how) {
       stopped = true;
+      firstShown();
       // Nothing on the text screen (a bad query): standard error says why.
       if (text.hidden && errors.length > 0) module.runvqShowText(errors.join('\n'));
       // The program names the start-up file a stop came from; a stored vq.cfg it refused is
