@@ -35,7 +35,13 @@ constexpr int16_t Div16(int16_t a, int16_t b) {
 // Exact for every value within 64 bits; outside them the result is unspecified, so callers that
 // may see such values test the range first, as ToInt16 does.
 inline int64_t RoundHalfEven(double value) {
+#if defined(__wasm__)
+  // WebAssembly's own instruction (f64.nearest) rounds so; its llrint is a library call that
+  // rounds with branches. The conversion after it saturates, and is exact within 64 bits.
+  return static_cast<int64_t>(std::nearbyint(value));
+#else
   return std::llrint(value);
+#endif
 }
 inline int64_t RoundHalfEven(long double value) {
   return std::llrint(value);
