@@ -355,9 +355,14 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
         case SDL_KEYDOWN:
           if (TranslateKeyDown(event.key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
             if (event.key.repeat == 0) presenter.ToggleFullscreen();
-          } else if (CountsAtStop(event.key.keysym) &&
-                     fresh.Down(event.key.keysym.scancode, event.key.repeat != 0)) {
-            return;
+          } else if (CountsAtStop(event.key.keysym)) {
+            const int key = event.key.keysym.scancode;
+            const bool was_held = fresh.IsHeld(key);
+            if (fresh.Down(key, event.key.repeat != 0)) return;
+            if (!was_held && fresh.IsHeld(key)) {
+              Note(std::string("stop: ") + SDL_GetScancodeName(event.key.keysym.scancode) +
+                   " is held; it counts once let go and pressed again");
+            }
           }
           break;
         case SDL_KEYUP:

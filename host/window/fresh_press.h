@@ -30,6 +30,9 @@ class FreshPress {
     if (Get(key) == State::Unknown) Set(key, State::Pressed);
     return false;
   }
+  // Whether the key is known held since before its last press (it repeated, or was down at the
+  // start).
+  bool IsHeld(int key) const { return Get(key) == State::Held; }
   // A release; true when it ends a press that never repeated.
   bool Up(int key) {
     if (Get(key) == State::Pressed) return true;

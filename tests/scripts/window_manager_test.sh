@@ -122,11 +122,11 @@ step "a key held as the error stop's window opens"
 rm -f "$window_cfg"
 printf '\xfd\0\0' >"$game/logo.gfx"
 xdotool keydown space
-start_runvq
-wait_until 30 focused || fail "the stop's window never had the focus"
-# The held key reaches the window as a press and its repeats, every 20 ms: after half a second
-# the window has had them, and F11 (which the stop takes for full screen) comes after them all.
-sleep 0.5
+start_runvq --verbose
+# The held key reaches the window as a press and its repeats, every 20 ms; --verbose says when
+# the stop has taken it for held.
+held_seen() { grep -q '^runvq: stop: Space is held' "$work/err.txt"; }
+wait_until 30 held_seen || fail "the stop never saw the held key as held"
 kill -0 "$app_pid" 2>/dev/null || fail "the held key ended the stop's wait"
 xdotool key F11
 wait_until 30 client_is 1280x1024+0+0 || fail "F11 at the stop did not go to full screen"
@@ -138,4 +138,5 @@ xdotool key a
 wait_for_end 300 "a fresh key did not end the stop's wait"
 [ "$end_status" -eq 1 ] || fail "the stop ended with status $end_status, not 1"
 grep -q 'logo.gfx' "$work/err.txt" || fail "the stop did not name logo.gfx"
+[ "$(grep -c 'is held' "$work/err.txt")" -eq 1 ] || fail "the held key was noted more than once"
 step "passed"

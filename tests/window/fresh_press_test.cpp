@@ -50,6 +50,16 @@ TEST(FreshPress, OnlyAFreshPressEndsTheWait) {
     }
     EXPECT_EQ(ended, c.ends_at) << c.what;
   }
+  // Held: from its first repeat, or from the start, until let go.
+  window::FreshPress fresh;
+  EXPECT_FALSE(fresh.Down(a, false));
+  EXPECT_FALSE(fresh.IsHeld(a));
+  EXPECT_FALSE(fresh.Down(a, true));
+  EXPECT_TRUE(fresh.IsHeld(a));
+  EXPECT_FALSE(fresh.Up(a));
+  EXPECT_FALSE(fresh.IsHeld(a));
+  fresh.HeldAtStart(b);
+  EXPECT_TRUE(fresh.IsHeld(b));
 }
 
 }  // namespace
