@@ -226,7 +226,9 @@ TEST(CrashReport, AFullPipeOnStandardErrorDoesNotKeepTheProgramAlive) {
   for (const Program& program :
        {Program{"runvq-record", {"--realtime", "--frames", "1000000"}, false},
         Program{"gfxtool", {"list", "many.gfx"}, true}}) {
-    for (int number : {SIGSEGV, SIGABRT}) {
+    // The two the sanitizers leave to the program: their own report of the others would wait
+    // on the pipe as the program's once did.
+    for (int number : {SIGILL, SIGABRT}) {
       SCOPED_TRACE(std::string(program.name) + " " + std::to_string(number));
       const Crash crash = SignalWhileRunning(scratch.path(), program, number, true);
       ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_status;
