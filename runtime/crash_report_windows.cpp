@@ -49,13 +49,32 @@ class Report {
   }
   // The line end a text stream would have written.
   Report& EndLine() { return Add("\r\n", 2); }
+  // Standard error may be a pipe whose reader has stopped (a pager left alone, a parent that
+  // reads only at the end): the write is given a while in a thread of its own, then cancelled,
+  // so that a crash always ends the process.
   void Write() const {
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), text_, static_cast<DWORD>(length_), &written,
-              nullptr);
+    HANDLE writer =
+        CreateThread(nullptr, 64 * 1024, WriteNow, const_cast<Report*>(this), 0, nullptr);
+    if (writer == nullptr) return;
+    if (WaitForSingleObject(writer, kReportMs) == WAIT_TIMEOUT) {
+      CancelSynchronousIo(writer);
+      WaitForSingleObject(writer, kCancelMs);
+    }
+    CloseHandle(writer);
   }
 
  private:
+  static constexpr DWORD kReportMs = 2000;
+  static constexpr DWORD kCancelMs = 500;
+
+  static DWORD WINAPI WriteNow(void* report) {
+    const auto* self = static_cast<const Report*>(report);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), self->text_, static_cast<DWORD>(self->length_),
+              &written, nullptr);
+    return 0;
+  }
+
   char text_[1024];
   size_t length_ = 0;
 };

@@ -82,7 +82,9 @@ struct Crash {
 // Starts the program in dir with its output into pipes of one page, waits until it has written
 // (so it is past its start-up, where the report is installed), runs the fault's code in a new
 // thread of it and collects its standard error and its exit code.
-Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault& fault) {
+// With err_full, standard error is a pipe already full, which the test reads only after the end.
+Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault& fault,
+                        bool err_full = false) {
   Crash crash;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE pipe_ends[4] = {};
@@ -92,6 +94,23 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
   }
   Handle out_read(pipe_ends[0]), out_write(pipe_ends[1]);
   Handle err_read(pipe_ends[2]), err_write(pipe_ends[3]);
+  if (err_full) {
+    // Filled to the last byte without waiting, then back to waiting writes: the program gets
+    // the pipe as a stalled reader leaves it.
+    DWORD no_wait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+    DWORD wait = PIPE_READMODE_BYTE | PIPE_WAIT;
+    if (!SetNamedPipeHandleState(err_write.get(), &no_wait, nullptr, nullptr)) return crash;
+    const std::string page(512, 'x');
+    DWORD written = 1;
+    while (WriteFile(err_write.get(), page.data(), static_cast<DWORD>(page.size()), &written,
+                     nullptr) &&
+           written > 0) {
+    }
+    written = 1;
+    while (WriteFile(err_write.get(), "x", 1, &written, nullptr) && written > 0) {
+    }
+    if (!SetNamedPipeHandleState(err_write.get(), &wait, nullptr, nullptr)) return crash;
+  }
   Handle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
 
@@ -107,7 +126,7 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline &&
          WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-    if (Waiting(out_read.get()) > 0 || Waiting(err_read.get()) > 0) {
+    if (Waiting(out_read.get()) > 0 || (!err_full && Waiting(err_read.get()) > 0)) {
       crash.started = true;
       break;
     }
@@ -132,7 +151,7 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
   const auto end_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool err_open = true;
   while (std::chrono::steady_clock::now() < end_by) {
-    err_open = Take(err_read.get(), crash.err);
+    if (!err_full) err_open = Take(err_read.get(), crash.err);
     if (WaitForSingleObject(process.get(), 10) == WAIT_OBJECT_0) {
       crash.ended = true;
       break;
@@ -178,6 +197,18 @@ TEST(CrashReportOnWindows, EachProgramNamesItselfAndTheExceptionThenEnds) {
       EXPECT_EQ(lines[at + 1], crash_test::ClosingLine(program.name)) << crash.err;
     }
   }
+}
+
+// A report that nobody takes (standard error a full pipe, its reader stalled) is given up, and
+// the process still ends with the exception's code.
+TEST(CrashReportOnWindows, AFullPipeOnStandardErrorDoesNotKeepTheProgramAlive) {
+  testing_support::ScratchDir scratch;
+  crash_test::PrepareFolder(scratch.path());
+  const Crash crash =
+      FaultWhileRunning(scratch.path(), {"gfxtool", {"list", "many.gfx"}}, kFaults[0], true);
+  ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_code;
+  ASSERT_TRUE(crash.ended) << "still running after the fault";
+  EXPECT_EQ(crash.exit_code, kFaults[0].exception) << std::hex << crash.exit_code;
 }
 
 }  // namespace
