@@ -97,9 +97,10 @@ fill_up() {
 # folder, which the user owns (as root: a mount is root's to make); when it fails, why says what
 # this machine does not allow and the case is skipped. expect is the message natively. The output
 # and the listing of what the runs left are kept beside the folder, which may be full or
-# read-only.
+# read-only. With drive set (r:), the Windows side's folder is that drive of its own, as a USB
+# stick or a network share is: wine starts the program in the drive that holds its folder.
 run_both() {
-  local name=$1 side folder result status
+  local name=$1 side folder result status letter
   shift
   # "wine" is as long as "native" less the "Z:" wine puts before it, so that a message cut to its
   # longest names the same folder at the same length.
@@ -121,8 +122,10 @@ run_both() {
       (cd "$folder" && run_as_user "$native" "$@" >"$result/out.txt" 2>"$result/err.txt") ||
         status=$?
     else
+      if [ -n "${drive:-}" ]; then ln -sfn "$folder" "$home/wine/dosdevices/$drive"; fi
       (cd "$folder" && run_as_user "$wine_run" "$home/wine" "$windows" "$@" \
         >"$result/out.txt" 2>"$result/err.txt") || status=$?
+      if [ -n "${drive:-}" ]; then rm -f "$home/wine/dosdevices/$drive"; fi
     fi
     echo "$status" >"$result/status"
     # The folders named in a message are each side's own, spelt with backslashes under wine, as a
@@ -132,6 +135,11 @@ run_both() {
     if [ $side = native ]; then
       sed -i -e "s|$folder|FOLDER|g" -e "s|$home/data|USERDATA|g" \
         -e ':a' -e 's#\(\(FOLDER\|USERDATA\)[^ :/]*\)/#\1\\#' -e 'ta' "$result/err.txt"
+    elif [ -n "${drive:-}" ]; then
+      # The drive's root is the folder: "R:\" alone, or "R:\" before a name in it.
+      letter=${drive%:}
+      sed -i -e "s|${letter^^}:\\\\\([^ :]\)|FOLDER\\\\\1|g" -e "s|${letter^^}:\\\\|FOLDER|g" \
+        "$result/err.txt"
     else
       sed -i -e "s|Z:${folder//\//\\\\}|FOLDER|g" \
         -e "s|C:\\\\users\\\\$user\\\\AppData\\\\Roaming|USERDATA|g" "$result/err.txt"
@@ -175,6 +183,9 @@ why="only root can give a file to another user" \
 why="mounting a memory file system is not permitted here" \
   make="mount_small_disk && files && fill_up" expect="^Disk full in module" \
   run_both full-disk "${save[@]}"
+why="mounting a memory file system is not permitted here" drive=r: \
+  make="mount_small_disk && files && fill_up" expect="^Disk full in module" \
+  run_both full-drive "${save[@]}"
 why="mounting a read-only file system is not permitted here" \
   make="mount_small_disk && files && mount -o remount,ro \"\$PWD\" 2>/dev/null" \
   expect=$stop_denied run_both write-protected-disk "${save[@]}"
@@ -198,6 +209,9 @@ make="files; chmod 555 ." expect="Permission denied$" \
 why="mounting a memory file system is not permitted here" \
   make="mount_small_disk && files && fill_up" expect="No space left on device$" \
   run_both full-disk-dump --frames 3 --dump frames
+why="mounting a memory file system is not permitted here" drive=r: \
+  make="mount_small_disk && files && mkdir out && chown $uid:$gid out && fill_up" \
+  expect="No space left on device$" run_both full-drive-gif --frames 3 --gif out/g.gif
 # Names the system refuses, whoever the user: through a file as if it were a folder, and longer
 # than a file system takes.
 make="files; touch film; chown $uid:$gid film" expect="a part of the path is not a folder$" \
