@@ -2,10 +2,13 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Tries the README's two commands as a new user would, in a fresh minimal Debian 12 root: makes
 # the root with debootstrap (unless it is there), clones the repository into it, then runs
-# ./run.sh (which cannot open a window there and must say so) and ./test.sh (which must pass),
-# then makes the Debian package with scripts/package.sh, checks it (lintian among the checks),
-# installs it with apt and, as a new user, starts the installed recorder and opens the manuals.
-# Needs root, debootstrap and the network; takes as long as ./test.sh plus the package installs.
+# ./run.sh (which cannot open a window there and must say so) and ./test.sh (which must pass).
+# Then builds the Debian source package there as a build daemon does: build-essential and the
+# Build-Depends alone, installed by apt from the .dsc, and dpkg-buildpackage as a user of its own
+# without network. It installs the result with apt, runs the package's autopkgtest tests against
+# it, checks it (lintian among the checks) and, as a new user, starts the installed recorder and
+# opens the manuals. Needs root, debootstrap and the network; takes as long as ./test.sh plus
+# the package's build and installs.
 #
 #   scripts/fresh_root_check.sh [--root DIR] [--branch NAME] [--mirror URL] [--keep] [--package]
 #
@@ -98,7 +101,53 @@ if [ "$package_only" -eq 0 ]; then
   echo "fresh_root_check: ./test.sh passed in $(($(date +%s) - start)) s"
 fi
 
-echo "== scripts/package.sh deb, its checks, apt install, the installed programs and manuals"
+echo "== the source package, built from its Build-Depends alone, as a build daemon builds it"
+version=$(sed -n 's/^runvq (\([^)]*\)).*/\1/p' "$root/root/runvq/debian/changelog" | head -n 1)
+rm -rf "$root/root/source"
+mkdir -p "$root/root/source"
+# dpkg-source leaves the clone's .git out, and names the tree in the tarball after its folder.
+cp -a "$root/root/runvq" "$root/root/source/runvq-$version"
+cat >"$root/tmp/build_check.sh" <<'CHECK'
+set -euo pipefail
+version=$1
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends build-essential >/dev/null
+cd /root/source
+dpkg-source -b "runvq-$version"
+# The Build-Depends as apt reads them from the .dsc, and nothing else.
+apt-get build-dep -y -qq --no-install-recommends "./runvq_$version.dsc" >/dev/null
+id builder >/dev/null 2>&1 || useradd -m builder
+build=/home/builder/build
+rm -rf "$build"
+mkdir "$build"
+cp "runvq_$version.dsc" "runvq_$version.tar.xz" "$build/"
+chown -R builder: "$build"
+echo "build_check: dpkg-buildpackage as builder, without network"
+unshare --net -- runuser -l builder -c "cd $build && dpkg-source -x runvq_$version.dsc &&
+  cd runvq-$version && dpkg-buildpackage -us -uc -b -j${CMAKE_BUILD_PARALLEL_LEVEL:-4}"
+deb=$build/runvq_${version}_$(dpkg --print-architecture).deb
+echo "build_check: installing $deb with apt"
+apt-get install -y -qq "$deb" >/dev/null
+dpkg-query -W -f='build_check: installed ${Package} ${Version}\n' runvq
+
+echo "build_check: autopkgtest against the installed package"
+apt-get install -y -qq --no-install-recommends autopkgtest >/dev/null
+status=0
+autopkgtest --output-dir /root/autopkgtest "$deb" "$build/runvq-$version/" -- null || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "build_check: FAIL: autopkgtest exited with $status" >&2
+  exit 1
+fi
+cp "$deb" /root/runvq.deb
+CHECK
+chmod 755 "$root/tmp/build_check.sh"
+if ! in_root "bash /tmp/build_check.sh '$version'"; then
+  echo "fresh_root_check: FAIL: the source package's build, install or autopkgtest failed" >&2
+  exit 1
+fi
+
+echo "== the installed package's checks, the installed programs and manuals"
 # Run as a new user through a login shell, whose PATH has /usr/games as Debian gives every user
 # but root.
 cat >"$root/tmp/player_check.sh" <<'CHECK'
@@ -113,8 +162,10 @@ for page in runvq runvq-record gfxtool paltool; do
 done
 CHECK
 chmod 755 "$root/tmp/player_check.sh"
-if ! in_root 'deb=$(scripts/package.sh deb | tail -n 1) && tests/scripts/package_test.sh "$deb" &&
-      apt-get install -y -qq "$deb" && { id player >/dev/null 2>&1 || useradd -m player; } &&
+# package_test.sh's tools (lintian, hardening-check) are no Build-Depends: they come only now.
+if ! in_root 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+        lintian devscripts man-db >/dev/null && tests/scripts/package_test.sh /root/runvq.deb &&
+      { id player >/dev/null 2>&1 || useradd -m player; } &&
       su - player -c "bash /tmp/player_check.sh"'; then
   echo "fresh_root_check: FAIL: the package's part failed" >&2
   exit 1
