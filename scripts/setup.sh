@@ -34,7 +34,7 @@ test_packages+=(faketime locales diffoscope-minimal)
 # from devscripts, man for the manuals).
 deb_packages=(
   dpkg-dev debhelper cmake ninja-build pkgconf libsdl2-dev libpng-dev libgif-dev
-  libgtest-dev libgmock-dev python3 man-db dosbox nasm lintian devscripts
+  libgtest-dev libgmock-dev python3 man-db dosbox nasm imagemagick lintian devscripts
 )
 # The browser build and its test: the compiler to WebAssembly (with Node and the parser its
 # optimiser needs), Python for the page's server, and the browser the page is tested in.
