@@ -11,6 +11,7 @@ import http.server
 import json
 import os
 import shutil
+import socket
 import subprocess
 import tempfile
 import threading
@@ -31,13 +32,21 @@ class Server:
     def __init__(self, folder, pages=None):
         handler = functools.partial(QuietHandler, directory=folder, pages=pages or {})
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.connections = set()
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
     def close(self):
+        """Stops it as a server that has gone: its port and every connection to it closed, so
+        that no socket the browser opened ahead of time still answers."""
         self.httpd.shutdown()
         self.httpd.server_close()
+        for connection in list(self.httpd.connections):
+            try:
+                connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -48,6 +57,14 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def __init__(self, *args, pages=None, **kwargs):
         self.pages = pages or {}
         super().__init__(*args, **kwargs)
+
+    def setup(self):
+        super().setup()
+        self.server.connections.add(self.connection)
+
+    def finish(self):
+        super().finish()
+        self.server.connections.discard(self.connection)
 
     # Pages of the test's own, beside the folder's files.
     def do_GET(self):

@@ -757,12 +757,16 @@ class Game(unittest.TestCase):
                     self.live(other.url)
                 self.play(key, blue)
         self.assertEqual(self.browser.evaluate(
-            "fetch('/not-kept').then(() => 'answered', () => 'gone')", await_promise=True), "gone")
+            "fetch('/not-kept').then((r) => 'answered ' + r.status, () => 'gone')", await_promise=True), "gone")
 
     def play(self, key, blue):
         """New player from the menu at rest: the game's picture, the key, its end and its save."""
         self.keys_to_menu("enter")
-        self.browser.wait_for("document.title === 'runvq: the game runs'", 30, "the game")
+        try:
+            self.browser.wait_for("document.title === 'runvq: the game runs'", 30, "the game")
+        except AssertionError as e:
+            raise AssertionError("%s; the page's title %r, its text %r" % (
+                e, self.browser.evaluate("document.title"), self.browser.evaluate(TEXT_JS)))
         self.assertEqual(self.wait_for_picture(blue), 0)
         self.keys_to_menu(key)
         self.browser.wait_for("document.title.includes('the game ended')", 30, "its end")
