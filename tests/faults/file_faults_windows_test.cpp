@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The file fault tables' faults that only Windows puts in a program's way: another program that
-// holds the old file (for a moment, for long, for reading only), a path past MAX_PATH, names
-// outside the Basic Multilingual Plane, a name that differs only in case, and the names Windows
-// keeps for devices or changes (a trailing dot or space). Each run ends with its message in the
-// same words as on POSIX, or does its work, and leaves only what it meant to.
+// holds the old file (for a moment, for long, for reading only) or an input, a path past MAX_PATH,
+// names outside the Basic Multilingual Plane, a name that differs only in case, and the names
+// Windows keeps for devices or changes (a trailing dot or space). Each run ends with its message in
+// the same words as on POSIX, or does its work, and leaves only what it meant to.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -98,6 +98,42 @@ INSTANTIATE_TEST_SUITE_P(EveryOutput, WindowsWriteFault,
                          testing::Combine(testing::ValuesIn(file_faults::Outputs()),
                                           testing::ValuesIn(kFaults)),
                          file_faults::ParamName());
+
+// Another program that reads an input meanwhile: one that lets others read too stands in nobody's
+// way; one that shares nothing is named as the cause, and nothing is made.
+class WindowsHeldInput : public testing::TestWithParam<file_faults::Input> {};
+
+TEST_P(WindowsHeldInput, IsReadWhenSharedAndNamedWhenNot) {
+  const file_faults::Input& in = GetParam();
+  for (const char* sharing : {"r", "-"}) {
+    SCOPED_TRACE(std::string("sharing ") + sharing);
+    testing_support::ScratchDir dir;
+    in.inputs(dir.path());
+    const std::string contents = testing_support::ReadFile(dir.path() / in.file);
+    const auto before = file_faults::Everything(dir.path());
+    std::vector<std::string> args = {"r", sharing, "20000",
+                                     runtime::Utf8FromPath(dir.path() / in.file),
+                                     recorder_child::ProgramOfBuild(in.program)};
+    args.insert(args.end(), in.args.begin(), in.args.end());
+    const Outcome run = recorder_child::RunProgram(
+        dir.path(), recorder_child::ProgramOfBuild("windows_hold_file"), args);
+    ASSERT_FALSE(run.timed_out);
+    if (*sharing == 'r') {
+      EXPECT_EQ(run.exit_status, 0) << run.err;
+      EXPECT_EQ(testing_support::ReadFile(dir.path() / in.file), contents);
+    } else {
+      EXPECT_NE(run.exit_status, 0);
+      EXPECT_NE(run.err.find(in.file), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find(kHeld), std::string::npos) << run.err;
+      EXPECT_EQ(file_faults::Everything(dir.path()), before);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryInput, WindowsHeldInput, testing::ValuesIn(file_faults::Inputs()),
+                         [](const testing::TestParamInfo<file_faults::Input>& p) {
+                           return std::string(p.param.name);
+                         });
 
 // An output named on the command line: the program's arguments around its name, and a name of
 // the output's kind.
