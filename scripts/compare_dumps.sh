@@ -52,7 +52,8 @@ run() {
   if [ -n "$stars" ]; then
     printf ' 100 \r\n 60 \r\n 50 \r\n 2400 \r\n %s \r\n' "$stars" >"$dir/vq.cfg"
   fi
-  local words=($script)
+  local words
+  read -ra words <<<"$script"
   local args=(--frames "${words[0]}" --dump "$dir/d")
   for key in "${words[@]:1}"; do args+=(--key "$key"); done
   (cd "$dir" && "$build/bin/runvq-record" "${args[@]}" >/dev/null 2>&1) || true

@@ -37,28 +37,27 @@ unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 gpu=""
 if compgen -G '/dev/dri/renderD*' >/dev/null || [ -e /dev/nvidiactl ]; then gpu=yes; fi
-runs=("")
 # With a GPU device the plain run may rightly load OpenGL; the variable rules the GPU out.
-[ -n "$gpu" ] && runs=("LIBGL_ALWAYS_SOFTWARE=1")
+settings=()
+[ -n "$gpu" ] && settings=("LIBGL_ALWAYS_SOFTWARE=1")
+with=${settings[*]:+ with ${settings[*]}}
 
-for setting in "${runs[@]}"; do
-  (cd "$game" && exec env $setting "$runvq" --verbose --size 960x720) >"$work/out.txt" \
-    2>"$work/err.txt" &
-  app_pid=$!
-  wait_for_window >/dev/null || fail "no window named runvq appeared${setting:+ with $setting}"
-  # Frames are presented by then: the window is mapped after its first picture is drawn, and a
-  # few retraces more show the drawing has gone on with the libraries as they are.
-  wait_until 20 grep -q 'drawing: ' "$work/err.txt" || fail "--verbose names no drawing"
-  sleep 0.5
-  kill -0 "$app_pid" 2>/dev/null || fail "runvq ended early"
-  loaded=$(awk '{ print $6 }' "/proc/$app_pid/maps" | sort -u |
-    grep -E '/lib(GL|GLX|GLX_[^/]*|EGL[^/]*|OpenGL|GLESv[^/]*|glapi|gallium[^/]*|LLVM[^/]*)\.so|/dri/[^/]*_dri\.so' ||
-    true)
-  [ -z "$loaded" ] || fail "OpenGL loaded without a GPU${setting:+ ($setting)}: $loaded"
-  grep -q "drawing: the CPU's scaler: .*so no renderer is tried" "$work/err.txt" ||
-    fail "--verbose does not say why no renderer was tried"
-  kill -TERM "$app_pid"
-  wait_for_end 100 "runvq did not end on SIGTERM"
-  [ "$end_status" -eq 0 ] || fail "runvq exited with $end_status on SIGTERM"
-done
+(cd "$game" && exec env "${settings[@]}" "$runvq" --verbose --size 960x720) >"$work/out.txt" \
+  2>"$work/err.txt" &
+app_pid=$!
+wait_for_window >/dev/null || fail "no window named runvq appeared$with"
+# Frames are presented by then: the window is mapped after its first picture is drawn, and a
+# few retraces more show the drawing has gone on with the libraries as they are.
+wait_until 20 grep -q 'drawing: ' "$work/err.txt" || fail "--verbose names no drawing"
+sleep 0.5
+kill -0 "$app_pid" 2>/dev/null || fail "runvq ended early"
+loaded=$(awk '{ print $6 }' "/proc/$app_pid/maps" | sort -u |
+  grep -E '/lib(GL|GLX|GLX_[^/]*|EGL[^/]*|OpenGL|GLESv[^/]*|glapi|gallium[^/]*|LLVM[^/]*)\.so|/dri/[^/]*_dri\.so' ||
+  true)
+[ -z "$loaded" ] || fail "OpenGL loaded without a GPU$with: $loaded"
+grep -q "drawing: the CPU's scaler: .*so no renderer is tried" "$work/err.txt" ||
+  fail "--verbose does not say why no renderer was tried"
+kill -TERM "$app_pid"
+wait_for_end 100 "runvq did not end on SIGTERM"
+[ "$end_status" -eq 0 ] || fail "runvq exited with $end_status on SIGTERM"
 echo "$test_name: ok${gpu:+ (a GPU device: checked with LIBGL_ALWAYS_SOFTWARE=1)}"
