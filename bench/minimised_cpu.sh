@@ -4,10 +4,12 @@
 # window manager (openbox) to do the minimising. Minimised, the program keeps its 70.086 Hz pace
 # (the menu goes on running) but nothing is presented.
 #
-#   bench/minimised_cpu.sh BUILD_DIR [SECONDS]    (default 10 s of measuring each, after 2 s)
+#   bench/minimised_cpu.sh [BUILD_DIR [SECONDS]]   (default: this tree's build/release, 10 s of
+#                                                  measuring each, after 2 s)
 set -euo pipefail
 
-build=$(realpath "${1:?usage: minimised_cpu.sh BUILD_DIR [SECONDS]}")
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-$root/build/release}")
 seconds=${2:-10}
 runvq=$build/bin/runvq
 [ -x "$runvq" ] || { echo "minimised_cpu: no $runvq" >&2; exit 1; }
