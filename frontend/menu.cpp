@@ -11,6 +11,7 @@
 
 #include "frontend/settings_file.h"
 #include "frontend/state.h"
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "gfx/primitives.h"
 #include "palette/palette.h"
@@ -29,7 +30,8 @@ using runtime::RunError;
 
 // An arrow reads as its scan code (see ReadMenuKey); Enter and Esc as their characters.
 constexpr char kUp = gfx::kScanUp, kDown = gfx::kScanDown, kLeft = gfx::kScanLeft,
-               kRight = gfx::kScanRight, kEnter = 13, kEsc = 27;
+               kRight = gfx::kScanRight, kEnter = gfx::CharacterOf(gfx::kKeyEnter),
+               kEsc = gfx::CharacterOf(gfx::kKeyEsc);
 
 const int16_t kNoItalic = 0;
 
@@ -200,10 +202,10 @@ void QuitQuestionStep(const std::string& key) {
 std::string ReadMenuKey() {
   if (!gfx::KeyAvailable()) return {};
   const uint16_t word = gfx::ReadKey();
-  const auto character = static_cast<uint8_t>(word & 0xFF);
+  const uint8_t character = gfx::CharacterOf(word);
   // An extended key arrives as 0 and its scan code; the scan code, the last of the two, is the
   // key. So capital H, P, K and M read like the arrows, as they always did.
-  const auto last = character == 0 ? static_cast<uint8_t>(word >> 8) : character;
+  const uint8_t last = character == 0 ? gfx::ScanOf(word) : character;
   return std::string(1, static_cast<char>(last));
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "gfx/key_words.h"
+
 namespace gfx {
 
 inline constexpr int kScreenWidth = 320;
@@ -26,13 +28,6 @@ inline constexpr uint16_t kDacWriteIndexPort = 0x3C8;
 inline constexpr uint16_t kDacDataPort = 0x3C9;
 inline constexpr uint16_t kInputStatusPort = 0x3DA;
 inline constexpr uint8_t kRetraceBit = 0x08;
-
-// BIOS keyboard words: scan code in the high byte, character in the low byte; an extended key
-// has character 0.
-inline constexpr uint8_t kScanUp = 72, kScanDown = 80, kScanLeft = 75, kScanRight = 77;
-inline constexpr uint8_t kScanHome = 71, kScanEnd = 79, kScanPgUp = 73, kScanPgDn = 81;
-inline constexpr uint8_t kScanIns = 82, kScanDel = 83, kScanF1 = 59;
-inline constexpr uint16_t kKeyEnter = 0x1C0D, kKeyEsc = 0x011B, kKeyY = 0x1579, kKeyN = 0x316E;
 
 // The screen the user stands on, in words: for a host that says it beside the picture (a key
 // legend, a screen reader). The program knows it; nothing could read it back from the pixels.

@@ -25,12 +25,4 @@ class KeyboardBuffer {
   int count_ = 0;
 };
 
-// BIOS words for the keys a host can send: character in the low byte, scan code in the high.
-constexpr uint16_t CharacterKey(uint8_t character) {
-  return character;
-}
-constexpr uint16_t ExtendedKey(uint8_t scan) {
-  return static_cast<uint16_t>(scan << 8);
-}
-
 }  // namespace emu

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "host/emulated/keyboard_buffer.h"
 
@@ -33,7 +34,7 @@ uint8_t ScanOfUsage(int usage) {
 }
 
 uint16_t ControlLetterWord(char lower_letter, uint8_t scan) {
-  return KeyWord(scan, static_cast<uint8_t>(lower_letter - 'a' + 1));
+  return gfx::KeyWord(scan, static_cast<uint8_t>(lower_letter - 'a' + 1));
 }
 
 std::vector<uint16_t> TextWords(const char* utf8, uint8_t scan) {
@@ -42,7 +43,7 @@ std::vector<uint16_t> TextWords(const char* utf8, uint8_t scan) {
     auto c = static_cast<uint8_t>(*p);
     // Bytes of a multi-byte character are all 80h or above, so the whole character is dropped.
     if (c < 0x20 || c > 0x7E) continue;
-    words.push_back(KeyWord(words.empty() ? scan : 0, c));
+    words.push_back(gfx::KeyWord(words.empty() ? scan : 0, c));
   }
   return words;
 }
@@ -53,12 +54,12 @@ bool ParseKeyName(const std::string& name, uint16_t& key) {
     uint16_t key;
   };
   static const Named kNamed[] = {
-      {"up", ExtendedKey(gfx::kScanUp)},
-      {"down", ExtendedKey(gfx::kScanDown)},
-      {"left", ExtendedKey(gfx::kScanLeft)},
-      {"right", ExtendedKey(gfx::kScanRight)},
-      {"enter", kEnterWord},
-      {"esc", kEscapeWord},
+      {"up", gfx::ExtendedKey(gfx::kScanUp)},
+      {"down", gfx::ExtendedKey(gfx::kScanDown)},
+      {"left", gfx::ExtendedKey(gfx::kScanLeft)},
+      {"right", gfx::ExtendedKey(gfx::kScanRight)},
+      {"enter", gfx::kKeyEnter},
+      {"esc", gfx::kKeyEsc},
   };
   for (const Named& n : kNamed) {
     if (name == n.name) {
@@ -67,7 +68,7 @@ bool ParseKeyName(const std::string& name, uint16_t& key) {
     }
   }
   if (name.size() == 1 && name[0] >= 32 && name[0] <= 126) {
-    key = CharacterKey(static_cast<uint8_t>(name[0]));
+    key = gfx::CharacterKey(static_cast<uint8_t>(name[0]));
     return true;
   }
   return false;

@@ -9,15 +9,6 @@
 
 namespace emu {
 
-constexpr uint16_t KeyWord(uint8_t scan, uint8_t character) {
-  return static_cast<uint16_t>(scan << 8 | character);
-}
-
-inline constexpr uint16_t kEnterWord = KeyWord(0x1C, 13);
-inline constexpr uint16_t kEscapeWord = KeyWord(0x01, 27);
-inline constexpr uint16_t kBackspaceWord = KeyWord(0x0E, 8);
-inline constexpr uint16_t kTabWord = KeyWord(0x0F, 9);
-
 // USB HID keyboard usages the main block and the keypad's Enter are numbered by.
 inline constexpr int kUsageA = 4, kUsageZ = 29, kUsageSlash = 56;
 inline constexpr int kUsageKeypadEnter = 88, kUsageNonUsBackslash = 100;

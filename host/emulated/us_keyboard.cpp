@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "gfx/key_words.h"
 #include "host/emulated/pc_keys.h"
 
 namespace emu {
@@ -49,7 +50,7 @@ uint16_t UsKeyWord(int usage, ShiftState state) {
   if (key.plain == 0) return 0;
   const bool letter = usage <= kUsageZ;
   const bool shifted = letter ? state.shift != state.caps_lock : state.shift;
-  return KeyWord(ScanOfUsage(usage), static_cast<uint8_t>(shifted ? key.shifted : key.plain));
+  return gfx::KeyWord(ScanOfUsage(usage), static_cast<uint8_t>(shifted ? key.shifted : key.plain));
 }
 
 std::vector<uint16_t> TypedWords(const char* utf8, int usage, ShiftState state) {

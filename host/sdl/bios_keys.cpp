@@ -2,13 +2,14 @@
 // The keys of the PC keyboard the program can see, from SDL's keys and the user's layout.
 #include "host/sdl/bios_keys.h"
 
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "host/emulated/pc_keys.h"
 
 namespace sdlhost {
 namespace {
 
-using emu::KeyWord;
+using gfx::KeyWord;
 
 // The extended keys: BIOS gives 0 and the scan code.
 uint8_t ExtendedScan(SDL_Keycode sym, bool num_lock) {
@@ -80,19 +81,19 @@ KeyDown TranslateKeyDown(const SDL_Keysym& key) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
   if (key.sym == SDLK_F11 || (enter && alt)) return {KeyDown::Kind::ToggleFullscreen, 0};
-  if (enter) return {KeyDown::Kind::Bios, emu::kEnterWord};
+  if (enter) return {KeyDown::Kind::Bios, gfx::kKeyEnter};
   switch (key.sym) {
     case SDLK_ESCAPE:
-      return {KeyDown::Kind::Bios, emu::kEscapeWord};
+      return {KeyDown::Kind::Bios, gfx::kKeyEsc};
     case SDLK_BACKSPACE:
-      return {KeyDown::Kind::Bios, emu::kBackspaceWord};
+      return {KeyDown::Kind::Bios, gfx::kKeyBackspace};
     case SDLK_TAB:
-      return {KeyDown::Kind::Bios, emu::kTabWord};
+      return {KeyDown::Kind::Bios, gfx::kKeyTab};
     default:
       break;
   }
   if (uint8_t scan = ExtendedScan(key.sym, (key.mod & KMOD_NUM) != 0); scan != 0) {
-    return {KeyDown::Kind::Bios, KeyWord(scan, 0)};
+    return {KeyDown::Kind::Bios, gfx::KeyWord(scan, 0)};
   }
   // Ctrl+letter types no text; the BIOS gives the control code (Ctrl+A is 1).
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {

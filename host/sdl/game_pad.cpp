@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 
 namespace sdlhost {
@@ -13,7 +14,7 @@ constexpr std::array<uint8_t, 4> kArrowScan = {gfx::kScanUp, gfx::kScanDown, gfx
                                                gfx::kScanRight};
 
 uint16_t ArrowWord(int direction) {
-  return static_cast<uint16_t>(kArrowScan[static_cast<size_t>(direction)] << 8);
+  return gfx::ExtendedKey(kArrowScan[static_cast<size_t>(direction)]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "host/emulated/pc_keys.h"
 #include "host/emulated/us_keyboard.h"
@@ -78,11 +79,11 @@ DomKeyDown Bios(uint16_t word) {
 DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt,
                            emu::ShiftState shift) {
   if (key == "Enter")
-    return alt ? DomKeyDown{DomKeyDown::Kind::ToggleFullscreen, {}} : Bios(emu::kEnterWord);
-  if (key == "Escape") return Bios(emu::kEscapeWord);
-  if (key == "Backspace") return Bios(emu::kBackspaceWord);
-  if (key == "Tab") return Bios(emu::kTabWord);
-  if (uint8_t scan = ExtendedScan(key); scan != 0) return Bios(emu::KeyWord(scan, 0));
+    return alt ? DomKeyDown{DomKeyDown::Kind::ToggleFullscreen, {}} : Bios(gfx::kKeyEnter);
+  if (key == "Escape") return Bios(gfx::kKeyEsc);
+  if (key == "Backspace") return Bios(gfx::kKeyBackspace);
+  if (key == "Tab") return Bios(gfx::kKeyTab);
+  if (uint8_t scan = ExtendedScan(key); scan != 0) return Bios(gfx::KeyWord(scan, 0));
   if (alt) return {};  // the browser's menus and shortcuts
   const int usage = UsageOfCode(code);
   const uint8_t scan = emu::ScanOfUsage(usage);

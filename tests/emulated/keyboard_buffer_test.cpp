@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "tests/support/test_support.h"
@@ -39,8 +40,8 @@ TEST(KeyboardBuffer, KeepsOrderAcrossTheRingsEnd) {
 TEST(KeyboardBuffer, MachineGivesCharactersAndExtendedKeysAsBiosWords) {
   testing_support::TestMachine test;
   EXPECT_FALSE(gfx::KeyAvailable());
-  test.machine.Keyboard().Push(emu::CharacterKey('y'));
-  test.machine.Keyboard().Push(emu::ExtendedKey(gfx::kScanLeft));
+  test.machine.Keyboard().Push(gfx::CharacterKey('y'));
+  test.machine.Keyboard().Push(gfx::ExtendedKey(gfx::kScanLeft));
   EXPECT_TRUE(gfx::KeyAvailable());
   EXPECT_TRUE(gfx::KeyAvailable());  // testing takes nothing
   EXPECT_EQ(gfx::ReadKey(), 'y');

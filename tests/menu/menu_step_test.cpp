@@ -11,6 +11,7 @@
 #include "frontend/menu_rectangles.h"
 #include "frontend/program.h"
 #include "frontend/state.h"
+#include "gfx/key_words.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "tests/support/test_support.h"
 
@@ -18,14 +19,14 @@ namespace {
 
 using testing_support::TestMachine;
 
-constexpr uint16_t kUpKey = emu::ExtendedKey(72);
-constexpr uint16_t kDownKey = emu::ExtendedKey(80);
-constexpr uint16_t kLeftKey = emu::ExtendedKey(75);
-constexpr uint16_t kRightKey = emu::ExtendedKey(77);
+constexpr uint16_t kUpKey = gfx::ExtendedKey(72);
+constexpr uint16_t kDownKey = gfx::ExtendedKey(80);
+constexpr uint16_t kLeftKey = gfx::ExtendedKey(75);
+constexpr uint16_t kRightKey = gfx::ExtendedKey(77);
 constexpr uint16_t kEnterKey = 0x1C0D;
 constexpr uint16_t kEscKey = 0x011B;
 constexpr uint16_t Char(char c) {
-  return emu::CharacterKey(static_cast<uint8_t>(c));
+  return gfx::CharacterKey(static_cast<uint8_t>(c));
 }
 
 class MenuStepTest : public ::testing::Test {
@@ -69,7 +70,7 @@ TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
       {kEnterKey, "\r"},
       {kEscKey, "\x1b"},
       {Char('y'), "y"},
-      {emu::ExtendedKey(59), ";"},
+      {gfx::ExtendedKey(59), ";"},
   };
   for (const Case& c : cases) {
     Press(c.word);

@@ -8,6 +8,7 @@
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
+#include "gfx/key_words.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "tests/support/test_support.h"
 
@@ -26,8 +27,8 @@ struct Heard : emu::MachineEvents {
   }
 };
 
-constexpr uint16_t kUp = emu::ExtendedKey(72), kDown = emu::ExtendedKey(80);
-constexpr uint16_t kLeft = emu::ExtendedKey(75), kEnter = 0x1C0D, kEsc = 0x011B;
+constexpr uint16_t kUp = gfx::ExtendedKey(72), kDown = gfx::ExtendedKey(80);
+constexpr uint16_t kLeft = gfx::ExtendedKey(75), kEnter = gfx::kKeyEnter, kEsc = gfx::kKeyEsc;
 
 TEST(ScreenWords, EachStepSaysTheScreenItsItemAndItsKeys) {
   const std::string main_keys = " [Up Down=choose] [Enter=open] [Esc=quit]";

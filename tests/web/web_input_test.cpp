@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "host/emulated/pc_keys.h"
@@ -107,10 +108,10 @@ TEST(PageQuery, TakesTheRecordersFramesAndKeys) {
   EXPECT_EQ(options.frames, 120);
   ASSERT_EQ(options.keys.size(), 5u);
   EXPECT_EQ(options.keys[0].retrace, 3);
-  EXPECT_EQ(options.keys[0].key, emu::ExtendedKey(gfx::kScanUp));
-  EXPECT_EQ(options.keys[2].key, emu::kEnterWord);
-  EXPECT_EQ(options.keys[3].key, emu::CharacterKey('y'));
-  EXPECT_EQ(options.keys[4].key, emu::kEscapeWord);
+  EXPECT_EQ(options.keys[0].key, gfx::ExtendedKey(gfx::kScanUp));
+  EXPECT_EQ(options.keys[2].key, gfx::kKeyEnter);
+  EXPECT_EQ(options.keys[3].key, gfx::CharacterKey('y'));
+  EXPECT_EQ(options.keys[4].key, gfx::kKeyEsc);
 }
 
 TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
@@ -118,10 +119,10 @@ TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
   ASSERT_EQ(webhost::ParsePageQuery("keys=5:,,6:%26,7:+,8:a", options), "");
   EXPECT_EQ(options.frames, 700);  // the recorder's default
   ASSERT_EQ(options.keys.size(), 4u);
-  EXPECT_EQ(options.keys[0].key, emu::CharacterKey(','));
-  EXPECT_EQ(options.keys[1].key, emu::CharacterKey('&'));
-  EXPECT_EQ(options.keys[2].key, emu::CharacterKey(' '));
-  EXPECT_EQ(options.keys[3].key, emu::CharacterKey('a'));
+  EXPECT_EQ(options.keys[0].key, gfx::CharacterKey(','));
+  EXPECT_EQ(options.keys[1].key, gfx::CharacterKey('&'));
+  EXPECT_EQ(options.keys[2].key, gfx::CharacterKey(' '));
+  EXPECT_EQ(options.keys[3].key, gfx::CharacterKey('a'));
 }
 
 TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {
