@@ -660,15 +660,18 @@ class Game(unittest.TestCase):
         self.browser.wait_for(RUNNING_JS, 30, "the module to start")
         time.sleep(1.0)
 
-    def give(self, *paths):
-        """The files as a player picks them in the page's file input; returns what it says."""
-        self.browser.evaluate("document.getElementById('game-said').textContent = ''")
-        root = self.browser.call("DOM.getDocument")["root"]["nodeId"]
-        node = self.browser.call("DOM.querySelector", nodeId=root, selector="#game-files")["nodeId"]
-        self.browser.call("DOM.setFileInputFiles", nodeId=node, files=list(paths))
-        return self.browser.wait_for(GAME_SAID_JS + ".length > 0 && !" + GAME_SAID_JS +
-                                     ".startsWith('Reading')", 20, "the page's answer") and \
-            self.browser.evaluate(GAME_SAID_JS)
+    def give(self, *paths, input="#game-files", session=True):
+        """The files (or a folder, to #game-folder) as a player picks them in the page's file
+        input; returns what the page says."""
+        self.browser.evaluate("document.getElementById('game-said').textContent = ''",
+                              session=session)
+        root = self.browser.call("DOM.getDocument", session=session)["root"]["nodeId"]
+        node = self.browser.call("DOM.querySelector", session=session, nodeId=root,
+                                 selector=input)["nodeId"]
+        self.browser.call("DOM.setFileInputFiles", session=session, nodeId=node, files=list(paths))
+        self.browser.wait_for(GAME_SAID_JS + ".length > 0 && !" + GAME_SAID_JS +
+                              ".startsWith('Reading')", 20, "the page's answer", session=session)
+        return self.browser.evaluate(GAME_SAID_JS, session=session)
 
     def wait_for_picture(self, blue):
         deadline = time.time() + 30
@@ -682,6 +685,10 @@ class Game(unittest.TestCase):
 
     def test_1_bad_files_are_refused_and_the_settings_kept(self):
         self.live(self.server.url)
+        # The menu starts without the hand-over's scripts or the emulator: they load at New player.
+        self.assertEqual(self.browser.evaluate(
+            "performance.getEntriesByType('resource').map((e) => e.name)"
+            ".filter((n) => /emulators|wdosbox|fflate|game\\.js/.test(n)).join(' ')"), "")
         self.browser.evaluate(PUT_STORED_JS % json.dumps(SETTINGS), await_promise=True)
         script = b"#!/bin/sh\necho not a DOS program\n"
         zipped = self.zip_of("good.zip", {"GAME/vq.EXE": self.program})
@@ -702,9 +709,19 @@ class Game(unittest.TestCase):
              [self.zip_of("illegal.zip", {"vq.EXE": self.program, "A<B.DAT": b"x"})],
              "cannot be used on a DOS drive"),
         ]
+        nogame = os.path.join(self.folder, "NOGAME")
+        os.makedirs(os.path.join(nogame, "DATA"), exist_ok=True)
+        for name in ("README.TXT", "DATA/LEVEL1.DAT"):
+            with open(os.path.join(nogame, name), "wb") as f:
+                f.write(b"x")
+        cases.append(("a picked folder without vq.EXE", ["folder", nogame],
+                      "There is no vq.EXE among these files"))
         for what, paths, words in cases:
             with self.subTest(what):
-                self.assertIn(words, self.give(*paths))
+                if paths[0] == "folder":
+                    self.assertIn(words, self.give(paths[1], input="#game-folder"))
+                else:
+                    self.assertIn(words, self.give(*paths))
                 self.assertEqual(self.browser.evaluate(GAME_SIZE_JS), "")
                 self.assertIsNone(self.browser.evaluate(GAME_FILE_JS % '"vq.EXE"',
                                                         await_promise=True))
@@ -721,6 +738,16 @@ class Game(unittest.TestCase):
         finally:
             self.browser.call("Storage.overrideQuotaForOrigin", origin=origin)
             full.close()
+        self.live(self.server.url)
+        # A frame of an opaque origin, which the browser refuses storage, as some private modes do.
+        framed = cdp.Server(ARGS.page, pages={"/framed.html": FRAMED_PAGE})
+        try:
+            self.browser.navigate(framed.url + "framed.html")
+            frame = self.browser.attach_frame(framed.url + "index.html")
+            self.browser.wait_for(RUNNING_JS, 30, "the framed module", session=frame)
+            self.assertIn("keeps no files for this page", self.give(zipped, session=frame))
+        finally:
+            framed.close()
         self.live(self.server.url)
         # New player without them: "File not found", and the page says which file and what to do,
         # in words a screen reader hears too.
@@ -796,7 +823,13 @@ class Game(unittest.TestCase):
     def test_3_the_files_are_removed_after_a_question(self):
         self.server = cdp.Server(ARGS.page)
         self.live(self.server.url)
-        self.give(self.zip_of("game.zip", {"vq.EXE": self.program}))
+        game = os.path.join(self.folder, "PICKED")
+        os.makedirs(game, exist_ok=True)
+        for name, content in (("vq.EXE", self.program), ("LEVEL1.DAT", b"level")):
+            with open(os.path.join(game, name), "wb") as f:
+                f.write(content)
+        self.assertIn("added", self.give(game, input="#game-folder"))
+        self.assertIn("The game's files: 2", self.browser.evaluate(GAME_SIZE_JS))
         self.browser.click_element("#remove-game")
         self.browser.wait_for("document.getElementById('confirm-game').open", 5, "the question")
         self.browser.click_element("#confirm-game-keep")

@@ -565,6 +565,9 @@ var Module = (function () {
     stopped = 'game';
     document.title = 'runvq: the game';
     said.textContent = 'The game';
+    // The menu's keys are not the game's: the legend says only whose screen it is.
+    legendKeys.replaceChildren();
+    byId('legend-screen').textContent = 'the game';
     text.hidden = true;
     screen.hidden = false;
     layout();
