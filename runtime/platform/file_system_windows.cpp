@@ -88,30 +88,58 @@ int WriteRefusal(const std::string& path) {
   return 0;
 }
 
-// A replace refused while the user may replace the file: another program has it (or the new
-// file, which a virus scanner reads as soon as it is closed) open without sharing its removal.
+// A move refused while the user may make it: another program has the old file (or the new one,
+// which a virus scanner reads as soon as it is closed) open without sharing its removal.
 bool HeldByAnotherProgram(DWORD code, const std::wstring& from, const std::wstring& to) {
   if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
   if (code != ERROR_ACCESS_DENIED) return false;
+  // Whether the file may be removed, as the move removes it: a sharing violation is a hold.
+  const auto removable = [](const std::wstring& name, DWORD& refusal) {
+    const HANDLE handle =
+        CreateFileW(name.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    refusal = handle == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return refusal == ERROR_SUCCESS;
+  };
+  DWORD refusal = ERROR_SUCCESS;
+  if (!removable(from, refusal) && refusal == ERROR_SHARING_VIOLATION) return true;
   const DWORD attributes = GetFileAttributesW(to.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES ||
       (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
     return false;
   }
-  for (const std::wstring* name : {&to, &from}) {
-    const HANDLE handle =
-        CreateFileW(name->c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      if (GetLastError() == ERROR_SHARING_VIOLATION) return true;
-      // The access rules do not let this user remove it: no wait ends that.
-      if (name == &to) return false;
-      continue;
-    }
-    CloseHandle(handle);
+  // The access rules do not let this user remove the old file: no wait ends that. Removable,
+  // yet not replaced: a handle open elsewhere, under which the system replaces no file even when
+  // it shares the removal.
+  return removable(to, refusal) || refusal == ERROR_SHARING_VIOLATION;
+}
+
+// MoveFileExW, tried again while another program holds either file. An indexer, a backup or a
+// virus scanner holds a file for a moment, and an editor for as long as it is open: the move is
+// tried at growing pauses for as long as a user waits for a save without wondering, then the
+// hold is what the refusal says (ETXTBSY).
+int MoveWaitingOutHolds(const std::string& from, const std::string& to, DWORD flags) {
+  const std::wstring wide_from = Wide(from);
+  const std::wstring wide_to = Wide(to);
+  const auto move = [&] {
+    return MoveFileExW(wide_from.c_str(), wide_to.c_str(), flags) ? DWORD{ERROR_SUCCESS}
+                                                                  : GetLastError();
+  };
+  constexpr ULONGLONG kWaitMs = 2000;
+  constexpr DWORD kLongestPauseMs = 500;
+  DWORD code = move();
+  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+  DWORD pause_ms = 10;
+  while (code != ERROR_SUCCESS && HeldByAnotherProgram(code, wide_from, wide_to)) {
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline) return ETXTBSY;
+    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause_ms, deadline - now)));
+    pause_ms = std::min(2 * pause_ms, kLongestPauseMs);
+    code = move();
   }
-  // Each may be removed, yet the move was refused: a handle open elsewhere, which the system
-  // does not let a file be replaced under even when it shares the removal.
-  return true;
+  if (code == ERROR_SUCCESS) return 0;
+  SetLastError(code);
+  return LastErrnoFor(to);
 }
 
 DWORD Attributes(const std::string& path) {
@@ -377,40 +405,13 @@ uint32_t NewFilePermissions() {
 }
 
 int ReplaceWith(const std::string& from, const std::string& to) {
-  const std::wstring wide_from = Wide(from);
-  const std::wstring wide_to = Wide(to);
   // Write-through: the move is on the disk when the call returns, as the new file's bytes are.
-  const auto move = [&] {
-    return MoveFileExW(wide_from.c_str(), wide_to.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? DWORD{ERROR_SUCCESS}
-               : GetLastError();
-  };
-  DWORD code = move();
-  // An indexer, a backup or a virus scanner holds a file for a moment, and an editor for as long
-  // as it is open: the move is tried again, at growing pauses, for as long as a user waits for a
-  // save without wondering, then the hold is what the refusal says.
-  constexpr ULONGLONG kWaitMs = 2000;
-  constexpr DWORD kLongestPauseMs = 500;
-  const ULONGLONG deadline = GetTickCount64() + kWaitMs;
-  DWORD pause_ms = 10;
-  while (code != ERROR_SUCCESS && HeldByAnotherProgram(code, wide_from, wide_to)) {
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return ETXTBSY;
-    Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause_ms, deadline - now)));
-    pause_ms = std::min(2 * pause_ms, kLongestPauseMs);
-    code = move();
-  }
-  if (code == ERROR_SUCCESS) return 0;
-  SetLastError(code);
-  return LastErrnoFor(to);
+  return MoveWaitingOutHolds(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
 int LinkNewName(const std::string& from, const std::string& to) {
   // Without REPLACE_EXISTING the move is refused when the name is taken: the same one step.
-  return MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : LastErrnoFor(to);
+  return MoveWaitingOutHolds(from, to, MOVEFILE_WRITE_THROUGH);
 }
 
 int Remove(const std::string& path) {
