@@ -43,15 +43,6 @@ void Text(int16_t x, int16_t y, const std::string& text, int16_t colour) {
   textgen::DrawText(state.FrameBuffer.data(), x, y, text, colour, kNoItalic);
 }
 
-// A bar's left end: the real expression rounded half to even. Values far outside the limits
-// (only from the file, before the first clamp) would not fit 16 bits; the end is held at the
-// 16-bit range, where the primitives clip it, rather than stopping the program.
-int16_t BarEnd(long double value) {
-  if (!(value >= -32768.5L)) return -32768;
-  if (value >= 32767.5L) return 32767;
-  return static_cast<int16_t>(runtime::RoundHalfEven(value));
-}
-
 // BASIC's STR$: a space before a number that is not negative.
 std::string Str(int16_t value) {
   std::string text = std::to_string(value);
@@ -127,33 +118,28 @@ void OptionsStep(const std::string& key) {
   Text(40, 60, "Max                        Min", 35);
   for (const OptionsRow& r : kOptionsRows) {
     std::string label = r.label;
-    // The speed is shown beside its label, as the delay's distance from 4800.
-    if (r.setting == &SettingsRecord::speedDelay) {
-      label += Str(ShownValue(r, state.Settings));
-    }
+    if (r.shown_beside_label != nullptr) label += Str(ShownValue(r, state.Settings));
     Text(40, runtime::Wrap16(60 + 20 * r.row), label, 200);
   }
 
   uint8_t* fb = state.FrameBuffer.data();
   gfx::TranslucentBox(fb, 38, runtime::Wrap16(20 * state.subSelection + 68), 282,
                       runtime::Wrap16(20 * state.subSelection + 77), 37);
-  // The constants are single-precision values; the expressions are evaluated wider.
-  const long double k280 = 280.0f, k1_2 = 1.2f, k2_4 = 2.4f, k20 = 20.0f, k40 = 40.0f, k10 = 10.0f;
-  gfx::TranslucentBox(fb, BarEnd(k280 - k1_2 * state.Settings.stars), 90, 280, 95, 25);
-  gfx::TranslucentBox(fb, BarEnd(k280 - k2_4 * state.Settings.particles), 110, 280, 115, 25);
-  gfx::TranslucentBox(fb, runtime::Wrap16(280 - 2 * state.Settings.explosions), 130, 280, 135, 25);
-  gfx::TranslucentBox(fb, BarEnd(state.Settings.speedDelay / k20 + k40), 150, 280, 155, 25);
-  gfx::TranslucentBox(fb, BarEnd(k280 - state.Settings.menuStars / k10), 170, 280, 175, 25);
+  for (const OptionsRow& r : kOptionsRows) {
+    const int16_t top = runtime::Wrap16(70 + 20 * r.row);
+    gfx::TranslucentBox(fb, r.bar_left(state.Settings.*r.setting), top, 280,
+                        runtime::Wrap16(top + 5), 25);
+  }
 
   if (Is(key, kUp)) {
     state.subSelection = runtime::Sub16(state.subSelection, 1);
   } else if (Is(key, kDown)) {
     state.subSelection = runtime::Add16(state.subSelection, 1);
   }
-  if (state.subSelection == 6) state.subSelection = 1;
-  if (state.subSelection == 0) state.subSelection = 5;
+  if (state.subSelection == kOptionsRowCount + 1) state.subSelection = 1;
+  if (state.subSelection == 0) state.subSelection = kOptionsRowCount;
 
-  // All five are held to their limits at every step, so values read from the file come into
+  // All are held to their limits at every step, so values read from the file come into
   // range at the first Options frame.
   for (const OptionsRow& r : kOptionsRows) {
     int16_t& value = state.Settings.*r.setting;

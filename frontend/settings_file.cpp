@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// vq.cfg: five integers read as text items at start-up, written back as five lines.
+// vq.cfg: one integer a setting, read as text items at start-up, written back one a line, in
+// the order of the settings table.
 #include "frontend/settings_file.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
+#include "frontend/options_rows.h"
 #include "frontend/state.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
@@ -101,11 +102,7 @@ void ReadSettings() {
   runtime::FileCause cause(kSettingsFile);
   runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::ReadText, kModule,
                     runtime::IfMissing::Create, runtime::Site(15));
-  state.Settings.stars = ReadValue();
-  state.Settings.explosions = ReadValue();
-  state.Settings.particles = ReadValue();
-  state.Settings.speedDelay = ReadValue();
-  state.Settings.menuStars = ReadValue();
+  for (const OptionsRow& r : kOptionsRows) state.Settings.*r.setting = ReadValue();
   runtime::CloseFile(kSettingsSlot, kModule, runtime::Site(16));
 }
 
@@ -113,11 +110,10 @@ void WriteSettings() {
   runtime::FileCause cause(kSettingsFile);
   runtime::OpenFile(kSettingsSlot, kSettingsFile, runtime::FileMode::WriteText, kModule,
                     runtime::IfMissing::Create, runtime::Site(17));
-  const std::array<int16_t, 5> values = {state.Settings.stars, state.Settings.explosions,
-                                         state.Settings.particles, state.Settings.speedDelay,
-                                         state.Settings.menuStars};
-  for (int16_t value : values)
-    runtime::WriteText(kSettingsSlot, SettingsLine(value), kModule, runtime::Site(18));
+  for (const OptionsRow& r : kOptionsRows) {
+    runtime::WriteText(kSettingsSlot, SettingsLine(state.Settings.*r.setting), kModule,
+                       runtime::Site(18));
+  }
   runtime::CloseFile(kSettingsSlot, kModule, runtime::Site(19));
 }
 

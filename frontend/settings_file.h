@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// The five Settings in vq.cfg: read once at start-up, written when Options is left.
+// The Settings in vq.cfg, one line a row of kOptionsRows: read once at start-up, written when
+// Options is left.
 #pragma once
 
 namespace frontend {
