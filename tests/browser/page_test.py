@@ -830,6 +830,14 @@ class Game(unittest.TestCase):
                 f.write(content)
         self.assertIn("added", self.give(game, input="#game-folder"))
         self.assertIn("The game's files: 2", self.browser.evaluate(GAME_SIZE_JS))
+        # A zip dropped onto the page replaces them.
+        self.browser.evaluate("document.getElementById('game-said').textContent = ''")
+        data = {"items": [], "dragOperationsMask": 1,
+                "files": [self.zip_of("dropped.zip", {"vq.EXE": self.program})]}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.browser.call("Input.dispatchDragEvent", type=kind, x=200, y=200, data=data)
+        self.browser.wait_for(GAME_SAID_JS + ".includes('added')", 20, "the dropped zip")
+        self.assertIn("The game's files: 1", self.browser.evaluate(GAME_SIZE_JS))
         self.browser.click_element("#remove-game")
         self.browser.wait_for("document.getElementById('confirm-game').open", 5, "the question")
         self.browser.click_element("#confirm-game-keep")
