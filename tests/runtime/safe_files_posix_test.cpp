@@ -2,11 +2,13 @@
 // The file layer among what only POSIX systems have: links, FIFOs and devices in a file's place,
 // modes and the umask, and a file size limit.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -104,19 +106,29 @@ TEST(SafeReplace, AFileSizeLimitFailsTheWriteInsteadOfEndingTheProcess) {
 }
 
 // A child that begins a replacement of "out", writes a first part and tells the pipe, then goes
-// on writing until it is killed.
+// on writing until it is killed (or its parent ends, so that a test that fails leaves no
+// writer behind).
 pid_t StartWriter(int ready_fd) {
   const pid_t pid = fork();
   if (pid != 0) return pid;
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
   runtime::FileWriter writer;
   if (writer.Begin("out", WriteMode::Replace).Failed()) _exit(3);
-  const std::vector<uint8_t> chunk(64 * 1024, 'c');
+  const std::vector<uint8_t> chunk(4096, 'c');
   if (writer.Write(chunk).Failed()) _exit(4);
   if (write(ready_fd, "r", 1) != 1) _exit(5);
-  for (;;) {
+  for (int written = 1; written < 60'000; ++written) {
     if (writer.Write(chunk).Failed()) _exit(6);
     usleep(1000);
   }
+  _exit(7);
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The lock on a temporary is what tells another program that its writer lives: a replacement
@@ -125,32 +137,36 @@ pid_t StartWriter(int ready_fd) {
 TEST(SafeTemporaries, ALiveWritersTemporaryStaysAndAKilledOnesGoes) {
   ScratchDir dir;
   WriteFile("out", "old");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
   int left = 0;
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t writer = StartWriter(ready[1]);
     ASSERT_GT(writer, 0);
+    close(ready[1]);  // a writer that ends early ends the read
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    const ssize_t got = read(ready[0], &byte, 1);
+    close(ready[0]);
+    if (got != 1) {
+      int status = 0;
+      waitpid(writer, &status, 0);
+      FAIL() << "the writer did not start: status " << status;
+    }
     ASSERT_FALSE(runtime::WriteWholeFile("out", Bytes("beside it")).Failed());
-    auto seen = Contents(dir.path());
-    EXPECT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen["out"], "beside it");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{".out.runvq-tmp0", "out"}));
+    EXPECT_EQ(ReadFile("out"), "beside it");
     // Killed at once or some milliseconds into its writing.
     usleep(static_cast<useconds_t>(round % 10) * 1000);
     ASSERT_EQ(kill(writer, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(writer, &status, 0), writer);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself: " << WEXITSTATUS(status);
-    left += static_cast<int>(Contents(dir.path()).size()) - 1;
+    left += static_cast<int>(Names(dir.path()).size()) - 1;
     ASSERT_FALSE(runtime::WriteWholeFile("out", Bytes("after")).Failed());
     EXPECT_EQ(Contents(dir.path()), (std::map<std::string, std::string>{{"out", "after"}}));
   }
   EXPECT_EQ(left, 30);  // each kill left its temporary, which the next replacement removed
-  close(ready[0]);
-  close(ready[1]);
 }
 
 // A dangling link takes its name as much as a file does.
