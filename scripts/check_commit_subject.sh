@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# Whether commit messages follow HACKING.md's rule: a subject of at most 72 characters that opens
+# with its areas ("runtime: ...", "web, docs: ..."), then, if there is a body, one blank line.
+#
+#   scripts/check_commit_subject.sh MESSAGE_FILE       (what git's commit-msg hook passes)
+#   scripts/check_commit_subject.sh --range REVS       (e.g. main..HEAD: each commit in it)
+#
+# Offered, not forced: `git config core.hooksPath scripts/git-hooks` runs it on every commit of
+# that clone; the history before it stays as it is. Exits 1 naming each message that breaks it.
+set -euo pipefail
+
+# HACKING.md's areas, and the tree's folders, which name an area too.
+areas="runtime frontend menu starfield palette gfx host sdl window web scale apps tools assets"
+areas+=" tests bench build scripts docs textgen imageio fuzz emulated headless platform debian"
+areas=" $areas packaging data "
+max=72
+
+# Checks one message (on standard input); prints what is wrong, one line each.
+check() {
+  local what=$1 subject second
+  # git's own comment lines are not part of the message.
+  local message
+  message=$(grep -v '^#' || true)
+  subject=$(printf '%s\n' "$message" | sed -n 1p)
+  second=$(printf '%s\n' "$message" | sed -n 2p)
+  case $subject in
+    "Merge "* | "Revert "* | "fixup! "* | "squash! "* | "amend! "*) return 0 ;;
+  esac
+  local bad=0
+  if [ ${#subject} -gt $max ]; then
+    echo "$what: the subject runs ${#subject} characters, more than $max: $subject"
+    bad=1
+  fi
+  if [[ $subject =~ ^([a-z0-9_-]+(,\ [a-z0-9_-]+)*):\ [^\ ] ]]; then
+    local area list
+    IFS=', ' read -ra list <<<"${BASH_REMATCH[1]}"
+    for area in "${list[@]}"; do
+      [ -z "$area" ] && continue
+      if [[ $areas != *" $area "* ]]; then
+        echo "$what: \"$area\" is not an area of HACKING.md: $subject"
+        bad=1
+      fi
+    done
+  else
+    echo "$what: the subject does not open with its area (\"runtime: ...\"): $subject"
+    bad=1
+  fi
+  if [ -n "$second" ]; then
+    echo "$what: the body must be apart from the subject by one blank line"
+    bad=1
+  fi
+  return $bad
+}
+
+if [ "${1:-}" = "--range" ]; then
+  revs=${2:?usage: check_commit_subject.sh --range REVS}
+  status=0
+  for commit in $(git rev-list --reverse "$revs"); do
+    git log -1 --format=%B "$commit" | check "$(git log -1 --format=%h "$commit")" || status=1
+  done
+  exit $status
+fi
+file=${1:?usage: check_commit_subject.sh MESSAGE_FILE | --range REVS}
+check "commit message" <"$file"
