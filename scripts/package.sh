@@ -27,7 +27,8 @@ usage() { echo "usage: scripts/package.sh deb [DIR] | windows" >&2; exit 2; }
 # a clock set ahead would date the sources after the build's own files.
 copy_tree() {  # $1: the new folder
   local snapshot
-  snapshot=$(git stash create)
+  # A snapshot commit needs a committer, which a fresh machine may not have set.
+  snapshot=$(git -c user.name=package.sh -c user.email=package.sh@localhost stash create)
   mkdir -p "$1"
   git archive --format=tar "${snapshot:-HEAD}" | tar -x -m -C "$1"
   chmod -R u+rwX,go=rX "$1"
