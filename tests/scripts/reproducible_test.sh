@@ -33,7 +33,8 @@ fi
 [ -f "$first" ] || fail "no package $first"
 first_dir=$(dirname "$first")
 
-# Each condition unlike the first build's. The locale is made here (an Estonian one, whose
+# Each condition unlike the first build's. dpkg-buildpackage sets its own umask (0022) for the
+# build itself, so the umask reaches the tree's copy and what runs around the build. The locale is made here (an Estonian one, whose
 # alphabet puts z between s and t, so an order taken from the locale shows), as the machine may
 # have none but C; the zone is given as a rule, as the machine may have no zone files.
 first_umask=$(umask)
