@@ -245,21 +245,32 @@ int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
         continue;
       }
       OsFile file(fd);
-      // A clean-up that took the file for stale before the lock removes it while holding the
-      // lock: once the lock is ours, a file that has lost its name is given up.
-      while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-      struct stat st {};
-      if (fstat(fd, &st) != 0) return errno;
-      if (st.st_nlink == 0) continue;
-      const int claim = fcntl(fd, F_DUPFD_CLOEXEC, 0);
-      if (claim < 0) {
+      // The lock is held by an opening of its own, which stays open after the file is closed
+      // for its commit, until its name has gone. (Not a duplicate: where the system reopens for
+      // one, O_EXCL would refuse it.)
+      const int claim_fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+      if (claim_fd < 0) {
+        if (errno == ENOENT) continue;  // removed already by another program's clean-up
         const int err = errno;
         unlink(path.c_str());
         return err;
       }
+      OsFile claim(claim_fd);
+      // A clean-up that took the file for stale before the lock removes it while holding the
+      // lock: once the lock is ours, a file that has lost its name, or whose name is another
+      // file's now, is given up. A file system without locks holds none (nothing is then taken
+      // for stale either).
+      while (flock(claim_fd, LOCK_EX) != 0 && errno == EINTR) {
+      }
+      struct stat written {};
+      struct stat claimed {};
+      if (fstat(fd, &written) != 0 || fstat(claim_fd, &claimed) != 0) return errno;
+      if (written.st_nlink == 0 || written.st_ino != claimed.st_ino ||
+          written.st_dev != claimed.st_dev) {
+        continue;
+      }
       temp.file = std::move(file);
-      temp.claim = OsFile(claim);
+      temp.claim = std::move(claim);
       temp.path = path;
       temp.row = HoldTemporaryRow(path);
       made = true;
