@@ -18,9 +18,9 @@ class Builder {
  public:
   void Set(int index, Rgb c) {
     auto level = [](double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 63L)); };
-    bytes_[static_cast<size_t>(index) * 3] = level(c.r);
-    bytes_[static_cast<size_t>(index) * 3 + 1] = level(c.g);
-    bytes_[static_cast<size_t>(index) * 3 + 2] = level(c.b);
+    bytes[static_cast<size_t>(index) * 3] = level(c.r);
+    bytes[static_cast<size_t>(index) * 3 + 1] = level(c.g);
+    bytes[static_cast<size_t>(index) * 3 + 2] = level(c.b);
   }
   // count entries from first, passing through the given stops (evenly spaced), smoothly.
   void Ramp(int first, int count, std::initializer_list<Rgb> stops) {
@@ -34,7 +34,7 @@ class Builder {
                       s[k].b + (s[k + 1].b - s[k].b) * f});
     }
   }
-  std::array<uint8_t, gfx::kDacBytes> bytes_{};
+  std::array<uint8_t, gfx::kDacBytes> bytes{};
 };
 
 }  // namespace
@@ -80,5 +80,5 @@ std::array<uint8_t, gfx::kDacBytes> DesignPalette() {
   p.Ramp(208, 16, {{12, 8, 0}, {50, 40, 4}, {63, 63, 40}});  // yellow
   p.Ramp(224, 16, {{0, 4, 12}, {8, 26, 56}, {44, 56, 63}});  // sky
   p.Ramp(240, 16, {{0, 0, 0}, {63, 63, 63}});                // grey
-  return p.bytes_;
+  return p.bytes;
 }

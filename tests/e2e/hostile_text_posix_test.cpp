@@ -57,24 +57,24 @@ struct Case {
 };
 
 TEST(HostileText, EveryMessageShowsItWithItsControlBytesWrittenOut) {
-  const std::string H = kHostile;
+  const std::string hostile = kHostile;
   const Case cases[] = {
-      {"runvq: an unknown option", "runvq", {"--x" + H}, 2},
-      {"runvq: --size", "runvq", {"--size", H}, 2},
-      {"runvq: --display", "runvq", {"--display", H}, 2},
-      {"runvq: --vsync", "runvq", {"--vsync", H}, 2},
-      {"runvq: an unclosed quote in --game-runner", "runvq", {"--game-runner", "'" + H}, 2},
-      {"runvq: an argument", "runvq", {H}, 2},
-      {"runvq: --scale=", "runvq", {"--scale=" + H}, 2},
-      {"runvq-record: an unknown option", "runvq-record", {"--" + H}, 2},
-      {"runvq-record: a bad key", "runvq-record", {"--key", "1:" + H}, 2},
-      {"runvq-record: --frames", "runvq-record", {"--frames", H}, 2, false, false},
-      {"runvq-record: an argument", "runvq-record", {H}, 2},
-      {"runvq-record: --game-runner", "runvq-record", {"--game-runner", "\"" + H}, 2},
+      {"runvq: an unknown option", "runvq", {"--x" + hostile}, 2},
+      {"runvq: --size", "runvq", {"--size", hostile}, 2},
+      {"runvq: --display", "runvq", {"--display", hostile}, 2},
+      {"runvq: --vsync", "runvq", {"--vsync", hostile}, 2},
+      {"runvq: an unclosed quote in --game-runner", "runvq", {"--game-runner", "'" + hostile}, 2},
+      {"runvq: an argument", "runvq", {hostile}, 2},
+      {"runvq: --scale=", "runvq", {"--scale=" + hostile}, 2},
+      {"runvq-record: an unknown option", "runvq-record", {"--" + hostile}, 2},
+      {"runvq-record: a bad key", "runvq-record", {"--key", "1:" + hostile}, 2},
+      {"runvq-record: --frames", "runvq-record", {"--frames", hostile}, 2, false, false},
+      {"runvq-record: an argument", "runvq-record", {hostile}, 2},
+      {"runvq-record: --game-runner", "runvq-record", {"--game-runner", "\"" + hostile}, 2},
       {"the error stop's file line", "runvq-record", {"--frames", "5"}, 1},
       {"the game runner's line",
        "runvq-record",
-       {"--frames", "40", "--key", "3:enter", "--game-runner", "./" + H + "emu {exe}"},
+       {"--frames", "40", "--key", "3:enter", "--game-runner", "./" + hostile + "emu {exe}"},
        1,
        true},
   };
@@ -84,7 +84,7 @@ TEST(HostileText, EveryMessageShowsItWithItsControlBytesWrittenOut) {
     if (!std::filesystem::exists(program)) continue;  // runvq: built without SDL
     testing_support::ScratchDir scratch;
     // The folder's own name is outside text too: the error stop names it.
-    const std::filesystem::path dir = scratch.path() / ("in" + H);
+    const std::filesystem::path dir = scratch.path() / ("in" + hostile);
     std::filesystem::create_directory(dir);
     if (c.start_up_files) {
       WriteFile(dir / "vq.cfg", " 100 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n");

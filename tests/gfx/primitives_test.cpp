@@ -21,12 +21,12 @@ constexpr uint8_t kGuardByte = 0xA5;
 class Canvas {
  public:
   Canvas() : bytes_(kGuard + kW * kH + kGuard, kGuardByte) { Pattern(); }
-  uint8_t* pic() { return bytes_.data() + kGuard; }
-  uint8_t at(int x, int y) const { return bytes_[kGuard + static_cast<size_t>(y * kW + x)]; }
+  uint8_t* Pic() { return bytes_.data() + kGuard; }
+  uint8_t At(int x, int y) const { return bytes_[kGuard + static_cast<size_t>(y * kW + x)]; }
   void Pattern() {
-    for (int i = 0; i < kW * kH; ++i) pic()[i] = static_cast<uint8_t>(i * 7 + (i / kW) * 13);
+    for (int i = 0; i < kW * kH; ++i) Pic()[i] = static_cast<uint8_t>(i * 7 + (i / kW) * 13);
   }
-  void Fill(uint8_t v) { std::memset(pic(), v, kW * kH); }
+  void Fill(uint8_t v) { std::memset(Pic(), v, kW * kH); }
   std::vector<uint8_t> Pixels() const {
     return {bytes_.begin() + kGuard, bytes_.begin() + kGuard + kW * kH};
   }
@@ -141,7 +141,7 @@ TEST(RectanglePrimitives, ChangeExactlyTheClippedRectangle) {
       SCOPED_TRACE(::testing::Message() << r.name << ", op " << static_cast<int>(op));
       Canvas canvas;
       const std::vector<uint8_t> before = canvas.Pixels();
-      RunOp(op, canvas.pic(), r, colour);
+      RunOp(op, canvas.Pic(), r, colour);
       const Covered covered(r);
       std::vector<uint8_t> want = before;
       for (int y = 0; y < kH; ++y) {
@@ -161,19 +161,19 @@ TEST(RectanglePrimitives, ChangeExactlyTheClippedRectangle) {
 TEST(DrawBox, OutlinesAlongTheBorderWhereClipped) {
   Canvas canvas;
   canvas.Fill(0);
-  gfx::DrawBox(canvas.pic(), -10, 50, 100, 80, 9);
+  gfx::DrawBox(canvas.Pic(), -10, 50, 100, 80, 9);
   for (int y = 50; y <= 80; ++y) {
-    EXPECT_EQ(canvas.at(0, y), 9) << y;
-    EXPECT_EQ(canvas.at(100, y), 9) << y;
+    EXPECT_EQ(canvas.At(0, y), 9) << y;
+    EXPECT_EQ(canvas.At(100, y), 9) << y;
   }
   for (int x = 0; x <= 100; ++x) {
-    EXPECT_EQ(canvas.at(x, 50), 9) << x;
-    EXPECT_EQ(canvas.at(x, 80), 9) << x;
+    EXPECT_EQ(canvas.At(x, 50), 9) << x;
+    EXPECT_EQ(canvas.At(x, 80), 9) << x;
   }
-  EXPECT_EQ(canvas.at(1, 51), 0);
-  EXPECT_EQ(canvas.at(101, 50), 0);
-  EXPECT_EQ(canvas.at(0, 49), 0);
-  EXPECT_EQ(canvas.at(0, 81), 0);
+  EXPECT_EQ(canvas.At(1, 51), 0);
+  EXPECT_EQ(canvas.At(101, 50), 0);
+  EXPECT_EQ(canvas.At(0, 49), 0);
+  EXPECT_EQ(canvas.At(0, 81), 0);
 }
 
 TEST(DrawBox, OverTheWholePictureDrawsItsOutermostRowsAndColumns) {
@@ -181,14 +181,14 @@ TEST(DrawBox, OverTheWholePictureDrawsItsOutermostRowsAndColumns) {
     SCOPED_TRACE(r.name);
     Canvas canvas;
     canvas.Fill(0);
-    gfx::DrawBox(canvas.pic(), r.x1, r.y1, r.x2, r.y2, 1);
+    gfx::DrawBox(canvas.Pic(), r.x1, r.y1, r.x2, r.y2, 1);
     const std::vector<uint8_t> pixels = canvas.Pixels();
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 1), 2 * 320 + 2 * 198);
-    EXPECT_EQ(canvas.at(0, 100), 1);
-    EXPECT_EQ(canvas.at(319, 100), 1);
-    EXPECT_EQ(canvas.at(160, 0), 1);
-    EXPECT_EQ(canvas.at(160, 199), 1);
-    EXPECT_EQ(canvas.at(1, 1), 0);
+    EXPECT_EQ(canvas.At(0, 100), 1);
+    EXPECT_EQ(canvas.At(319, 100), 1);
+    EXPECT_EQ(canvas.At(160, 0), 1);
+    EXPECT_EQ(canvas.At(160, 199), 1);
+    EXPECT_EQ(canvas.At(1, 1), 0);
   }
 }
 
@@ -199,14 +199,14 @@ TEST(TranslucentBox, BlendsTheExamplePixelsOfColour25) {
   };
   const Case cases[] = {{0, 20}, {25, 25}, {200, 24}, {10, 25}, {0x0F, 0x1C}, {0xFF, 0x1C}};
   Canvas canvas;
-  for (size_t i = 0; i < std::size(cases); ++i) canvas.pic()[i] = cases[i].pixel;
-  gfx::TranslucentBox(canvas.pic(), 0, 0, static_cast<int16_t>(std::size(cases) - 1), 0, 25);
+  for (size_t i = 0; i < std::size(cases); ++i) canvas.Pic()[i] = cases[i].pixel;
+  gfx::TranslucentBox(canvas.Pic(), 0, 0, static_cast<int16_t>(std::size(cases) - 1), 0, 25);
   for (size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(canvas.at(static_cast<int>(i), 0), cases[i].expected) << int{cases[i].pixel};
+    EXPECT_EQ(canvas.At(static_cast<int>(i), 0), cases[i].expected) << int{cases[i].pixel};
   }
   // A second call blends again.
-  gfx::TranslucentBox(canvas.pic(), 0, 0, 0, 0, 25);
-  EXPECT_EQ(canvas.at(0, 0), 22);
+  gfx::TranslucentBox(canvas.Pic(), 0, 0, 0, 0, 25);
+  EXPECT_EQ(canvas.At(0, 0), 22);
 }
 
 TEST(TranslucentBox, EveryPixelValueForSeveralColours) {
@@ -216,14 +216,14 @@ TEST(TranslucentBox, EveryPixelValueForSeveralColours) {
     for (const Rect& area : areas) {
       SCOPED_TRACE(::testing::Message() << colour << " " << area.name);
       Canvas canvas;
-      for (int i = 0; i < kW * kH; ++i) canvas.pic()[i] = static_cast<uint8_t>(i);
-      gfx::TranslucentBox(canvas.pic(), area.x1, area.y1, area.x2, area.y2, colour);
+      for (int i = 0; i < kW * kH; ++i) canvas.Pic()[i] = static_cast<uint8_t>(i);
+      gfx::TranslucentBox(canvas.Pic(), area.x1, area.y1, area.x2, area.y2, colour);
       const Covered covered(area);
       int checked = 0;
       for (int i = 0; i < kW * kH; ++i) {
         const auto p = static_cast<uint8_t>(i);
         const uint8_t want = covered.Inside(i % kW, i / kW) ? Blend(p, colour) : p;
-        ASSERT_EQ(canvas.pic()[i], want) << "pixel value " << int{p};
+        ASSERT_EQ(canvas.Pic()[i], want) << "pixel value " << int{p};
         ++checked;
       }
       EXPECT_EQ(checked, kW * kH);
@@ -253,7 +253,7 @@ TEST(PutPixel, SetsOnlyPixelsInsideThePicture) {
     SCOPED_TRACE(::testing::Message() << c.x << ", " << c.y);
     Canvas canvas;
     std::vector<uint8_t> want = canvas.Pixels();
-    gfx::PutPixel(canvas.pic(), c.x, c.y, 0x12F);
+    gfx::PutPixel(canvas.Pic(), c.x, c.y, 0x12F);
     if (c.inside) want[static_cast<size_t>(c.y * kW + c.x)] = 0x2F;
     EXPECT_EQ(FirstDifference(canvas.Pixels(), want), "");
     EXPECT_TRUE(canvas.GuardsIntact());
@@ -267,13 +267,13 @@ TEST(WholePicture, ClearUsesTheLowByteAndCopyTakesEveryByte) {
     uint8_t byte;
   };
   for (Case c : {Case{300, 44}, Case{-1, 255}, Case{0, 0}, Case{0x7F, 0x7F}}) {
-    gfx::ClearPicture(canvas.pic(), c.colour);
+    gfx::ClearPicture(canvas.Pic(), c.colour);
     EXPECT_EQ(canvas.Pixels(), std::vector<uint8_t>(kW * kH, c.byte)) << c.colour;
     EXPECT_TRUE(canvas.GuardsIntact());
   }
   Canvas source;
   const std::vector<uint8_t> source_pixels = source.Pixels();
-  gfx::CopyPicture(canvas.pic(), source.pic());
+  gfx::CopyPicture(canvas.Pic(), source.Pic());
   EXPECT_EQ(canvas.Pixels(), source_pixels);
   EXPECT_EQ(source.Pixels(), source_pixels);
   EXPECT_TRUE(canvas.GuardsIntact());
@@ -353,7 +353,7 @@ TEST(DrawSprite, DrawsExactlyThePartInsideThePicture) {
     const std::vector<uint8_t> record = MakeSprite(c.width, c.height);
     const std::vector<uint8_t> want =
         Expected(canvas.Pixels(), c.x, c.y, c.width, c.height, record);
-    gfx::DrawSprite(canvas.pic(), c.x, c.y, record);
+    gfx::DrawSprite(canvas.Pic(), c.x, c.y, record);
     EXPECT_EQ(FirstDifference(canvas.Pixels(), want), "");
     EXPECT_TRUE(canvas.GuardsIntact());
   }
@@ -364,16 +364,16 @@ TEST(DrawSprite, SpecExamplesOfTheLeftAndRightEdges) {
   auto src = [&](int i) { return record[4 + static_cast<size_t>(i)]; };
   Canvas canvas;
   canvas.Fill(0);
-  gfx::DrawSprite(canvas.pic(), -5, 0, record);
-  for (int i = 5; i < 20; ++i) EXPECT_EQ(canvas.at(i - 5, 0), src(i)) << i;
-  EXPECT_EQ(canvas.at(15, 0), 0);
+  gfx::DrawSprite(canvas.Pic(), -5, 0, record);
+  for (int i = 5; i < 20; ++i) EXPECT_EQ(canvas.At(i - 5, 0), src(i)) << i;
+  EXPECT_EQ(canvas.At(15, 0), 0);
   canvas.Fill(0);
-  gfx::DrawSprite(canvas.pic(), 310, 0, record);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(canvas.at(310 + i, 0), src(i)) << i;
-  EXPECT_EQ(canvas.at(0, 1), 0);  // nothing wrapped into the next row
+  gfx::DrawSprite(canvas.Pic(), 310, 0, record);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(canvas.At(310 + i, 0), src(i)) << i;
+  EXPECT_EQ(canvas.At(0, 1), 0);  // nothing wrapped into the next row
   canvas.Fill(0);
-  gfx::DrawSprite(canvas.pic(), 300, 0, record);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(canvas.at(300 + i, 0), src(i)) << i;
+  gfx::DrawSprite(canvas.Pic(), 300, 0, record);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(canvas.At(300 + i, 0), src(i)) << i;
 }
 
 TEST(DrawSprite, TransparentPixelsAndTheWidthsLowBits) {
@@ -381,11 +381,11 @@ TEST(DrawSprite, TransparentPixelsAndTheWidthsLowBits) {
   const std::vector<uint8_t> before = canvas.Pixels();
   std::vector<uint8_t> blank = MakeSprite(16, 4);
   std::fill(blank.begin() + 4, blank.end(), uint8_t{0});
-  gfx::DrawSprite(canvas.pic(), 3, 3, blank);
+  gfx::DrawSprite(canvas.Pic(), 3, 3, blank);
   EXPECT_EQ(canvas.Pixels(), before);
   // The low three bits of the width word are ignored: 20 x 8 + 7 is still 20 wide.
   const std::vector<uint8_t> odd = MakeSprite(20, 3, 7);
-  gfx::DrawSprite(canvas.pic(), 40, 40, odd);
+  gfx::DrawSprite(canvas.Pic(), 40, 40, odd);
   EXPECT_EQ(FirstDifference(canvas.Pixels(), Expected(before, 40, 40, 20, 3, odd)), "");
 }
 
@@ -403,7 +403,7 @@ TEST(DrawSprite, RecordRunningPastItsStorageDrawsOnlyWhatIsThere) {
     SCOPED_TRACE(c.name);
     Canvas canvas;
     const std::vector<uint8_t> want = Expected(canvas.Pixels(), c.x, c.y, 20, 10, record);
-    gfx::DrawSprite(canvas.pic(), c.x, c.y, record);
+    gfx::DrawSprite(canvas.Pic(), c.x, c.y, record);
     EXPECT_EQ(FirstDifference(canvas.Pixels(), want), "");
   }
 }
@@ -420,7 +420,7 @@ TEST(DrawSprite, RecordsWithoutPixelsDrawNothing) {
   for (const std::vector<uint8_t>& record : records) {
     Canvas canvas;
     const std::vector<uint8_t> before = canvas.Pixels();
-    gfx::DrawSprite(canvas.pic(), 0, 0, record);
+    gfx::DrawSprite(canvas.Pic(), 0, 0, record);
     EXPECT_EQ(canvas.Pixels(), before);
   }
 }

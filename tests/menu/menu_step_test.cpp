@@ -37,8 +37,8 @@ class MenuStepTest : public ::testing::Test {
     frontend::state.mainSelection = 1;
     frontend::state.Settings = {100, 60, 50, 2400, 960};
   }
-  void Press(uint16_t key) { test_machine.machine.Keyboard().Push(key); }
-  int Pending() { return test_machine.machine.Keyboard().Count(); }
+  void Press(uint16_t key) { test_machine_.machine.Keyboard().Push(key); }
+  int Pending() { return test_machine_.machine.Keyboard().Count(); }
   // The first column of row y that the step changed, or -1.
   int FirstMarkedColumn(int y) {
     for (int x = 0; x < 320; ++x) {
@@ -47,7 +47,7 @@ class MenuStepTest : public ::testing::Test {
     return -1;
   }
 
-  TestMachine test_machine;
+  TestMachine test_machine_;
 };
 
 TEST_F(MenuStepTest, GlidingFrameReadsNoKeyAndDrawsNothing) {

@@ -38,7 +38,7 @@ TEST_F(PaletteTest, StepRangeToColourMovesOneUnitAndIdlesOnEvery64thCall) {
   EXPECT_EQ(Entry(0), (Colour{63, 63, 63}));
   EXPECT_EQ(Entry(4), (Colour{63, 63, 63}));
 
-  machine().ClearPortLog();
+  Machine().ClearPortLog();
   palette::StepRangeToColour(first, last, 63, 63, 63);  // call 64
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(Entry(1), (Colour{0, 40, 0}));
@@ -60,13 +60,13 @@ TEST_F(PaletteTest, TheTwoStepCountersRunIndependently) {
   CallStepToPalette(1, 1, 1, white);
   EXPECT_EQ(Entry(1), (Colour{1, 1, 1}));
 
-  machine().ClearPortLog();
+  Machine().ClearPortLog();
   CallStepToColour(1, 5, 5, 63, 63, 63);  // its call 64
   EXPECT_TRUE(Log().empty());
 
   CallStepToPalette(62, 1, 1, white);  // calls 2 to 63
   EXPECT_EQ(Entry(1), (Colour{63, 63, 63}));
-  machine().ClearPortLog();
+  Machine().ClearPortLog();
   CallStepToPalette(1, 2, 2, white);  // call 64
   EXPECT_TRUE(Log().empty());
   CallStepToPalette(1, 2, 2, white);
@@ -133,7 +133,7 @@ TEST_F(PaletteTest, StepRangeToPaletteErrors) {
 
   // Past the table: the entries before are stepped, entry 256 is read and then it stops.
   palette::ResetPaletteStepCounters();
-  machine().ClearPortLog();
+  Machine().ClearPortLog();
   const palette::PaletteString white(768, '\x3F');
   first = 254;
   last = 256;

@@ -71,7 +71,7 @@ using FadeCall = std::function<void(int16_t& steps)>;
 
 TEST_F(FadeTest, FadeToBlackIn25StepsFrom63) {
   SetDac(Pattern(0, 63));
-  const int64_t retraces = machine().RetraceCount();
+  const int64_t retraces = Machine().RetraceCount();
   int16_t steps = 25;
   palette::FadeToColour(0, 0, 0, steps);
 
@@ -88,7 +88,7 @@ TEST_F(FadeTest, FadeToBlackIn25StepsFrom63) {
     }
     EXPECT_EQ(fade[s].writes, writes);
   }
-  EXPECT_EQ(machine().RetraceCount() - retraces, 25);
+  EXPECT_EQ(Machine().RetraceCount() - retraces, 25);
   EXPECT_EQ(Dac(), Components{});
   EXPECT_EQ(steps, 25);
 }
@@ -207,11 +207,11 @@ TEST_F(FadeTest, StepCountsBelow1BecomeOneStepWrittenBack) {
     for (int16_t given : std::initializer_list<int16_t>{0, -1, -32768}) {
       SCOPED_TRACE(testing::Message() << c.name << " with " << given);
       SetDac(Components{});
-      const int64_t retraces = machine().RetraceCount();
+      const int64_t retraces = Machine().RetraceCount();
       int16_t steps = given;
       c.fade(steps);
       EXPECT_EQ(steps, 1);
-      EXPECT_EQ(machine().RetraceCount() - retraces, 1);
+      EXPECT_EQ(Machine().RetraceCount() - retraces, 1);
       EXPECT_EQ(Dac(), c.goal);
     }
   }
@@ -284,10 +284,10 @@ TEST_F(FadeTest, BadArgumentsStopBeforeAnyWriteOrWait) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetDac(start);
-    const int64_t retraces = machine().RetraceCount();
+    const int64_t retraces = Machine().RetraceCount();
     EXPECT_ERROR_STOP(c.fade(), c.error, Module::ZUBPAL);
     EXPECT_EQ(DacWrites(), 0);
-    EXPECT_EQ(machine().RetraceCount(), retraces);
+    EXPECT_EQ(Machine().RetraceCount(), retraces);
     EXPECT_EQ(Dac(), start);
   }
 }
@@ -311,10 +311,10 @@ TEST_F(FadeTest, GoalsOutside6BitsWriteTheirLow8Bits) {
 // The largest step count runs to completion, one retrace per step, and lands on the goal.
 TEST_F(FadeTest, StepCount32767RunsEveryStep) {
   SetEntry(0, 0, 63, 17);
-  machine().LogPorts(false);
-  const int64_t retraces = machine().RetraceCount();
+  Machine().LogPorts(false);
+  const int64_t retraces = Machine().RetraceCount();
   int16_t first = 0, last = 0, steps = 32767;
   palette::FadeRangeToColour(first, last, 63, 0, 17, steps);
-  EXPECT_EQ(machine().RetraceCount() - retraces, 32767);
+  EXPECT_EQ(Machine().RetraceCount() - retraces, 32767);
   EXPECT_EQ(Entry(0), (std::array<uint8_t, 3>{63, 0, 17}));
 }

@@ -70,7 +70,7 @@ TEST_F(PaletteTest, EntryAccessWritesTheLow8BitsOfEveryValue) {
                          Out(gfx::kDacDataPort, 0xFF), Out(gfx::kDacDataPort, 0x07)}));
     EXPECT_EQ(Entry(c.entry), (std::array<uint8_t, 3>{0x01, 0x3F, 0x07}));
 
-    machine().ClearPortLog();
+    Machine().ClearPortLog();
     int16_t r = -5, g = -5, b = -5;
     palette::ReadPaletteEntry(c.index, r, g, b);
     EXPECT_EQ(Log(), (std::vector<emu::PortAccess>{

@@ -19,24 +19,24 @@ class PaletteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     palette::ResetPaletteStepCounters();
-    machine().LogPorts(true);
+    Machine().LogPorts(true);
   }
 
-  emu::EmulatedMachine& machine() { return test_machine_.machine; }
-  const Components& Dac() { return machine().DacState().Components(); }
+  emu::EmulatedMachine& Machine() { return test_machine_.machine; }
+  const Components& Dac() { return Machine().DacState().Components(); }
 
   // Puts components into the DAC behind the library's back, then forgets the port log.
   void SetDac(const Components& components) {
     gfx::OutPort(gfx::kDacWriteIndexPort, 0);
     for (uint8_t c : components) gfx::OutPort(gfx::kDacDataPort, c);
-    machine().ClearPortLog();
+    Machine().ClearPortLog();
   }
   void SetEntry(int entry, uint8_t red, uint8_t green, uint8_t blue) {
     gfx::OutPort(gfx::kDacWriteIndexPort, static_cast<uint8_t>(entry));
     gfx::OutPort(gfx::kDacDataPort, red);
     gfx::OutPort(gfx::kDacDataPort, green);
     gfx::OutPort(gfx::kDacDataPort, blue);
-    machine().ClearPortLog();
+    Machine().ClearPortLog();
   }
   std::array<uint8_t, 3> Entry(int entry) {
     const Components& c = Dac();
@@ -44,7 +44,7 @@ class PaletteTest : public ::testing::Test {
     return {c[k], c[k + 1], c[k + 2]};
   }
 
-  const std::vector<emu::PortAccess>& Log() { return machine().PortLog(); }
+  const std::vector<emu::PortAccess>& Log() { return Machine().PortLog(); }
   // Accesses to the DAC's write index or data port for writing.
   int DacWrites() {
     int n = 0;

@@ -16,25 +16,27 @@ struct Event {
 };
 
 TEST(FreshPress, OnlyAFreshPressEndsTheWait) {
-  constexpr int a = 44, b = 4;
+  constexpr int kA = 44, kB = 4;
   struct Case {
     const char* what;
     std::vector<Event> events;
     int ends_at;  // the index of the event that ends the wait; -1: none does
   };
   const Case cases[] = {
-      {"a tap, at its release", {{'d', a}, {'u', a}}, 1},
+      {"a tap, at its release", {{'d', kA}, {'u', kA}}, 1},
       {"a key held from before: its first repeat looks like a press",
-       {{'d', a}, {'r', a}, {'r', a}},
+       {{'d', kA}, {'r', kA}, {'r', kA}},
        -1},
-      {"... and its release does not count", {{'d', a}, {'r', a}, {'u', a}}, -1},
-      {"... but the next press does, at once", {{'d', a}, {'r', a}, {'u', a}, {'d', a}}, 3},
-      {"held when the wait began, released, pressed", {{'h', a}, {'r', a}, {'u', a}, {'d', a}}, 3},
+      {"... and its release does not count", {{'d', kA}, {'r', kA}, {'u', kA}}, -1},
+      {"... but the next press does, at once", {{'d', kA}, {'r', kA}, {'u', kA}, {'d', kA}}, 3},
+      {"held when the wait began, released, pressed",
+       {{'h', kA}, {'r', kA}, {'u', kA}, {'d', kA}},
+       3},
       {"held at the start: a press reported again is not fresh",
-       {{'h', a}, {'d', a}, {'u', a}},
+       {{'h', kA}, {'d', kA}, {'u', kA}},
        -1},
-      {"another key tapped while one is held", {{'d', a}, {'r', a}, {'d', b}, {'u', b}}, 3},
-      {"a release alone", {{'u', b}, {'d', b}}, 1},
+      {"another key tapped while one is held", {{'d', kA}, {'r', kA}, {'d', kB}, {'u', kB}}, 3},
+      {"a release alone", {{'u', kB}, {'d', kB}}, 1},
       {"a key code out of range is never fresh", {{'d', 9999}, {'u', 9999}}, -1},
   };
   for (const Case& c : cases) {
@@ -52,14 +54,14 @@ TEST(FreshPress, OnlyAFreshPressEndsTheWait) {
   }
   // Held: from its first repeat, or from the start, until let go.
   window::FreshPress fresh;
-  EXPECT_FALSE(fresh.Down(a, false));
-  EXPECT_FALSE(fresh.IsHeld(a));
-  EXPECT_FALSE(fresh.Down(a, true));
-  EXPECT_TRUE(fresh.IsHeld(a));
-  EXPECT_FALSE(fresh.Up(a));
-  EXPECT_FALSE(fresh.IsHeld(a));
-  fresh.HeldAtStart(b);
-  EXPECT_TRUE(fresh.IsHeld(b));
+  EXPECT_FALSE(fresh.Down(kA, false));
+  EXPECT_FALSE(fresh.IsHeld(kA));
+  EXPECT_FALSE(fresh.Down(kA, true));
+  EXPECT_TRUE(fresh.IsHeld(kA));
+  EXPECT_FALSE(fresh.Up(kA));
+  EXPECT_FALSE(fresh.IsHeld(kA));
+  fresh.HeldAtStart(kB);
+  EXPECT_TRUE(fresh.IsHeld(kB));
 }
 
 }  // namespace
