@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Sets up a fresh machine and runs every test: the release build, the sanitizer build and the
-# Clang build, each with its whole suite, then the browser build's page test, the fuzzers, the
-# soak and the Debian package (its source package too, built twice to compare).
+# Sets up a fresh machine and runs every test: the release build (and the naming check over its
+# compile database), the sanitizer build and the Clang build, each with its whole suite, then
+# the browser build's page test, the fuzzers, the soak and the Debian package (its source
+# package too, built twice to compare).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh all
@@ -12,6 +13,8 @@ for preset in release debug-san clang; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
+  # The naming check reads the release build's compile database.
+  if [ "$preset" = release ]; then scripts/check_naming.sh build/release; fi
   ctest --preset "$preset"
 done
 echo "== web (the page in headless Chromium)"

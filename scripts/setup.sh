@@ -11,7 +11,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev
 )
 test_packages=(
-  clang libclang-rt-14-dev clang-format python3 time
+  clang libclang-rt-14-dev clang-format clang-tidy python3 time
   # The checks of the tree (licence lines, formatting, include cycles) list it with git.
   git
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
+# HACKING.md's naming rules over the project's own sources: clang-tidy's identifier naming check
+# as .clang-tidy sets it, through a build's compile database (its generated sources left out).
+#
+#   scripts/check_naming.sh [BUILD_DIR]   (default build/release, configured and built)
+#
+# Exits 1 naming each identifier that breaks a rule.
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=$(realpath "${1:-$top/build/release}")
+[ -f "$build/compile_commands.json" ] ||
+  { echo "check_naming: no $build/compile_commands.json (configure a preset first)" >&2; exit 1; }
+tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) ||
+  { echo "check_naming: run-clang-tidy is not installed (scripts/setup.sh)" >&2; exit 1; }
+jobs=${RUNVQ_TIDY_JOBS:-$(nproc)}
+folders="apps|assets|bench|frontend|fuzz|gfx|host|imageio|palette|runtime|tests|textgen"
+out=$(mktemp "${TMPDIR:-/tmp}/check-naming-XXXXXX")
+trap 'rm -f "$out"' EXIT
+if "$tidy" -p "$build" -j "$jobs" -quiet "^$top/($folders)/" >"$out" 2>&1 &&
+  ! grep -q 'readability-identifier-naming' "$out"; then
+  echo "check_naming: every name follows HACKING.md's rules"
+  exit 0
+fi
+grep -E 'error:|warning:' "$out" | sed "s|$top/||" | sort -u >&2 || cat "$out" >&2
+echo "check_naming: names against HACKING.md's rules (or exempt them in .clang-tidy)" >&2
+exit 1
