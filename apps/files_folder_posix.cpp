@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "apps/files_folder.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/user_folders.h"
 
 namespace apps {
@@ -14,7 +15,7 @@ Surroundings Surroundings::OfThisProcess() {
   s.xdg_data_home = env.data_home;
   s.home = env.home;
   std::error_code ec;
-  s.current_folder = std::filesystem::current_path(ec).string();
+  s.current_folder = runtime::platform::CurrentFolder();
   s.executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   return s;
 }

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // runvq: the menu program in a window.
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,17 +13,13 @@
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
 #include "runtime/crash_report.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 
 namespace {
 
 constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
-
-std::string CurrentFolder() {
-  char here[4096];
-  return getcwd(here, sizeof here) != nullptr ? std::string(here) : std::string(".");
-}
 
 // --verbose: the files and folders in use, and each setting as window.cfg and the command line
 // gave it.
@@ -99,7 +93,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runvq: %s: %s (ignored)\n", shown_path.c_str(), problem.c_str());
   }
   setup.overrides = line.window;
-  setup.data_folder = CurrentFolder();  // the files' folder, now entered
+  // The files' folder, now entered; "." names it when the system cannot tell its name.
+  const std::string here = runtime::platform::CurrentFolder();
+  setup.data_folder = here.empty() ? std::string(".") : here;
   setup.verbose = line.verbose;
   if (line.verbose) TellSettings(setup);
 

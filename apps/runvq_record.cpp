@@ -17,6 +17,7 @@
 #include "host/headless/headless_host.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
+#include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 #include "runtime/utf8_path.h"
@@ -145,9 +146,8 @@ int main(int argc, char** argv) {
   }
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
   if (options.verbose) {
-    std::fprintf(
-        stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
-        runtime::SafeWholePath(runtime::Utf8FromPath(std::filesystem::current_path())).c_str());
+    std::fprintf(stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
+                 runtime::SafeWholePath(runtime::platform::CurrentFolder()).c_str());
   }
 
   // Nothing is made before here: a usage error leaves the disk as it was.
