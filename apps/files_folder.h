@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "gfx/start_up_files.h"
+
 namespace apps {
 
-// The files a folder must hold for the program to start.
-inline constexpr const char* kStartUpFiles[] = {"logo.gfx", "Pal1.Pal", "vq.cfg"};
+using gfx::kStartUpFiles;
 
 enum class FolderSource : unsigned char { Given, Current, PerUser };
 

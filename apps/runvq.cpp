@@ -8,6 +8,7 @@
 #include "apps/files_folder.h"
 #include "apps/runvq_help.h"
 #include "frontend/program.h"
+#include "gfx/start_up_files.h"
 #include "host/sdl/sdl_host.h"
 #include "host/window/user_folders.h"
 #include "host/window/window_config.h"
@@ -24,7 +25,8 @@ constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
 // --verbose: the files and folders in use, and each setting as window.cfg and the command line
 // gave it.
 void TellSettings(const sdlhost::WindowSetup& setup) {
-  std::fprintf(stderr, "runvq: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
+  std::fprintf(stderr, "runvq: start-up files: %s in %s\n",
+               std::string(gfx::kStartUpFileList).c_str(),
                runtime::SafeWholePath(setup.data_folder).c_str());
   std::fprintf(stderr, "runvq: window.cfg: %s\n",
                setup.config_path.empty() ? "none (no HOME nor XDG_CONFIG_HOME)"

@@ -12,6 +12,7 @@
 #include "apps/files_folder.h"
 #include "apps/tool_options.h"
 #include "frontend/program.h"
+#include "gfx/start_up_files.h"
 #include "host/emulated/game_runner.h"
 #include "host/emulated/key_script.h"
 #include "host/headless/headless_host.h"
@@ -146,7 +147,8 @@ int main(int argc, char** argv) {
   }
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
   if (options.verbose) {
-    std::fprintf(stderr, "runvq-record: start-up files: logo.gfx, Pal1.Pal, vq.cfg in %s\n",
+    std::fprintf(stderr, "runvq-record: start-up files: %s in %s\n",
+                 std::string(gfx::kStartUpFileList).c_str(),
                  runtime::SafeWholePath(runtime::platform::CurrentFolder()).c_str());
   }
 

@@ -14,6 +14,7 @@
 #include "gfx/key_words.h"
 #include "gfx/machine.h"
 #include "gfx/primitives.h"
+#include "gfx/start_up_files.h"
 #include "palette/palette.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
@@ -91,13 +92,13 @@ void MainMenuStep(const std::string& key) {
 
 [[noreturn]] void HandOverToGame() {
   runtime::CloseAllFiles(Module::RUNVQ, runtime::Site(1));
-  runtime::FileCause cause("vq.EXE");
-  const gfx::RunFailure failure = gfx::RunInPlace("./vq.EXE");
+  runtime::FileCause cause(gfx::kGameFile);
+  const gfx::RunFailure failure = gfx::RunInPlace(std::string("./") + gfx::kGameFile);
   // There, but not a program this system runs: a DOS game without an emulator to run it, say.
   if (failure.error == ENOEXEC) {
     runtime::ErrorStopWithAdvice(
         RunError::BadFileMode, Module::RUNVQ,
-        runtime::FileNote("vq.EXE",
+        runtime::FileNote(gfx::kGameFile,
                           failure.kind.empty()
                               ? "the game cannot run on this system (not a program for it)"
                               : failure.kind),

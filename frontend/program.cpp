@@ -15,6 +15,7 @@
 #include "frontend/state.h"
 #include "gfx/machine.h"
 #include "gfx/primitives.h"
+#include "gfx/start_up_files.h"
 #include "palette/palette.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
@@ -36,7 +37,7 @@ void StartUp() {
   state = {};
   {
     // A sheet whose index cannot be built is as much the file's fault as one that cannot be read.
-    runtime::FileCause cause("logo.gfx");
+    runtime::FileCause cause(gfx::kLogoFile);
     LoadSpriteSheet("logo", state.SpriteSheet);
     BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
   }
@@ -46,9 +47,9 @@ void StartUp() {
 
 void Initialise() {
   gfx::SetGraphicsMode();
-  std::string palette_name = "Pal1.Pal";
+  std::string palette_name = gfx::kPaletteFile;
   {
-    runtime::FileCause cause("Pal1.Pal");
+    runtime::FileCause cause(gfx::kPaletteFile);
     palette::LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
   }
   int16_t steps = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "gfx/dac_colour.h"
+#include "gfx/start_up_files.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
 #include "runtime/error_finish.h"
@@ -71,7 +72,7 @@ std::string CopyFile(const std::string& from, const std::string& to) {
 
 std::string StageFiles() {
   if (mkdir("/run", 0777) != 0 && errno != EEXIST) return std::string("/run: ") + Reason(errno);
-  for (const char* name : {"logo.gfx", "Pal1.Pal"}) {
+  for (const char* name : gfx::kBundledFiles) {
     if (std::string failed = CopyFile(std::string("/bundle/") + name, std::string("/run/") + name);
         !failed.empty()) {
       return failed;
