@@ -59,17 +59,29 @@ async function playOnce(files, keyCode, blue) {
   };
   const deadline = Date.now() + 20000;
   const timer = setTimeout(shownNow, 30000);
+  let save = null;
+  const kept = [];
   const playing = game.play(emulators, fflate, (init) => emulators.dosboxNode(init),
                             game.gameFolder(files), new TextEncoder().encode(' 100 \r\n'), onFrame,
-                            (started) => {
+                            (started, saveNow) => {
                               ci = started;
+                              save = saveNow;
+                            }, async (written) => {
+                              kept.push(...written);
                             });
   await shown;
   clearTimeout(timer);
   assert.notStrictEqual(differing, null, 'the program\'s picture never came');
+  // The program writes RUNS.DAT just after its picture: save until it is there.
+  for (let tries = 0; tries < 100 && !kept.some((f) => f.path === 'RUNS.DAT'); ++tries) {
+    await save();
+    if (files.some((f) => f.path === 'RUNS.DAT')) break;  // there from the start: not written again
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  const keptWhileRunning = kept.slice();
   ci.simulateKeyPress(keyCode);
   const written = await playing;
-  return { differing, written };
+  return { differing, written, keptWhileRunning };
 }
 
 test('the DOS program runs through the hand-over, and finds its save the next time', async () => {
@@ -78,13 +90,15 @@ test('the DOS program runs through the hand-over, and finds its save the next ti
                                game.emulatorKey('KeyY'), 0);
   assert.strictEqual(first.differing, 0, 'pixels that differ from the expected picture');
   // Only what the game wrote comes back: not its program, its data or the emulator's own files.
-  assert.deepStrictEqual(first.written.map((f) => [f.path, new TextDecoder().decode(f.bytes)]),
-                         [['SAVE.DAT', 'key=y\r\n']]);
-  const second = await playOnce([{ path: 'vq.EXE', bytes: program }, first.written[0]],
+  const text = (files) => files.map((f) => [f.path, new TextDecoder().decode(f.bytes)]).sort();
+  assert.deepStrictEqual(text(first.written), [['RUNS.DAT', 'runs\r\n'], ['SAVE.DAT', 'key=y\r\n']]);
+  // What was saved while the game ran, then at its end: each file as it last stood.
+  assert.deepStrictEqual(text(first.keptWhileRunning), [['RUNS.DAT', 'runs\r\n']]);
+  const second = await playOnce([{ path: 'vq.EXE', bytes: program }, ...first.written],
                                 game.emulatorKey('Enter'), 63);
   assert.strictEqual(second.differing, 0, 'the picture with the save found');
-  assert.deepStrictEqual(second.written.map((f) => [f.path, new TextDecoder().decode(f.bytes)]),
-                         [['SAVE.DAT', 'key=\r\r\n']]);
+  // A file written again with the same bytes is not written again.
+  assert.deepStrictEqual(text(second.written), [['SAVE.DAT', 'key=\r\r\n']]);
 });
 
 test('what a player gives is refused with a reason, and nothing else', () => {

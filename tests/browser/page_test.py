@@ -656,8 +656,10 @@ class Game(unittest.TestCase):
         return path
 
     def live(self, url):
+        """The page in real time, with the main menu at rest (its words say so)."""
         self.browser.navigate(url + "index.html")
         self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+        self.browser.wait_for(SAID_JS + " === 'Main menu: New player'", 30, "the main menu")
         time.sleep(1.0)
 
     def give(self, *paths, input="#game-files", session=True):
@@ -777,6 +779,18 @@ class Game(unittest.TestCase):
         other = self.server
         self.live(other.url)
         self.assertIn("The game's files: 2", self.browser.evaluate(GAME_SIZE_JS))
+        # What the game writes while it runs is kept then, and a reload in the middle keeps it.
+        self.keys_to_menu("enter")
+        self.browser.wait_for("document.title === 'runvq: the game runs'", 30, "the game")
+        self.assertEqual(self.wait_for_picture(0), 0)
+        deadline = time.time() + 20
+        while self.browser.evaluate(GAME_FILE_JS % '"RUNS.DAT"', await_promise=True) is None:
+            self.assertLess(time.time(), deadline, "the file written while the game runs")
+            time.sleep(0.25)
+        self.assertEqual(self.browser.evaluate(GAME_FILE_JS % '"RUNS.DAT"', await_promise=True),
+                         "runs\r\n")
+        self.live(other.url)
+        self.assertIn("The game's files: 3", self.browser.evaluate(GAME_SIZE_JS))
         for run, (key, blue) in enumerate(((("y", 0)), ("n", 63))):
             with self.subTest(run=run):
                 if run == 1:
@@ -814,6 +828,7 @@ class Game(unittest.TestCase):
                 with self.subTest(key=key):
                     self.browser.navigate(url)
                     self.browser.wait_for(RUNNING_JS, 30, "the module to start")
+                    self.browser.wait_for(SAID_JS + " === 'Main menu: New player'", 30, "the menu")
                     time.sleep(1.0)
                     self.play(key, blue)
             self.browser.evaluate("new Promise((resolve) => { const r = indexedDB.deleteDatabase("

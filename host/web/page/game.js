@@ -189,14 +189,18 @@
   }
 
   // The game in the emulator: start(backend) is the package's dosboxWorker in the page, its
-  // dosboxNode under Node. Calls onFrame(rgb, width, height) for each picture and resolves, once
-  // the game has returned, with the files it wrote.
-  async function play(emulators, fflate, start, folder, settings, onFrame, onStarted) {
+  // dosboxNode under Node. Calls onFrame(rgb, width, height) for each picture, and onStarted with
+  // the emulator's interface and a save() that hands what the game has written since the last
+  // one to keep(files) (the page calls it now and then while the game runs, and when the page
+  // is hidden). Resolves, once the game has returned and its last writes are kept, with every
+  // file it wrote.
+  async function play(emulators, fflate, start, folder, settings, onFrame, onStarted, keep) {
     const given = emulatorFiles(folder, settings);
     // The emulator takes over the buffers it is given: keep copies to compare with.
     const kept = given.map((f) => ({ path: f.path, contents: new Uint8Array(f.contents) }));
     const ci = await start(given);
     let width = ci.width(), height = ci.height();
+    let running = true;
     const ended = new Promise((resolve) => {
       ci.events().onStdout((line) => {
         if (line.includes(kEndMark)) resolve();
@@ -210,11 +214,30 @@
       if (rgb) onFrame(rgb, width, height, 3);
       else if (rgba) onFrame(rgba, width, height, 4);
     });
-    if (onStarted) onStarted(ci);
+    // One save at a time, each from what the one before it left.
+    const all = new Map();
+    let saving = Promise.resolve();
+    const save = () => {
+      saving = saving.then(async () => {
+        if (!running) return;
+        const written = writtenFiles(fflate, await ci.persist(true), kept);
+        if (written.length === 0) return;
+        for (const f of written) {
+          const was = kept.find((k) => k.path.toUpperCase() === f.path.toUpperCase());
+          if (was) was.contents = f.bytes;
+          else kept.push({ path: f.path, contents: f.bytes });
+          all.set(f.path.toUpperCase(), f);
+        }
+        if (keep) await keep(written);
+      }).catch(() => {});
+      return saving;
+    };
+    if (onStarted) onStarted(ci, save);
     await ended;
-    const written = writtenFiles(fflate, await ci.persist(true), kept);
+    await save();
+    running = false;
     await ci.exit();
-    return written;
+    return Array.from(all.values());
   }
 
   const api = { Refusal, gameFolder, unzip, isDosProgram, dosboxConf, emulatorFiles, writtenFiles,

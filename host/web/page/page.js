@@ -584,24 +584,39 @@ var Module = (function () {
       emulators.pathPrefix = './';
       if (oneFile) inlineEmulator();
       const folder = { files };
-      const written = await runvqGame.play(
-        emulators, fflate, (init) => emulators.dosboxWorker(init), folder, settings, showFrame,
-        (ci) => {
-          game = ci;
-          document.title = 'runvq: the game runs';
-          screen.focus({ preventScroll: true });
-        });
-      game = null;
+      // What the game writes is kept as it goes (every few seconds, and when the page is
+      // hidden, as before a reload or a closed tab), not only at its end.
       let kept = null;
-      if (written.length > 0) {
+      const keep = async (written) => {
         const index = gameIndex.filter((f) => !written.some((w) => w.path.toUpperCase() === f.path.toUpperCase()))
           .concat(written.map((w) => ({ path: w.path, size: w.bytes.length })));
         kept = await writeGame(written, index, false);
         if (!kept) gameIndex = index;
+      };
+      let timer = null;
+      let saveNow = null;
+      const onHidden = () => {
+        if (document.visibilityState === 'hidden' && saveNow) saveNow();
+      };
+      document.addEventListener('visibilitychange', onHidden);
+      try {
+        await runvqGame.play(
+          emulators, fflate, (init) => emulators.dosboxWorker(init), folder, settings, showFrame,
+          (ci, save) => {
+            game = ci;
+            saveNow = save;
+            timer = setInterval(save, 5000);
+            document.title = 'runvq: the game runs';
+            screen.focus({ preventScroll: true });
+          }, keep);
+      } finally {
+        clearInterval(timer);
+        document.removeEventListener('visibilitychange', onHidden);
       }
+      game = null;
       showGameFiles();
-      gameStopped('The game has ended.' + (kept ? ' ' + kept.replace('game\'s files', 'game\'s saves')
-                  .replace('Nothing was added.', 'What the game wrote is lost.') : '') +
+      gameStopped('The game has ended.' +
+                  (kept ? ' What it wrote last could not be kept: ' + kept : '') +
                   ' Start again to return to the title and menu.', 'stopped: the game ended');
     } catch (e) {
       gameStopped('The game could not be started: ' + (e && e.message ? e.message : e) + '.',
