@@ -87,6 +87,12 @@
     }
     const program = files.find((f) => isProgramName(f.path));
     if (!program) {
+      const deeper = files.find((f) => isProgramName(f.path.split('/').pop()));
+      if (deeper) {
+        throw new Refusal('The ' + kProgram + ' is in the folder ' +
+                          deeper.path.slice(0, deeper.path.lastIndexOf('/')) + ', beside other ' +
+                          'files: add that folder (or a zip of it), which the game sees as C:.');
+      }
       throw new Refusal('There is no ' + kProgram + ' among these files: add the game\'s folder ' +
                         '(or a zip of it) with the ' + kProgram + ' in it.');
     }
