@@ -293,7 +293,12 @@ FileError FileWriter::Begin(const std::string& path, WriteMode mode, Durability 
       return Fail(SystemRefusal(err, target_));
     }
   }
-  if (int err = platform::CreateTemporaryBeside(target_, temp_); err != 0) {
+  // A stream of frames looks only at the slot it takes: the temporary a killed recorder left
+  // of a frame is in the way of the next one written of that frame.
+  const platform::StaleSweep sweep = durability == Durability::Flushed
+                                         ? platform::StaleSweep::EverySlot
+                                         : platform::StaleSweep::InTheWay;
+  if (int err = platform::CreateTemporaryBeside(target_, temp_, sweep); err != 0) {
     return Fail(SystemRefusal(err, target_));
   }
   // The user's file stays the user's when root saves it. Where the group cannot be kept (a

@@ -83,8 +83,12 @@ struct TemporaryFile {
 };
 
 // A new private file beside beside, held. The temporaries of beside's name that no program
-// holds (left by a program killed while it wrote) are removed first.
-int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp);
+// holds (left by a program killed while it wrote) are removed first: the one in the way of the
+// slot taken always, the others after it too with EverySlot (InTheWay, for a stream of many
+// files, spares each file the look at the other slots).
+enum class StaleSweep : uint8_t { EverySlot, InTheWay };
+int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp,
+                          StaleSweep sweep = StaleSweep::EverySlot);
 // The temporary has taken its place or was removed: it is no longer held.
 void ReleaseTemporary(TemporaryFile& temp);
 // Removes every temporary this process holds, for a process about to die by a signal: only

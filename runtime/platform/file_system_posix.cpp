@@ -221,7 +221,7 @@ int FinalTarget(const std::string& path, std::string& target) {
   return 0;
 }
 
-int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
+int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp, StaleSweep sweep) {
   ReleaseTemporary(temp);
   const size_t name_start = beside.find_last_of('/') + 1;  // npos + 1 is 0
   const std::string folder = beside.substr(0, name_start);
@@ -232,6 +232,7 @@ int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
     const std::string path =
         folder + TemporaryName(name, slot, name_max > 0 ? static_cast<size_t>(name_max) : NAME_MAX);
     if (made) {
+      if (sweep == StaleSweep::InTheWay) break;
       RemoveIfStale(path);
       continue;
     }

@@ -328,7 +328,7 @@ int FinalTarget(const std::string& path, std::string& target) {
   return 0;
 }
 
-int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
+int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp, StaleSweep sweep) {
   ReleaseTemporary(temp);
   const size_t name_start = beside.find_last_of("/\\:") + 1;  // npos + 1 is 0
   const std::string folder = beside.substr(0, name_start);
@@ -337,6 +337,7 @@ int CreateTemporaryBeside(const std::string& beside, TemporaryFile& temp) {
   for (int slot = 0; slot < kTemporarySlots; ++slot) {
     const std::string path = folder + TemporaryName(name, slot, kNameMax);
     if (made) {
+      if (sweep == StaleSweep::InTheWay) break;
       RemoveIfStale(path);
       continue;
     }
