@@ -211,4 +211,23 @@ TEST(CrashReportOnWindows, AFullPipeOnStandardErrorDoesNotKeepTheProgramAlive) {
   EXPECT_EQ(crash.exit_code, kFaults[0].exception) << std::hex << crash.exit_code;
 }
 
+// The file being written (the recorder's GIF, begun before it says what it chose) goes with the
+// crash rather than stay half-written beside the name.
+TEST(CrashReportOnWindows, TheFileBeingWrittenGoesWithTheCrash) {
+  testing_support::ScratchDir scratch;
+  crash_test::PrepareFolder(scratch.path());
+  const Crash crash = FaultWhileRunning(
+      scratch.path(),
+      {"runvq-record", {"--realtime", "--verbose", "--frames", "1000000", "--gif", "g.gif"}},
+      kFaults[1]);
+  ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_code << "\n" << crash.err;
+  ASSERT_TRUE(crash.ended) << "still running after the fault\n" << crash.err;
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(scratch.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.' || name == "g.gif") left.push_back(name);
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
 }  // namespace
