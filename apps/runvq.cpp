@@ -16,7 +16,7 @@
 #include "runtime/crash_report.h"
 #include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 
 namespace {
 

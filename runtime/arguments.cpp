@@ -3,7 +3,7 @@
 // that a script that sets an option twice learns which one it meant before it runs.
 #include "runtime/arguments.h"
 
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 
 namespace runtime {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runtime/file_table.h"
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 #include "runtime/terminal.h"
 
 namespace runtime {

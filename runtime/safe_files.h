@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one file layer every program reads and writes its files through: bounded reads of regular
-// files that never wait, replacements that leave the old file whole until the new one is, new
-// files that never take an existing name, and text made safe to show.
+// files that never wait, replacements that leave the old file whole until the new one is, and
+// new files that never take an existing name. Its messages name paths made safe to show.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "runtime/error_stop.h"
 #include "runtime/platform/file_system.h"
+#include "runtime/safe_text.h"
 
 namespace runtime {
 
@@ -61,14 +62,6 @@ FileError ReadWholeFile(const std::string& path, size_t max_bytes, std::vector<u
 
 // Up to max_bytes from the start of such a file; a longer file is no error.
 FileError ReadFileStart(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes);
-
-// text with every byte that a terminal could take for a control (C0, DEL, C1, broken UTF-8)
-// written as \xNN, and cut to max_bytes with "..." after.
-std::string SafeText(std::string_view text, size_t max_bytes = 200);
-// A path of the program's made safe so, and spelt as the system's users write it.
-std::string SafePath(std::string_view path, size_t max_bytes = 200);
-// The same, never cut: for the lines that name the files and folders in use.
-std::string SafeWholePath(std::string_view path);
 
 enum class WriteMode : uint8_t {
   // The file at the name, or at the end of its chain of links, is replaced in one step; its

@@ -8,7 +8,7 @@
 
 #include "host/emulated/retrace_timing.h"
 #include "runtime/platform/graphics_devices.h"
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 
 #include "host/sdl/renderer_output.h"
 #include "host/sdl/surface_output.h"

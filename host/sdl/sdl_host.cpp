@@ -20,7 +20,7 @@
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 #include "runtime/terminal.h"
 
 namespace sdlhost {

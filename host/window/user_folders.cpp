@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 #include "runtime/user_folders.h"
 #include "runtime/utf8_path.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runtime/platform/file_system.h"
-#include "runtime/safe_files.h"
+#include "runtime/safe_text.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
