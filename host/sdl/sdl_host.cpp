@@ -217,7 +217,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   // Events.
   void PumpEvents() {
     SDL_Event event;
-    while (sdl_started && SDL_PollEvent(&event) == 1) HandleEvent(event);
+    while (sdl_started && SDL_PollEvent(&event) == 1) EventStep(event, Phase::Running);
     pads.Tick(SDL_GetTicks64(), push_key);
     pointer.Tick(presenter.Window(), SDL_GetTicks64());
   }
@@ -227,43 +227,91 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
       throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
   }
 
-  void HandleEvent(const SDL_Event& event) {
+  // The one event step, for the frames and for the error stop's wait: what the window does with
+  // an event in either (a close, its window events, the pointer, controllers coming and going),
+  // and the keys and buttons as the phase takes them. At the stop, fresh tells the fresh key
+  // press that ends the wait; returns true when the event ends it.
+  enum class Phase : uint8_t { Running, AtStop };
+  bool EventStep(const SDL_Event& event, Phase phase, window::FreshPress* fresh = nullptr) {
     pointer.HandleEvent(event, SDL_GetTicks64());
     NoteController(event);
-    if (pads.HandleEvent(event, machine.AcceptKey(), machine.BackKey(), push_key)) return;
+    if (phase == Phase::Running) {
+      if (pads.HandleEvent(event, machine.AcceptKey(), machine.BackKey(), push_key)) return false;
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+      return true;
+    } else if (event.type == SDL_CONTROLLERDEVICEADDED ||
+               event.type == SDL_CONTROLLERDEVICEREMOVED) {
+      pads.HandleEvent(event, 0, 0, [](uint16_t) {});
+      return false;
+    }
     switch (event.type) {
       case SDL_QUIT:
         quit = true;
         break;
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
+        // A frame comes at every retrace; the stop's picture stands until shown again.
+        if (phase == Phase::AtStop && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                       event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+          presenter.PresentAgain();
+        }
         presenter.NoteWindowEvent(event.window);
         break;
-      case SDL_KEYDOWN: {
-        KeyDown down = TranslateKeyDown(event.key.keysym);
-        typed = {};
-        // The screenshot key is the window's, never the program's.
-        if (event.key.keysym.sym == SDLK_F12) {
-          if (event.key.repeat == 0) SaveScreenshot();
-        } else if (down.kind == KeyDown::Kind::ToggleFullscreen) {
-          presenter.ToggleFullscreen();
-        } else if (down.kind == KeyDown::Kind::Bios) {
-          machine.Keyboard().Push(down.word);
+      case SDL_KEYDOWN:
+        if (phase == Phase::Running) {
+          KeyDownWhileRunning(event.key);
         } else {
-          // The character, if any, follows as text input.
-          typed = TypedKeyOf(event.key.keysym);
+          return KeyDownAtStop(event.key, *fresh);
         }
         break;
-      }
+      case SDL_KEYUP:
+        return phase == Phase::AtStop && CountsAtStop(event.key.keysym) &&
+               fresh->Up(event.key.keysym.scancode);
       case SDL_TEXTINPUT:
-        for (uint16_t word : TranslateText(event.text.text, typed)) {
-          machine.Keyboard().Push(word);
+        // The stop reads no text: only a key press ends its wait.
+        if (phase == Phase::Running) {
+          for (uint16_t word : TranslateText(event.text.text, typed)) {
+            machine.Keyboard().Push(word);
+          }
+          typed = {};
         }
-        typed = {};
         break;
       default:
         break;
     }
+    return false;
+  }
+
+  void KeyDownWhileRunning(const SDL_KeyboardEvent& key) {
+    KeyDown down = TranslateKeyDown(key.keysym);
+    typed = {};
+    // The screenshot key is the window's, never the program's.
+    if (key.keysym.sym == SDLK_F12) {
+      if (key.repeat == 0) SaveScreenshot();
+    } else if (down.kind == KeyDown::Kind::ToggleFullscreen) {
+      presenter.ToggleFullscreen();
+    } else if (down.kind == KeyDown::Kind::Bios) {
+      machine.Keyboard().Push(down.word);
+    } else {
+      // The character, if any, follows as text input.
+      typed = TypedKeyOf(key.keysym);
+    }
+  }
+
+  bool KeyDownAtStop(const SDL_KeyboardEvent& key, window::FreshPress& fresh) {
+    if (TranslateKeyDown(key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
+      if (key.repeat == 0) presenter.ToggleFullscreen();
+      return false;
+    }
+    if (!CountsAtStop(key.keysym)) return false;
+    const int scancode = key.keysym.scancode;
+    const bool was_held = fresh.IsHeld(scancode);
+    if (fresh.Down(scancode, key.repeat != 0)) return true;
+    if (!was_held && fresh.IsHeld(scancode)) {
+      Note(std::string("stop: ") + SDL_GetScancodeName(key.keysym.scancode) +
+           " is held; it counts once let go and pressed again");
+    }
+    return false;
   }
 
   void NoteController(const SDL_Event& event) const {
@@ -330,47 +378,9 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     while (!runtime::StopSignalled() && !quit) {
       SDL_Event event;
       const bool got = PollEventWithin(event, 100);
-      if (got) pointer.HandleEvent(event, SDL_GetTicks64());
+      const bool ends = got && EventStep(event, Phase::AtStop, &fresh);
       pointer.Tick(presenter.Window(), SDL_GetTicks64());
-      if (!got) continue;
-      switch (event.type) {
-        case SDL_QUIT:
-          quit = true;
-          break;
-        case SDL_WINDOWEVENT:
-          if (event.window.event == SDL_WINDOWEVENT_CLOSE) quit = true;
-          if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            presenter.PresentAgain();
-          }
-          presenter.NoteWindowEvent(event.window);
-          break;
-        case SDL_CONTROLLERBUTTONDOWN:
-          return;
-        case SDL_CONTROLLERDEVICEADDED:
-        case SDL_CONTROLLERDEVICEREMOVED:
-          NoteController(event);
-          pads.HandleEvent(event, 0, 0, [](uint16_t) {});
-          break;
-        case SDL_KEYDOWN:
-          if (TranslateKeyDown(event.key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
-            if (event.key.repeat == 0) presenter.ToggleFullscreen();
-          } else if (CountsAtStop(event.key.keysym)) {
-            const int key = event.key.keysym.scancode;
-            const bool was_held = fresh.IsHeld(key);
-            if (fresh.Down(key, event.key.repeat != 0)) return;
-            if (!was_held && fresh.IsHeld(key)) {
-              Note(std::string("stop: ") + SDL_GetScancodeName(event.key.keysym.scancode) +
-                   " is held; it counts once let go and pressed again");
-            }
-          }
-          break;
-        case SDL_KEYUP:
-          if (CountsAtStop(event.key.keysym) && fresh.Up(event.key.keysym.scancode)) return;
-          break;
-        default:
-          break;
-      }
+      if (ends) return;
     }
   }
 
