@@ -10,7 +10,7 @@
 #include "frontend/program.h"
 #include "gfx/start_up_files.h"
 #include "host/sdl/sdl_host.h"
-#include "host/window/user_folders.h"
+#include "host/window/screenshot_files.h"
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
 #include "runtime/crash_report.h"

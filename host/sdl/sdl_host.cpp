@@ -15,7 +15,7 @@
 #include "host/sdl/pointer_hider.h"
 #include "host/sdl/presenter.h"
 #include "host/window/fresh_press.h"
-#include "host/window/user_folders.h"
+#include "host/window/screenshot_files.h"
 #include "host/window/window_config.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// F12's two pictures: the window's picture as shown, and the 320 x 200 indexed original.
+// F12's two pictures (the window's picture as shown, and the 320 x 200 indexed original) and the
+// folder they go to.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,13 @@ struct Screenshot {
 // The 320 x 200 picture at size, scaled as the window draws it without a GPU (the sharp scaler:
 // whole blocks, then linear down to size), as RGB.
 imageio::RgbImage ScaleLikeTheWindow(const uint8_t* screen, const uint8_t* dac, Size size);
+
+// The folder screenshots go to: PICTURES/runvq (made when PICTURES exists, unless only looking),
+// else data_folder. When PICTURES exists but its runvq folder cannot be made (a folder the user
+// cannot write, a file in the way), *fallback says so ("cannot make PATH: REASON"), for the line
+// that names the screenshot; it is left empty otherwise.
+std::string ScreenshotFolder(const std::string& data_folder, bool make = true,
+                             std::string* fallback = nullptr);
 
 inline constexpr int kMaxShotsPerSecond = 999;
 

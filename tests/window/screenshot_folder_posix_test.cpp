@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/window/user_folders.h"
+#include "host/window/screenshot_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
