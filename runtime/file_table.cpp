@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// File slots over POSIX descriptors, with the runtime's error texts for what the system refuses.
+// File slots over the platform layer's files (a descriptor on POSIX, a handle on Windows), with
+// the runtime's error texts for what the system refuses.
 #include "runtime/file_table.h"
 
 #include <algorithm>
