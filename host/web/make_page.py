@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The page's static folder around the linked module: the page's own files and icons beside
-runvq.js, .wasm and .data; the service worker, named after a hash of everything it keeps; and
-runvq.html, the whole page in one file with the module's binary and data inlined; and, copied
-from the installed packages, the DOS PC emulator that New player hands the game to and the zip
-reader for the game's files (loaded only when they are needed, kept by the worker for offline).
+runvq.js and .wasm (which holds the bundled files); the service worker, named after a hash of
+everything it keeps; and runvq.html, the whole page in one file with the module's binary inlined;
+and, copied from the installed packages, the DOS PC emulator that New player hands the game to and
+the zip reader for the game's files (loaded only when they are needed, kept by the worker for
+offline).
 
 usage: make_page.py --source host/web/page --icons ICON_DIR --packages node_modules --out build/web
 """
@@ -22,7 +23,7 @@ PACKAGE_FILES = [("emulators/dist/emulators.js", "emulators.js"),
                  ("emulators/LICENSE", "emulators-LICENSE.txt"),
                  ("fflate/umd/index.js", "fflate.js")]
 ICON_SIZES = [48, 128, 256]
-MODULE_FILES = ["runvq.js", "runvq.wasm", "runvq.data"]
+MODULE_FILES = ["runvq.js", "runvq.wasm"]
 
 
 def read(path, mode="r"):
@@ -52,6 +53,11 @@ def inline_script(code, kept_as=None):
 HAND_OVER_FILES = ["game.js", "fflate.js", "emulators.js", "wdosbox.js"]
 
 
+# index.html asks for the module's binary while it is still being read, beside the scripts, instead
+# of once runvq.js runs; the one-file page has the binary in itself.
+WASM_PRELOAD = '<link rel="preload" href="runvq.wasm" as="fetch" crossorigin>\n'
+
+
 def replace_once(html, old, new):
     if html.count(old) != 1:
         raise SystemExit("make_page.py: index.html must hold %r once" % old)
@@ -59,17 +65,17 @@ def replace_once(html, old, new):
 
 
 def one_file(out):
-    """index.html with its style, icon, script and the module inlined, and the game's hand-over
-    with the emulator kept as text; no manifest or worker, which a page from file:// cannot
+    """index.html with its style, icon, script and the module's binary inlined, and the game's
+    hand-over with the emulator kept as text; no manifest or worker, which a page from file:// cannot
     have."""
     html = read(os.path.join(out, "index.html"))
     icon = base64.b64encode(read(os.path.join(out, "icon-48.png"), "rb")).decode()
-    inline = {"wasm": base64.b64encode(read(os.path.join(out, "runvq.wasm"), "rb")).decode(),
-              "data": base64.b64encode(read(os.path.join(out, "runvq.data"), "rb")).decode()}
+    inline = {"wasm": base64.b64encode(read(os.path.join(out, "runvq.wasm"), "rb")).decode()}
     html = replace_once(html, '<link rel="stylesheet" href="page.css">',
                         "<style>\n" + read(os.path.join(out, "page.css")) + "</style>")
     html = replace_once(html, 'href="icon-48.png"', 'href="data:image/png;base64,%s"' % icon)
     html = replace_once(html, '<link rel="manifest" href="runvq.webmanifest">\n', "")
+    html = replace_once(html, WASM_PRELOAD, "")
     html = replace_once(html, '<script src="page.js"></script>',
                         inline_script("var runvqInline = %s;" % json.dumps(inline)) + "\n" +
                         inline_script(read(os.path.join(out, "page.js"))))
