@@ -72,6 +72,19 @@ var Module = (function () {
     return openWithStores(kDbName, [kStore]);
   }
 
+  // Opened now, while the module is still being fetched and compiled, rather than once it runs.
+  // The names of the databases the page has made before come first and cheaply (opening one that
+  // is not there makes it, a slow first write): when neither is there, nothing saved can be, and
+  // the program's start need not wait for them (see preRun). Null: the browser cannot say.
+  const madeBefore = new Promise((resolve) => {
+    try {
+      indexedDB.databases().then((list) => resolve(list.map((d) => d.name)), () => resolve(null));
+    } catch (e) {
+      resolve(null);
+    }
+  });
+  const storageOpened = Promise.all([openDb(), openGameDb()]);
+
   function readStored(name) {
     return new Promise((resolve) => {
       try {
@@ -87,7 +100,7 @@ var Module = (function () {
   // 0 stored, 1 full (quota), 2 refused: what WebHost turns into "Disk full" or "Permission
   // denied". Only a completed transaction counts as stored.
   function storeFile(bytes, name) {
-    return new Promise((resolve) => {
+    return storageRead.then(() => new Promise((resolve) => {
       if (!db) return resolve(2);
       const failure = (error) => resolve(error && error.name === 'QuotaExceededError' ? 1 : 2);
       try {
@@ -99,7 +112,7 @@ var Module = (function () {
       } catch (e) {
         failure(e);
       }
-    });
+    }));
   }
 
   function forget(name) {
@@ -468,6 +481,7 @@ var Module = (function () {
   legend.querySelector('summary').addEventListener('click', backToPicture);
 
   async function restoreDefaults() {
+    await storageRead;
     if (db) {
       await forget('vq.cfg');
     } else {
@@ -647,6 +661,29 @@ var Module = (function () {
     workerDue();
   }
 
+  // What the storage holds for the start: the saved settings, and the game's program beside the
+  // menu, where New player looks for it (its other files wait in the storage until the hand-over).
+  const storageRead = storageOpened.then(async ([opened, gameDb]) => {
+    db = opened;
+    const saved = db ? await readStored('vq.cfg') : null;
+    let program = null;
+    if (gameDb) {
+      const index = await gameRequest(gameDb, 'index', 'files');
+      gameIndex = Array.isArray(index) ? index : [];
+      const entry = gameIndex.find((f) => f.path.toLowerCase() === 'vq.exe');
+      program = entry ? await gameRequest(gameDb, 'files', entry.path) : null;
+      gameDb.close();
+      showGameFiles();
+    }
+    if (!db) {
+      status.textContent = 'Settings cannot be saved in this browser: it keeps no storage ' +
+        'for this page (a private window, or site data turned off). The menu runs, and ' +
+        'forgets its settings when the page closes.';
+    }
+    return { saved, program: program instanceof Uint8Array ? program : null };
+  });
+  const nothingStored = { saved: null, program: null };
+
   const module = {
     arguments: [location.search.replace(/^\?/, '')],
     thisProgram: 'runvq',  // the name the program's messages begin with
@@ -654,28 +691,12 @@ var Module = (function () {
       // The saved settings are in place before main, where the program reads them; the
       // bundled default fills in when there are none.
       module.addRunDependency('runvq-storage');
-      Promise.all([openDb(), openGameDb()]).then(async ([opened, gameDb]) => {
-        db = opened;
-        const saved = db ? await readStored('vq.cfg') : null;
+      madeBefore.then((names) => (names && !names.includes(kDbName) && !names.includes(kGameDbName)
+        ? nothingStored : storageRead)).then(({ saved, program }) => {
         FS.mkdir('/run');
         if (saved) FS.writeFile('/run/vq.cfg', saved);
-        // The game's program beside the menu, where New player looks for it; its other files
-        // wait in the storage until the hand-over.
-        if (gameDb) {
-          const index = await gameRequest(gameDb, 'index', 'files');
-          gameIndex = Array.isArray(index) ? index : [];
-          const entry = gameIndex.find((f) => f.path.toLowerCase() === 'vq.exe');
-          const program = entry ? await gameRequest(gameDb, 'files', entry.path) : null;
-          if (program instanceof Uint8Array) FS.writeFile('/run/vq.EXE', program);
-          gameDb.close();
-          showGameFiles();
-        }
+        if (program) FS.writeFile('/run/vq.EXE', program);
         savedSettings = saved !== null;
-        if (!db) {
-          status.textContent = 'Settings cannot be saved in this browser: it keeps no storage ' +
-            'for this page (a private window, or site data turned off). The menu runs, and ' +
-            'forgets its settings when the page closes.';
-        }
         module.removeRunDependency('runvq-storage');
       });
     }],
@@ -745,12 +766,8 @@ var Module = (function () {
     runvqStoreFile: storeFile,
     runvqRunGame: runGame,
   };
-  // The one-file page carries the module's binary and data in itself (see make_page.py).
-  if (oneFile) {
-    const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-    module.wasmBinary = bytes(runvqInline.wasm);
-    module.getPreloadedPackage = () => bytes(runvqInline.data).buffer;
-  }
+  // The one-file page carries the module's binary in itself (see make_page.py).
+  if (oneFile) module.wasmBinary = Uint8Array.from(atob(runvqInline.wasm), (c) => c.charCodeAt(0));
   layout();
   return module;
 })();
