@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The page's start-up beside bench/web_bare.html's, in headless Chromium: the time from the
 navigation to the first picture put on a canvas, and the bytes the page loaded by then. Each load
-is in a fresh browser (so nothing is cached or compiled before); the two pages take turns, the
-first of each round alternating; medians and their ratio are printed.
+is in a fresh browser (so nothing is cached or compiled before); the pages take turns, the first
+of each round changing; medians and their ratios to the bare page are printed. --other adds another
+build's page (another commit's build/web) to the turns, for a change measured in the same run.
 
-  bench/web_start.py [--page build/web] [--rounds 7] [--size 960x760]
+  bench/web_start.py [--page build/web] [--other DIR] [--rounds 7] [--size 960x760]
 """
 import argparse
 import os
@@ -54,34 +55,46 @@ def load(url, width, height):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--page", default=os.path.join(ROOT, "build/web"))
+    parser.add_argument("--other", help="another build's page folder, measured in the same turns")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--size", default="960x760")
     args = parser.parse_args()
-    page_dir = os.path.abspath(args.page)
-    if not os.path.isfile(os.path.join(page_dir, "index.html")):
-        sys.exit("web_start: no page in %s (build the web preset)" % page_dir)
+    dirs = {"page": os.path.abspath(args.page)}
+    if args.other:
+        dirs["other"] = os.path.abspath(args.other)
+    for page_dir in dirs.values():
+        if not os.path.isfile(os.path.join(page_dir, "index.html")):
+            sys.exit("web_start: no page in %s (build the web preset)" % page_dir)
     width, height = (int(v) for v in args.size.split("x"))
     with open(os.path.join(ROOT, "bench", "web_bare.html")) as f:
-        server = cdp.Server(page_dir, pages={"/bare.html": f.read()})
-    samples = {"page": [], "bare": []}
+        bare = f.read()
+    servers = {name: cdp.Server(page_dir, pages={"/bare.html": bare})
+               for name, page_dir in dirs.items()}
+    names = list(dirs) + ["bare"]
+    samples = {name: [] for name in names}
     try:
-        urls = {"page": server.url + "index.html", "bare": server.url + "bare.html"}
+        urls = {name: server.url + "index.html" for name, server in servers.items()}
+        urls["bare"] = servers["page"].url + "bare.html"
         for round_number in range(args.rounds):
-            order = ["page", "bare"] if round_number % 2 == 0 else ["bare", "page"]
-            for name in order:
+            shift = round_number % len(names)
+            for name in names[shift:] + names[:shift]:
                 samples[name].append(load(urls[name], width, height))
     finally:
-        server.close()
+        for server in servers.values():
+            server.close()
     print("first picture after navigation, %d interleaved rounds, each in a fresh browser "
           "(window %dx%d):" % (args.rounds, width, height))
     medians = {}
-    for name in ("page", "bare"):
+    for name in names:
         ms = statistics.median(s[0] for s in samples[name])
         kb = statistics.median(s[1] for s in samples[name]) / 1024
         medians[name] = ms
         print("  %-5s %7.1f ms (%.1f to %.1f), %6.1f KB loaded" % (
             name, ms, min(s[0] for s in samples[name]), max(s[0] for s in samples[name]), kb))
-    print("  ratio page/bare: %.2f" % (medians["page"] / medians["bare"]))
+    for name in dirs:
+        print("  ratio %s/bare: %.2f" % (name, medians[name] / medians["bare"]))
+    if args.other:
+        print("  ratio page/other: %.2f" % (medians["page"] / medians["other"]))
 
 
 if __name__ == "__main__":
