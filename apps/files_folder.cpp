@@ -110,12 +110,9 @@ bool EnterFilesFolder(const std::optional<std::string>& given, const char* progr
     std::fprintf(stderr, "%s: %s\n", program, e.c_str());
     return false;
   }
-  std::error_code ec;
-  std::filesystem::current_path(runtime::PathFromUtf8(choice.path), ec);
-  if (ec) {
+  if (int err = runtime::platform::EnterFolder(choice.path); err != 0) {
     std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program,
-                 runtime::SafeWholePath(choice.path).c_str(),
-                 runtime::ReasonForErrno(ec.value()).c_str());
+                 runtime::SafeWholePath(choice.path).c_str(), runtime::ReasonForErrno(err).c_str());
     return false;
   }
   return true;

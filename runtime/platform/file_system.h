@@ -121,6 +121,8 @@ int RemoveEmptyFolder(const std::string& path);
 
 // The current folder's name, empty when it cannot be told (it was removed).
 std::string CurrentFolder();
+// Makes path the current folder; 0 or the errno value of the refusal.
+int EnterFolder(const std::string& path);
 
 // What this system would make of one part of a path other than the file or folder of that name.
 enum class NameTrouble : uint8_t {

@@ -335,6 +335,10 @@ std::string CurrentFolder() {
   return getcwd(folder, sizeof folder) != nullptr ? folder : "";
 }
 
+int EnterFolder(const std::string& path) {
+  return chdir(path.c_str()) == 0 ? 0 : errno;
+}
+
 // Every name but "" is a name of its own here; "." and ".." are the folders they always are.
 NameTrouble TroubleWithName(std::string_view) {
   return NameTrouble::None;

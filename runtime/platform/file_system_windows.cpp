@@ -439,6 +439,10 @@ std::string CurrentFolder() {
   return Utf8Path(folder);
 }
 
+int EnterFolder(const std::string& path) {
+  return SetCurrentDirectoryW(Wide(path).c_str()) ? 0 : LastErrnoFor(path);
+}
+
 NameTrouble TroubleWithName(std::string_view part) {
   if (part.empty() || part == "." || part == "..") return NameTrouble::None;
   if (part.back() == '.' || part.back() == ' ') return NameTrouble::TrailingDrop;

@@ -58,9 +58,12 @@ TEST(ShownPaths, InTheRecordersMessages) {
     std::string line;  // the start of a line of standard error
   };
   const Case cases[] = {
-      // Typed: as typed, and a half-and-half one with backslashes only.
-      {{"--dir", "C:\\no such\\x"}, "runvq-record: cannot use the files' folder C:\\no such\\x: "},
-      {{"--dir", "C:/no such\\x"}, "runvq-record: cannot use the files' folder C:\\no such\\x: "},
+      // Typed: as typed, and a half-and-half one with backslashes only; the reason is the
+      // system's, in POSIX words.
+      {{"--dir", "C:\\no such\\x"},
+       "runvq-record: cannot use the files' folder C:\\no such\\x: No such file or directory"},
+      {{"--dir", "C:/no such\\x"},
+       "runvq-record: cannot use the files' folder C:\\no such\\x: No such file or directory"},
       // Composed from the current folder and a name typed with a slash.
       {{"--gif", "missing/a.gif"},
        "runvq-record: cannot write " + folder + "\\missing\\a.gif: its folder does not exist"},
