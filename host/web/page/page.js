@@ -334,7 +334,9 @@ var Module = (function () {
       multiple.width = multipleWidth;
       multiple.height = multipleHeight;
     }
-    draw();
+    // Before the first picture there is nothing to scale: drawing the blank one would only hold
+    // up the start.
+    if (shownOnce) draw();
   }
 
   function draw() {
