@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The built page in headless Chromium: scripted runs against the native recorder's frames, live
-keys through Options and a save, the saved value after a reload, a full storage, Quit's two lines
-the New player error stop; and the game's files given to the page, New player's hand-over to the
+keys through Options and a save, the saved value after a reload, a full storage, a save at once
+on a first visit, Quit's two lines the New player error stop; and the game's files given to the page, New player's hand-over to the
 DOS PC emulator with a DOS program of the tests' own, and what the page says of bad files. Keys
 are real key events sent through the DevTools protocol.
 
@@ -600,6 +600,27 @@ class Page(unittest.TestCase):
         self.assertEqual(found["display"], "standalone")
         self.assertEqual(found["start"], "./")
         self.assertIn(["256x256", True, "image/png"], found["icons"])
+
+class FirstVisit(unittest.TestCase):
+    """A browser that has never seen the page: its start does not wait for the storage to be
+    made, and a save as soon as the program runs waits for it instead."""
+
+    def test_a_save_at_once_on_the_first_visit_is_kept(self):
+        server = cdp.Server(ARGS.page)
+        browser = cdp.Browser()
+        try:
+            # Options, the first bar moved twice and left again, all in the first second of
+            # the run's virtual time, which takes a few milliseconds.
+            keys = OPTIONS + ",50:left,52:left,54:esc"
+            browser.navigate(server.url + "index.html?frames=150&keys=" + keys)
+            browser.wait_for("document.title.includes('stopped')", 60, "the end of the run")
+            self.assertNotIn("error", browser.evaluate("document.title"))
+            self.assertEqual(browser.evaluate(STORED_JS, await_promise=True),
+                             " 120 \r\n 60 \r\n 50 \r\n 2400 \r\n 960 \r\n")
+        finally:
+            browser.close()
+            server.close()
+
 
 GAME_SAID_JS = "document.getElementById('game-said').textContent"
 GAME_SIZE_JS = "document.getElementById('game-size').textContent"
