@@ -14,6 +14,7 @@
 
 #include "runtime/crash_report.h"
 #include "runtime/platform/file_system.h"
+#include "runtime/signals_posix.h"
 
 namespace runtime {
 namespace {
@@ -89,23 +90,9 @@ void WriteReportLine() {
   WriteText(": please report this crash, with the lines above, on the project's issue tracker\n");
 }
 
-void DieBy(int number) {
-  // Default action, unblocked, raised again. A fault that is not a sent signal would also recur
-  // on return.
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(number, &fallback, nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(number);
-}
-
 // The report took too long (a write that blocked all the same): it ends here.
 void OnReportTimeout(int) {
-  DieBy(g_reporting);
+  RaiseByDefault(g_reporting);
 }
 
 void StartBackstop() {
@@ -114,10 +101,7 @@ void StartBackstop() {
   sigemptyset(&timeout.sa_mask);
   timeout.sa_flags = SA_ONSTACK;
   sigaction(SIGALRM, &timeout, nullptr);
-  sigset_t alarm_only;
-  sigemptyset(&alarm_only);
-  sigaddset(&alarm_only, SIGALRM);
-  sigprocmask(SIG_UNBLOCK, &alarm_only, nullptr);
+  UnblockSignal(SIGALRM);
   alarm(kReportSeconds);
 }
 
@@ -125,7 +109,7 @@ void OnFatalSignal(int number) {
   if (g_reporting != 0) {
     WriteText("(the backtrace could not be read)\n");
     WriteReportLine();
-    DieBy(g_reporting);
+    RaiseByDefault(g_reporting);
   }
   g_reporting = number;
   // First, before anything that might hang or fault: a half-written file is no output.
@@ -144,7 +128,8 @@ void OnFatalSignal(int number) {
   const int count = backtrace(frames, 64);
   if (RoomToWrite()) backtrace_symbols_fd(frames, count, STDERR_FILENO);
   WriteReportLine();
-  DieBy(number);
+  // A fault that is not a sent signal would also recur on return.
+  RaiseByDefault(number);
 }
 
 }  // namespace

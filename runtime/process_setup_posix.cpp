@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "runtime/platform/file_system.h"
+#include "runtime/signals_posix.h"
 
 namespace runtime {
 namespace {
@@ -24,15 +25,7 @@ void OnStopSignal(int number) {
   // A second stop signal: the program ends at once by it, as the system's default would have
   // ended it, and the files it was writing go with it rather than stay half-written.
   platform::RemoveHeldTemporaries();
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  sigaction(number, &fallback, nullptr);
-  sigset_t just_this;
-  sigemptyset(&just_this);
-  sigaddset(&just_this, number);
-  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
-  raise(number);
+  RaiseByDefault(number);
 }
 
 struct sigaction g_inherited_pipe {};
