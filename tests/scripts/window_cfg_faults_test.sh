@@ -14,18 +14,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_helpers.sh"
 runvq=$(realpath "$1")
 run_dir=$2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-cfg-faults-XXXXXX")
+begin_desktop_test cfg-faults
 chmod 755 "$work"
-xvfb_pid=""
-app_pid=""
+unset XDG_PICTURES_DIR
 mounted=""
 cleanup() {
   if [ -n "$mounted" ]; then umount "$mounted" 2>/dev/null || true; fi
   end_desktop
 }
 trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-unset XDG_DATA_HOME XDG_PICTURES_DIR WAYLAND_DISPLAY SDL_VIDEODRIVER
 folder=$XDG_CONFIG_HOME/runvq
 cfg=$folder/window.cfg
 

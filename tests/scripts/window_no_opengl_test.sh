@@ -12,17 +12,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/test_helpers.sh"
 
 runvq=$(realpath "$1")
 run_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-noopengl-XXXXXX")
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
-unset XDG_DATA_HOME SDL_RENDER_DRIVER LIBGL_ALWAYS_SOFTWARE
+begin_desktop_test noopengl
+unset SDL_RENDER_DRIVER LIBGL_ALWAYS_SOFTWARE
 window_sanitizer_options
 
 for tool in Xvfb xdotool; do
@@ -33,7 +24,6 @@ mkdir -p "$game" "$HOME"
 cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$game/"
 
 start_xvfb -screen 0 1280x1024x24
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 gpu=""
 if compgen -G '/dev/dri/renderD*' >/dev/null || [ -e /dev/nvidiactl ]; then gpu=yes; fi

@@ -22,18 +22,8 @@ record=$bin_dir/runvq-record
 close_window=$bin_dir/send_wm_delete
 pad_run=$bin_dir/virtual_pad_run
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-window-XXXXXX")
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
-}
-trap cleanup EXIT
 # A run from a folder without start-up files makes the per-user folder: never the real one.
-export HOME=$work/home
-unset XDG_DATA_HOME
+begin_desktop_test window
 
 # Under the sanitizers: D-Bus, which SDL starts, keeps an allocation past its shut-down.
 printf 'leak:libdbus-1.so\n' >"$work/lsan.supp"
@@ -104,7 +94,6 @@ cp -r "$game" "$work/recorded"
 # --- A private X server -------------------------------------------------------------------------
 step "starting Xvfb"
 start_xvfb -screen 0 1280x1024x24
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 start_runvq() {  # $@: runvq's options
   (cd "$game" && exec "${runvq_env[@]}" "$runvq" "$@") >"$work/out.txt" 2>"$work/err.txt" &
