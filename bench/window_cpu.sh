@@ -12,8 +12,11 @@
 #   bench/window_cpu.sh [BUILD_DIR [SECONDS [ROUNDS]]]   (default: this tree's build/release,
 #                                                         5 s of measuring after 1 s, 5 rounds)
 set -euo pipefail
+test_name=window_cpu
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=../tests/scripts/test_helpers.sh
+source "$root/tests/scripts/test_helpers.sh"
 build=$(realpath "${1:-$root/build/release}")
 seconds=${2:-5}
 rounds=${3:-5}
@@ -24,27 +27,15 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "window_cpu: $tool is not installed" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-cpu-XXXXXX")
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# runvq's own settings stay out of the user's: window.cfg goes into the scratch folder.
+begin_desktop_test cpu
+unset SDL_RENDER_DRIVER
 
 cp "$build"/run/logo.gfx "$build"/run/Pal1.Pal "$build"/run/vq.cfg "$work/" ||
   { echo "window_cpu: build the bundled files first (the run folder)" >&2; exit 1; }
-# runvq's own settings stay out of the user's: window.cfg goes into the scratch folder.
-export HOME=$work/home XDG_CONFIG_HOME=$work/config
 mkdir -p "$HOME"
 
-Xvfb -displayfd 3 -screen 0 2944x2240x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER SDL_RENDER_DRIVER
+start_xvfb -screen 0 2944x2240x24
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
