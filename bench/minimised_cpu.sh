@@ -7,8 +7,11 @@
 #   bench/minimised_cpu.sh [BUILD_DIR [SECONDS]]   (default: this tree's build/release, 10 s of
 #                                                  measuring each, after 2 s)
 set -euo pipefail
+test_name=minimised_cpu
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=../tests/scripts/test_helpers.sh
+source "$root/tests/scripts/test_helpers.sh"
 build=$(realpath "${1:-$root/build/release}")
 seconds=${2:-10}
 runvq=$build/bin/runvq
@@ -17,34 +20,14 @@ for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "minimised_cpu: $tool is not installed" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/runvq-minimised-XXXXXX")
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-cleanup() {
-  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then kill -KILL "$app_pid" || true; fi
-  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null || true; fi
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# The window opens at its default size, not at one remembered from the user's own runs.
+begin_desktop_test minimised
 
 cp "$build"/run/logo.gfx "$build"/run/Pal1.Pal "$build"/run/vq.cfg "$work/" ||
   { echo "minimised_cpu: build the bundled files first (the run folder)" >&2; exit 1; }
-# The window opens at its default size, not at one remembered from the user's own runs.
-export XDG_CONFIG_HOME=$work/config
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-openbox --sm-disable >/dev/null 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
+start_xvfb -screen 0 1280x1024x24
+start_openbox
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
