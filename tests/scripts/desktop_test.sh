@@ -22,9 +22,7 @@ window_sanitizer_options
 
 step() { echo "desktop_test: $*"; }
 
-for tool in Xvfb openbox xdotool xprop; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+need_tools Xvfb openbox xdotool xprop
 [ -x "$pointer_state" ] || fail "no pointer_state beside $runvq"
 
 game=$work/game

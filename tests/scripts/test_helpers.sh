@@ -21,6 +21,14 @@ fail() {
   exit 1
 }
 
+# Fails unless each of the commands $@ is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
+  done
+}
+
 # Runs the command $2... every tenth of a second until it succeeds, for at most $1 seconds;
 # false when it never did. For what the program does in its own time (a frame drawn, a file
 # saved): a machine slowed by load or the sanitizers takes longer, and the test waits for the

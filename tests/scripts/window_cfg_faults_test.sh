@@ -28,9 +28,7 @@ cfg=$folder/window.cfg
 
 window_sanitizer_options
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+need_tools Xvfb xdotool
 
 game=$work/game
 mkdir -p "$game" "$HOME"

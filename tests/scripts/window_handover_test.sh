@@ -16,9 +16,7 @@ run_dir=$2
 begin_desktop_test handover
 window_sanitizer_options
 
-for tool in Xvfb openbox xdotool xprop; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+need_tools Xvfb openbox xdotool xprop
 
 game=$work/game
 mkdir -p "$game" "$HOME" "$work/bin"

@@ -19,9 +19,7 @@ window_sanitizer_options
 
 step() { echo "$test_name: $*"; }
 
-for tool in Xvfb openbox xdotool xprop xwininfo; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+need_tools Xvfb openbox xdotool xprop xwininfo
 
 game=$work/game
 mkdir -p "$game" "$HOME" "$(dirname "$window_cfg")"

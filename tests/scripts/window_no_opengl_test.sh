@@ -16,9 +16,7 @@ begin_desktop_test noopengl
 unset SDL_RENDER_DRIVER LIBGL_ALWAYS_SOFTWARE
 window_sanitizer_options
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+need_tools Xvfb xdotool
 game=$work/game
 mkdir -p "$game" "$HOME"
 cp "$run_dir"/logo.gfx "$run_dir"/Pal1.Pal "$run_dir"/vq.cfg "$game/"

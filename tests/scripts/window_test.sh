@@ -38,9 +38,7 @@ fi
 
 step() { echo "window_test: $*"; }
 
-for tool in Xvfb xdotool xev convert compare import; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/setup.sh installs it)"
-done
+need_tools Xvfb xdotool xev convert compare import
 [ -x "$record" ] || fail "no runvq-record beside $runvq"
 [ -x "$close_window" ] || fail "no send_wm_delete beside $runvq"
 [ -x "$pad_run" ] || fail "no virtual_pad_run beside $runvq"
