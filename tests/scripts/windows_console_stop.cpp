@@ -9,10 +9,8 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "runtime/platform/windows_support.h"
+#include "tests/scripts/windows_start.h"
 
 namespace {
 
@@ -24,22 +22,11 @@ BOOL WINAPI KeepRunning(DWORD) {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) return 90;
-  std::vector<std::string> args;
-  for (int i = 2; i < argc; ++i) args.push_back(runtime::platform::Utf8(argv[i]));
-  std::wstring line = runtime::platform::CommandLine(args);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION process{};
-  if (!CreateProcessW(argv[2], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  if (!StartOnOurHandles(argc, argv, 2, process)) {
     std::fprintf(stderr, "windows_console_stop: cannot start the program (%lu)\n", GetLastError());
     return 91;
   }
-  CloseHandle(process.hThread);
   // This one stays: the event is for the program. A handler of its own rather than the flag that
   // ignores Ctrl+C, which a child would inherit.
   SetConsoleCtrlHandler(KeepRunning, TRUE);

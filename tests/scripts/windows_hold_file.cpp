@@ -11,9 +11,8 @@
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "runtime/platform/windows_support.h"
+#include "tests/scripts/windows_start.h"
 
 namespace {
 
@@ -45,22 +44,11 @@ int wmain(int argc, wchar_t** argv) {
       CreateFileW(argv[4], access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (held == INVALID_HANDLE_VALUE) return Fail("cannot open the file to hold");
 
-  std::vector<std::string> args;
-  for (int i = 5; i < argc; ++i) args.push_back(runtime::platform::Utf8(argv[i]));
-  std::wstring line = runtime::platform::CommandLine(args);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION child{};
-  if (!CreateProcessW(argv[5], line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &child)) {
+  if (!StartOnOurHandles(argc, argv, 5, child)) {
     CloseHandle(held);
     return Fail("cannot start the program");
   }
-  CloseHandle(child.hThread);
   if (WaitForSingleObject(child.hProcess, hold_ms) == WAIT_TIMEOUT) {
     CloseHandle(held);
     held = INVALID_HANDLE_VALUE;
