@@ -288,10 +288,10 @@ TEST_F(GameHandOver, InheritedIgnoresReachTheRunner) {
 TEST_F(GameHandOver, DebiansDosboxRunsTheGameInTheFilesFolder) {
   const std::string dosbox = "/usr/bin/dosbox";
   ASSERT_EQ(access(dosbox.c_str(), X_OK), 0) << "dosbox is not installed (scripts/setup.sh)";
-  const Outcome nasm =
-      recorder_child::RunProgram(game_, "/usr/bin/nasm",
-                                 {"-f", "bin", "-o", "vq.EXE",
-                                  std::string(RUNVQ_SOURCE_DIR) + "/tests/fixtures/dos_game.asm"});
+  const std::string fixtures = std::string(RUNVQ_SOURCE_DIR) + "/tests/fixtures/";
+  const Outcome nasm = recorder_child::RunProgram(
+      game_, "/usr/bin/nasm",
+      {"-I", fixtures, "-f", "bin", "-o", "vq.EXE", fixtures + "dos_game.asm"});
   ASSERT_EQ(nasm.exit_status, 0) << "nasm (scripts/setup.sh installs it): " << nasm.err;
   // Only this emulator on PATH, whatever else the machine has.
   fs::create_symlink(dosbox, dir_.path() / "bin" / "dosbox");
