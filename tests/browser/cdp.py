@@ -29,8 +29,9 @@ def chromium_binary():
 class Server:
     """python3's static server on 127.0.0.1, on a free port, in a thread."""
 
-    def __init__(self, folder, pages=None):
-        handler = functools.partial(QuietHandler, directory=folder, pages=pages or {})
+    def __init__(self, folder, pages=None, delays=None):
+        handler = functools.partial(QuietHandler, directory=folder, pages=pages or {},
+                                    delays=delays or {})
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.httpd.connections = set()
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
@@ -54,8 +55,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
 
-    def __init__(self, *args, pages=None, **kwargs):
+    def __init__(self, *args, pages=None, delays=None, **kwargs):
         self.pages = pages or {}
+        self.delays = delays or {}
         super().__init__(*args, **kwargs)
 
     def setup(self):
@@ -69,6 +71,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     # Pages of the test's own, beside the folder's files.
     def do_GET(self):
         path = self.path.split("?")[0]
+        # A slow file, as a slow network has it, so that files asked for together arrive in
+        # another order than they were asked for.
+        time.sleep(self.delays.get(path, 0))
         if path in self.pages:
             body = self.pages[path].encode()
             self.send_response(200)
@@ -82,6 +87,9 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     # As public static hosts do, so that a frame of an opaque origin can load the module too.
     def end_headers(self):
         self.send_header("Access-Control-Allow-Origin", "*")
+        # A slow file is slow each time: the browser keeps no copy of it.
+        if self.path.split("?")[0] in self.delays:
+            self.send_header("Cache-Control", "no-store")
         super().end_headers()
 
     def log_message(self, *args):

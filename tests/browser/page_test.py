@@ -856,6 +856,19 @@ class Game(unittest.TestCase):
                                   "'runvq-game'); r.onsuccess = r.onerror = resolve; })",
                                   await_promise=True)
 
+    def test_2_new_player_plays_when_the_emulator_arrives_before_the_rest(self):
+        # The emulator's script leaves `module` and `exports` behind as globals, which the zip
+        # reader and the hand-over's own script would then take for a module system and hide
+        # themselves in: with those two slow, the emulator's arrives first.
+        slow = cdp.Server(ARGS.page, delays={"/game.js": 1.0, "/fflate.js": 1.0})
+        try:
+            self.live(slow.url)
+            self.assertIn("added", self.give(self.zip_of("slow.zip", {"vq.EXE": self.program})))
+            self.live(slow.url)  # a fresh page, which loads the three together at New player
+            self.play("y", 0)
+        finally:
+            slow.close()
+
     def test_3_the_files_are_removed_after_a_question(self):
         self.server = cdp.Server(ARGS.page)
         self.live(self.server.url)

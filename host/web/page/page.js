@@ -588,7 +588,10 @@ var Module = (function () {
     screen.hidden = false;
     layout();
     try {
-      await Promise.all([loadScript('game.js'), loadScript('fflate.js'), loadScript('emulators.js')]);
+      // The emulator's script leaves `module` and `exports` behind as globals, which the other
+      // two would take for a module system and hide in: it runs after them.
+      await Promise.all([loadScript('game.js'), loadScript('fflate.js')]);
+      await loadScript('emulators.js');
       const files = await readGameFiles();
       if (!files) throw new Error('the game\'s files cannot be read from the browser\'s storage');
       let settings = null;
