@@ -44,8 +44,18 @@ FileError BadName(platform::NameTrouble trouble) {
   return e;
 }
 
+// A path without the drive it may begin with ("C:" or \\?\C: on Windows), whose colon and
+// question mark are no name's.
+std::string_view AfterDrive(std::string_view path) {
+  if (path.starts_with("\\\\?\\")) path.remove_prefix(4);
+  const bool drive = path.size() >= 2 && path[1] == ':' &&
+                     ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+  return drive ? path.substr(2) : path;
+}
+
 // The last part of a path, either separator dividing it (Windows takes both).
 std::string_view LastPart(std::string_view path) {
+  path = AfterDrive(path);
   const size_t cut = path.find_last_of(kSeparators);
   return cut == std::string_view::npos ? path : path.substr(cut + 1);
 }
@@ -53,6 +63,7 @@ std::string_view LastPart(std::string_view path) {
 }  // namespace
 
 std::string NameProblem(std::string_view path) {
+  path = AfterDrive(path);
   while (!path.empty()) {
     const size_t cut = path.find_first_of(kSeparators);
     const std::string_view part = path.substr(0, cut);
@@ -105,6 +116,9 @@ std::string Reason(const FileError& error) {
       if (error.trouble == platform::NameTrouble::Device) {
         return "Windows keeps that name for a device, whatever its extension (CON, PRN, AUX, "
                "NUL, COM1 to COM9, LPT1 to LPT9)";
+      }
+      if (error.trouble == platform::NameTrouble::Character) {
+        return "Windows allows none of < > : \" | ? * or a control character in a name";
       }
       return "Windows drops a dot or a space at the end of a name, so the file would take "
              "another one";

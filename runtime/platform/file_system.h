@@ -129,6 +129,7 @@ enum class NameTrouble : uint8_t {
   None,
   Device,        // a device's name (Windows: CON, NUL, COM1, ... with any extension)
   TrailingDrop,  // a dot or a space at its end, which the system drops (Windows)
+  Character,     // a character the system refuses in a name, or reads as a stream's (Windows)
 };
 NameTrouble TroubleWithName(std::string_view part);
 

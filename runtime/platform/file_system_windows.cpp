@@ -445,6 +445,14 @@ int EnterFolder(const std::string& path) {
 
 NameTrouble TroubleWithName(std::string_view part) {
   if (part.empty() || part == "." || part == "..") return NameTrouble::None;
+  // These the system refuses, but for ':', which it takes as a stream of the file before it:
+  // "out.gif:x" would write a stream hidden inside out.gif, and no out.gif:x.
+  for (const char c : part) {
+    if (static_cast<unsigned char>(c) < 0x20 ||
+        std::string_view("<>:\"|?*").find(c) != std::string_view::npos) {
+      return NameTrouble::Character;
+    }
+  }
   if (part.back() == '.' || part.back() == ' ') return NameTrouble::TrailingDrop;
   // The device names hold before the first dot, with the spaces before it, in any case: "con",
   // "Con .txt" and "nul.tar.gz" are devices. COM and LPT take a digit or a superscript 1 to 3.

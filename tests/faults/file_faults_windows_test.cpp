@@ -192,6 +192,8 @@ const BadName kBadNames[] = {
     {"TrailingSpace", "trail.gfx ", "Windows drops a dot or a space at the end of a name"},
     {"TrailingDot", "dots.gfx.", "Windows drops a dot or a space at the end of a name"},
     {"FolderWithTrailingDot", "dir./s.gfx", "Windows drops a dot or a space at the end of a name"},
+    {"Stream", "s.gfx:hidden", "Windows allows none of"},
+    {"Wildcard", "s?.gfx", "Windows allows none of"},
 };
 
 class WindowsName : public testing::TestWithParam<std::tuple<NamedOutput, BadName>> {};

@@ -60,6 +60,13 @@ TEST(SafeReplaceOnWindows, RefusesNamesWindowsChanges) {
       {"lpt1 .txt", runtime::platform::NameTrouble::Device},
       {"dots.", runtime::platform::NameTrouble::TrailingDrop},
       {"trail. ", runtime::platform::NameTrouble::TrailingDrop},
+      {"out.gif:hidden", runtime::platform::NameTrouble::Character},
+      {"what?.gif", runtime::platform::NameTrouble::Character},
+      {"a*b", runtime::platform::NameTrouble::Character},
+      {"<in>", runtime::platform::NameTrouble::Character},
+      {"pipe|d", runtime::platform::NameTrouble::Character},
+      {"say\"hi\"", runtime::platform::NameTrouble::Character},
+      {"tab\tin", runtime::platform::NameTrouble::Character},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -76,6 +83,11 @@ TEST(SafeReplaceOnWindows, RefusesNamesWindowsChanges) {
   for (const char* fine : {"console.gif", "com10", "nul_", ".hidden", "a.b"}) {
     SCOPED_TRACE(fine);
     EXPECT_EQ(runtime::NameProblem(std::string("./") + fine), "");
+  }
+  // A drive begins a path; its colon is no stream's.
+  for (const char* path : {"C:/out.gif", "z:\\tmp\\out.gif", "C:out.gif", "\\\\?\\C:\\out.gif"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(runtime::NameProblem(path), "");
   }
 }
 
