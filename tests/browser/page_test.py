@@ -869,6 +869,16 @@ class Game(unittest.TestCase):
         finally:
             slow.close()
 
+    def test_2_new_player_plays_the_files_just_added(self):
+        # Added while the menu runs, they are New player's at once, without a reload.
+        fresh = cdp.Server(ARGS.page)
+        try:
+            self.live(fresh.url)
+            self.assertIn("added", self.give(self.zip_of("now.zip", {"vq.EXE": self.program})))
+            self.play("y", 0)
+        finally:
+            fresh.close()
+
     def test_3_the_files_are_removed_after_a_question(self):
         self.server = cdp.Server(ARGS.page)
         self.live(self.server.url)
@@ -887,6 +897,9 @@ class Game(unittest.TestCase):
             self.browser.call("Input.dispatchDragEvent", type=kind, x=200, y=200, data=data)
         self.browser.wait_for(GAME_SAID_JS + ".includes('added')", 20, "the dropped zip")
         self.assertIn("The game's files: 1", self.browser.evaluate(GAME_SIZE_JS))
+        # Kept, so that the page starts with them beside the menu; then removed.
+        self.live(self.server.url)
+        self.assertIn("The game's files: 1", self.browser.evaluate(GAME_SIZE_JS))
         self.browser.click_element("#remove-game")
         self.browser.wait_for("document.getElementById('confirm-game').open", 5, "the question")
         self.browser.click_element("#confirm-game-keep")
@@ -898,6 +911,10 @@ class Game(unittest.TestCase):
         self.browser.wait_for(GAME_SAID_JS + ".includes('removed')", 5, "the removal")
         self.assertIsNone(self.browser.evaluate(GAME_FILE_JS % '"vq.EXE"', await_promise=True))
         self.assertEqual(self.browser.evaluate(GAME_SIZE_JS), "")
+        # Gone for New player at once too.
+        self.keys_to_menu("enter")
+        self.browser.wait_for("document.title.includes('stopped')", 10, "the error stop")
+        self.assertIn("vq.EXE is missing", self.browser.evaluate(SAID_JS))
         self.server.close()
 
 

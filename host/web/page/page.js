@@ -232,6 +232,15 @@ var Module = (function () {
     gameSaid.textContent = words;
   }
 
+  // The game's program beside the menu, where New player looks for it, or none: at the start,
+  // and at once when the player adds or removes the game's files. Before the module has made its
+  // folder there is nothing to change: the start reads the storage as it then stands.
+  function placeProgram(program) {
+    if (typeof FS === 'undefined' || !FS.analyzePath('/run').exists) return;
+    if (program) FS.writeFile('/run/vq.EXE', program);
+    else if (FS.analyzePath('/run/vq.EXE').exists) FS.unlink('/run/vq.EXE');
+  }
+
   // [{path, bytes}] from what the player gave: a zip, files, or a folder's files.
   async function addGame(given) {
     if (stopped === 'game') return;
@@ -253,6 +262,7 @@ var Module = (function () {
       const refused = await writeGame(folder.files, index, true);
       if (refused) return sayAboutGame(refused);
       gameIndex = index;
+      placeProgram(folder.files.find((f) => f.path.toLowerCase() === 'vq.exe').bytes);
       showGameFiles();
       sayAboutGame('The game\'s files are added (' + runvqGame.megabytes(folder.total) +
                    '): New player starts the game.' + (stopped ? ' Start again to play.' : ''));
@@ -519,6 +529,7 @@ var Module = (function () {
     const refused = await writeGame([], [], true);
     if (refused) return sayAboutGame(refused);
     gameIndex = [];
+    placeProgram(null);
     showGameFiles();
     sayAboutGame('The game\'s files are removed from this browser.');
   });
@@ -700,7 +711,7 @@ var Module = (function () {
         ? nothingStored : storageRead)).then(({ saved, program }) => {
         FS.mkdir('/run');
         if (saved) FS.writeFile('/run/vq.cfg', saved);
-        if (program) FS.writeFile('/run/vq.EXE', program);
+        placeProgram(program);
         savedSettings = saved !== null;
         module.removeRunDependency('runvq-storage');
       });
