@@ -96,7 +96,7 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
     if (!first_use) {
       std::fprintf(stderr, "%s: %s was missing in %s; put the %s one there again\n", program, file,
                    runtime::SafeWholePath(choice.path).c_str(),
-                   std::strcmp(file, gfx::kSettingsFile) == 0 ? "default" : "bundled");
+                   std::strcmp(file, pc::kSettingsFile) == 0 ? "default" : "bundled");
     }
   }
   return {};

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "gfx/start_up_files.h"
+#include "pc/start_up_files.h"
 
 namespace apps {
 
-using gfx::kStartUpFiles;
+using pc::kStartUpFiles;
 
 enum class FolderSource : unsigned char { Given, Current, PerUser };
 

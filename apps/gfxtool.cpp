@@ -10,10 +10,10 @@
 #include "apps/tool_options.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
-#include "gfx/machine.h"
 #include "gfx/sprite_format.h"
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
+#include "pc/machine.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
 #include "runtime/error_stop.h"
@@ -77,7 +77,7 @@ bool ReadGamePalette(const std::string& path, std::vector<imageio::Rgb>& colours
               ": 1,024 bytes, the record layout of .Pal files; --palette takes the 768-byte "
               "layout (as Pal1.Pal), which paltool makes: paltool convert " +
               shown + " OUT.pal --to rgb";
-  } else if (dac.size() != gfx::kDacBytes) {
+  } else if (dac.size() != pc::kDacBytes) {
     problem = shown + ": " + std::to_string(dac.size()) + " bytes, not a palette of 768";
   } else {
     problem = tools::CheckSixBit(path, dac);

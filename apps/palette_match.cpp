@@ -10,7 +10,7 @@
 #include <set>
 #include <tuple>
 
-#include "gfx/dac_colour.h"
+#include "pc/dac_colour.h"
 
 namespace tools {
 
@@ -53,7 +53,7 @@ int SixBitOf(int c) {
 
 // The eight-bit values that round to six-bit v, nearest the expansion of v first.
 std::vector<int> EightBitOf(uint8_t v) {
-  const int centre = gfx::DacLevelTo8Bit(v);
+  const int centre = pc::DacLevelTo8Bit(v);
   std::vector<int> values;
   for (int c = 0; c < 256; ++c) {
     if (SixBitOf(c) == v) values.push_back(c);

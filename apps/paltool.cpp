@@ -10,9 +10,9 @@
 
 #include "apps/tool_files.h"
 #include "apps/tool_options.h"
-#include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
+#include "pc/machine.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
 #include "runtime/process_setup.h"
@@ -41,7 +41,7 @@ constexpr const char* kVersion = "paltool " RUNVQ_VERSION;
 
 constexpr size_t kRgbBytes = tools::kPaletteBytes;
 constexpr size_t kPalBytes = tools::kPalRecordBytes;
-static_assert(kRgbBytes == gfx::kDacBytes);
+static_assert(kRgbBytes == pc::kDacBytes);
 
 enum class Layout { Rgb, Pal };
 

@@ -8,11 +8,11 @@
 #include "apps/files_folder.h"
 #include "apps/runvq_help.h"
 #include "frontend/program.h"
-#include "gfx/start_up_files.h"
 #include "host/sdl/sdl_host.h"
 #include "host/window/screenshot_files.h"
 #include "host/window/window_config.h"
 #include "host/window/window_options.h"
+#include "pc/start_up_files.h"
 #include "runtime/crash_report.h"
 #include "runtime/platform/file_system.h"
 #include "runtime/process_setup.h"
@@ -26,7 +26,7 @@ constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
 // gave it.
 void TellSettings(const sdlhost::WindowSetup& setup) {
   std::fprintf(stderr, "runvq: start-up files: %s in %s\n",
-               std::string(gfx::kStartUpFileList).c_str(),
+               std::string(pc::kStartUpFileList).c_str(),
                runtime::SafeWholePath(setup.data_folder).c_str());
   std::fprintf(stderr, "runvq: window.cfg: %s\n",
                setup.config_path.empty() ? "none (no HOME nor XDG_CONFIG_HOME)"

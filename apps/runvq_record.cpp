@@ -12,10 +12,10 @@
 #include "apps/files_folder.h"
 #include "apps/tool_options.h"
 #include "frontend/program.h"
-#include "gfx/start_up_files.h"
 #include "host/emulated/game_runner.h"
 #include "host/emulated/key_script.h"
 #include "host/headless/headless_host.h"
+#include "pc/start_up_files.h"
 #include "runtime/arguments.h"
 #include "runtime/crash_report.h"
 #include "runtime/platform/file_system.h"
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
   if (options.verbose) {
     std::fprintf(stderr, "runvq-record: start-up files: %s in %s\n",
-                 std::string(gfx::kStartUpFileList).c_str(),
+                 std::string(pc::kStartUpFileList).c_str(),
                  runtime::SafeWholePath(runtime::platform::CurrentFolder()).c_str());
   }
 

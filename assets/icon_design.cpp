@@ -59,7 +59,7 @@ void SkyAt(int size, double x, double y, Rgba& sum) {
 // The emblem as the screen shows it (pixels 1.2 times as high as wide), 88 % of the icon's
 // width, centred on the tile, box-filtered from 8 x 8 samples per icon pixel.
 std::vector<uint8_t> DrawIcon(const imageio::SpriteImage& sprite,
-                              const std::array<uint8_t, gfx::kDacBytes>& dac, int size) {
+                              const std::array<uint8_t, pc::kDacBytes>& dac, int size) {
   constexpr double kPixelAspect = 1.2;
   constexpr int kSamples = 8;
   const Tile tile{size / 64.0, size * 0.18};

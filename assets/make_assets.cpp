@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::filesystem::create_directories(config_dir);
 
-  const std::array<uint8_t, gfx::kDacBytes> palette = DesignPalette();
+  const std::array<uint8_t, pc::kDacBytes> palette = DesignPalette();
   if (!WriteBytes(out / "Pal1.Pal", palette.data(), palette.size())) return 1;
 
   std::vector<uint8_t> sheet;

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<imageio::SpriteImage> sprites = DesignLogoSprites();
-  const std::array<uint8_t, gfx::kDacBytes> dac = DesignPalette();
+  const std::array<uint8_t, pc::kDacBytes> dac = DesignPalette();
   for (int size : {48, 128, 256}) {
     const std::string side = std::to_string(size);
     const std::filesystem::path folder =

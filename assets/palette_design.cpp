@@ -34,12 +34,12 @@ class Builder {
                       s[k].b + (s[k + 1].b - s[k].b) * f});
     }
   }
-  std::array<uint8_t, gfx::kDacBytes> bytes{};
+  std::array<uint8_t, pc::kDacBytes> bytes{};
 };
 
 }  // namespace
 
-std::array<uint8_t, gfx::kDacBytes> DesignPalette() {
+std::array<uint8_t, pc::kDacBytes> DesignPalette() {
   Builder p;
   // 0..11: the stars by depth (0 black, far) and the frame's bevel (2 inside to 11 outside).
   // Rising slowly at first, so that distant stars stay faint and the bevel reads as dark steel

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 
 // Colour indices of the ramps the logo is shaded from.
 inline constexpr int kChromeRamp = 48;  // 48..63: outline black-blue to white
@@ -13,4 +13,4 @@ inline constexpr int kGoldRamp = 64;    // 64..79: dark bronze to pale gold
 inline constexpr int kGlowRamp = 80;    // 80..95: deep teal to white-cyan
 
 // 768 bytes: red, green, blue (0 to 63) of colours 0 to 255.
-std::array<uint8_t, gfx::kDacBytes> DesignPalette();
+std::array<uint8_t, pc::kDacBytes> DesignPalette();

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/machine.h"
 #include "gfx/primitives.h"
+#include "pc/machine.h"
 
 namespace {
 
-constexpr size_t kBytes = gfx::kPictureBytes;
+constexpr size_t kBytes = pc::kPictureBytes;
 
 struct Pictures {
   std::vector<uint8_t> source = std::vector<uint8_t>(kBytes);

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/machine.h"
 #include "gfx/primitives.h"
 #include "host/emulated/emulated_machine.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -18,23 +18,23 @@ struct VirtualMachine {
   emu::EmulatedMachine machine{time};
   VirtualMachine() {
     machine.EchoConsoleToStdout(false);
-    gfx::InstallMachine(&machine);
+    pc::InstallMachine(&machine);
     gfx::SetGraphicsMode();
   }
-  ~VirtualMachine() { gfx::InstallMachine(nullptr); }
+  ~VirtualMachine() { pc::InstallMachine(nullptr); }
 };
 
 // One pass of the frame loop with nothing drawn: copy, clear, wait.
 void BM_EmptyFrames100k(benchmark::State& state) {
   VirtualMachine vm;
-  std::vector<uint8_t> frame_buffer(gfx::kPictureBytes);
+  std::vector<uint8_t> frame_buffer(pc::kPictureBytes);
   for (auto _ : state) {
     for (int i = 0; i < kFrames; ++i) {
-      gfx::CopyPicture(gfx::ScreenMemory(), frame_buffer.data());
+      gfx::CopyPicture(pc::ScreenMemory(), frame_buffer.data());
       gfx::ClearPicture(frame_buffer.data(), 0);
       gfx::WaitRetrace();
     }
-    benchmark::DoNotOptimize(gfx::ScreenMemory());
+    benchmark::DoNotOptimize(pc::ScreenMemory());
   }
   state.counters["display_seconds"] =
       static_cast<double>(vm.time.NowNs()) / 1e9 / static_cast<double>(state.iterations());

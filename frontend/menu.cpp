@@ -11,11 +11,11 @@
 
 #include "frontend/settings_file.h"
 #include "frontend/state.h"
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
 #include "gfx/primitives.h"
-#include "gfx/start_up_files.h"
 #include "palette/palette.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
+#include "pc/start_up_files.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"
@@ -30,9 +30,9 @@ using runtime::Module;
 using runtime::RunError;
 
 // An arrow reads as its scan code (see ReadMenuKey); Enter and Esc as their characters.
-constexpr char kUp = gfx::kScanUp, kDown = gfx::kScanDown, kLeft = gfx::kScanLeft,
-               kRight = gfx::kScanRight, kEnter = gfx::CharacterOf(gfx::kKeyEnter),
-               kEsc = gfx::CharacterOf(gfx::kKeyEsc);
+constexpr char kUp = pc::kScanUp, kDown = pc::kScanDown, kLeft = pc::kScanLeft,
+               kRight = pc::kScanRight, kEnter = pc::CharacterOf(pc::kKeyEnter),
+               kEsc = pc::CharacterOf(pc::kKeyEsc);
 
 const int16_t kNoItalic = 0;
 
@@ -92,13 +92,13 @@ void MainMenuStep(const std::string& key) {
 
 [[noreturn]] void HandOverToGame() {
   runtime::CloseAllFiles(Module::RUNVQ, runtime::Site(1));
-  runtime::FileCause cause(gfx::kGameFile);
-  const gfx::RunFailure failure = gfx::RunInPlace(std::string("./") + gfx::kGameFile);
+  runtime::FileCause cause(pc::kGameFile);
+  const pc::RunFailure failure = pc::RunInPlace(std::string("./") + pc::kGameFile);
   // There, but not a program this system runs: a DOS game without an emulator to run it, say.
   if (failure.error == ENOEXEC) {
     runtime::ErrorStopWithAdvice(
         RunError::BadFileMode, Module::RUNVQ,
-        runtime::FileNote(gfx::kGameFile,
+        runtime::FileNote(pc::kGameFile,
                           failure.kind.empty()
                               ? "the game cannot run on this system (not a program for it)"
                               : failure.kind),
@@ -187,12 +187,12 @@ void QuitQuestionStep(const std::string& key) {
 }  // namespace
 
 std::string ReadMenuKey() {
-  if (!gfx::KeyAvailable()) return {};
-  const uint16_t word = gfx::ReadKey();
-  const uint8_t character = gfx::CharacterOf(word);
+  if (!pc::KeyAvailable()) return {};
+  const uint16_t word = pc::ReadKey();
+  const uint8_t character = pc::CharacterOf(word);
   // An extended key arrives as 0 and its scan code; the scan code, the last of the two, is the
   // key. So capital H, P, K and M read like the arrows, as they always did.
-  const uint8_t last = character == 0 ? gfx::ScanOf(word) : character;
+  const uint8_t last = character == 0 ? pc::ScanOf(word) : character;
   return std::string(1, static_cast<char>(last));
 }
 
@@ -221,9 +221,9 @@ void MenuStep() {
   }
   // The question takes only "y" and "n": a controller's accept and back buttons answer it.
   if (state.screen == MenuScreen::QuitQuestion) {
-    gfx::SetAnswerKeys(gfx::kKeyY, gfx::kKeyN);
+    pc::SetAnswerKeys(pc::kKeyY, pc::kKeyN);
   } else {
-    gfx::SetAnswerKeys(gfx::kKeyEnter, gfx::kKeyEsc);
+    pc::SetAnswerKeys(pc::kKeyEnter, pc::kKeyEsc);
   }
   DescribeCurrentScreen();
 }

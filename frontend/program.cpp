@@ -13,10 +13,10 @@
 #include "frontend/sprite_sheet.h"
 #include "frontend/starfield.h"
 #include "frontend/state.h"
-#include "gfx/machine.h"
 #include "gfx/primitives.h"
-#include "gfx/start_up_files.h"
 #include "palette/palette.h"
+#include "pc/machine.h"
+#include "pc/start_up_files.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
@@ -37,7 +37,7 @@ void StartUp() {
   state = {};
   {
     // A sheet whose index cannot be built is as much the file's fault as one that cannot be read.
-    runtime::FileCause cause(gfx::kLogoFile);
+    runtime::FileCause cause(pc::kLogoFile);
     LoadSpriteSheet("logo", state.SpriteSheet);
     BuildSpriteIndex(state.SpriteSheet, state.SpriteIndex);
   }
@@ -47,9 +47,9 @@ void StartUp() {
 
 void Initialise() {
   gfx::SetGraphicsMode();
-  std::string palette_name = gfx::kPaletteFile;
+  std::string palette_name = pc::kPaletteFile;
   {
-    runtime::FileCause cause(gfx::kPaletteFile);
+    runtime::FileCause cause(pc::kPaletteFile);
     palette::LoadRgbFile(palette_name, state.startPalette, /*apply=*/0);
   }
   int16_t steps = 0;
@@ -68,7 +68,7 @@ void Initialise() {
 void FramePass() {
   // The picture drawn in the last pass is shown first, so that it stands on screen during this
   // pass's drawing and no half-drawn picture is ever seen.
-  gfx::CopyPicture(gfx::ScreenMemory(), state.FrameBuffer.data());
+  gfx::CopyPicture(pc::ScreenMemory(), state.FrameBuffer.data());
   gfx::ClearPicture(state.FrameBuffer.data(), 0);
   MoveMenuBox(state.MenuBox.target.x1, state.MenuBox.target.y1, state.MenuBox.target.x2,
               state.MenuBox.target.y2);
@@ -80,9 +80,9 @@ void FramePass() {
 
 void ShutDown() {
   gfx::SetTextMode();
-  gfx::ConsoleClear();
-  gfx::ConsoleWrite("SCREEN 0\n");
-  gfx::ConsoleWrite("PROGRAM TERMINATED...\n");
+  pc::ConsoleClear();
+  pc::ConsoleWrite("SCREEN 0\n");
+  pc::ConsoleWrite("PROGRAM TERMINATED...\n");
 }
 
 int RunVq() {
@@ -93,22 +93,22 @@ int RunVq() {
     } while (state.quitFlag != 1);
     ShutDown();
     return 0;
-  } catch (const gfx::MachineStop& stop) {
+  } catch (const pc::MachineStop& stop) {
     switch (stop.reason) {
-      case gfx::MachineStop::Reason::QuitRequested:
+      case pc::MachineStop::Reason::QuitRequested:
         // As the normal end: text mode and the two lines. Whatever was being written is
         // dropped, not committed.
         runtime::AbandonAllFiles();
         ShutDown();
         return 0;
-      case gfx::MachineStop::Reason::EndOfRecording:
-      case gfx::MachineStop::Reason::HandedOver:
+      case pc::MachineStop::Reason::EndOfRecording:
+      case pc::MachineStop::Reason::HandedOver:
         return 0;
-      case gfx::MachineStop::Reason::NoDisplay:
+      case pc::MachineStop::Reason::NoDisplay:
         runtime::AbandonAllFiles();
         std::fprintf(stderr, "runvq: cannot open a window: %s\n", stop.detail.c_str());
         return 1;
-      case gfx::MachineStop::Reason::OutputFailed:
+      case pc::MachineStop::Reason::OutputFailed:
         // Stopped where it stands, as at the end of a recording, but the recording is not whole.
         runtime::AbandonAllFiles();
         std::fprintf(stderr, "%s\n", stop.detail.c_str());
@@ -121,8 +121,8 @@ int RunVq() {
   }
 }
 
-InstalledHost::InstalledHost(gfx::Machine& machine, HostHooks hooks) {
-  gfx::InstallMachine(&machine);
+InstalledHost::InstalledHost(pc::Machine& machine, HostHooks hooks) {
+  pc::InstallMachine(&machine);
   runtime::SetKeyWaiter(std::move(hooks.key_waiter));
   runtime::SetCommitHook(std::move(hooks.commit_hook));
 }
@@ -130,10 +130,10 @@ InstalledHost::InstalledHost(gfx::Machine& machine, HostHooks hooks) {
 InstalledHost::~InstalledHost() {
   runtime::SetCommitHook(nullptr);
   runtime::SetKeyWaiter(nullptr);
-  gfx::InstallMachine(nullptr);
+  pc::InstallMachine(nullptr);
 }
 
-int RunVqOn(gfx::Machine& machine, HostHooks hooks) {
+int RunVqOn(pc::Machine& machine, HostHooks hooks) {
   const InstalledHost installed(machine, std::move(hooks));
   return RunVq();
 }

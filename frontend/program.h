@@ -2,7 +2,7 @@
 // The program's entry: start-up, the frame loop and shut-down.
 #pragma once
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 #include "runtime/error_finish.h"
 #include "runtime/file_table.h"
 
@@ -18,7 +18,7 @@ struct HostHooks {
 // whichever way the run ends, so that no host outlives its run in the libraries' hands.
 class InstalledHost {
  public:
-  InstalledHost(gfx::Machine& machine, HostHooks hooks);
+  InstalledHost(pc::Machine& machine, HostHooks hooks);
   ~InstalledHost();
   InstalledHost(const InstalledHost&) = delete;
   InstalledHost& operator=(const InstalledHost&) = delete;
@@ -26,7 +26,7 @@ class InstalledHost {
 
 // What every host does: installs the machine and its hooks, runs the program on it, takes them
 // out again and returns the exit status. The host's own closing (window, recordings) follows.
-int RunVqOn(gfx::Machine& machine, HostHooks hooks = {});
+int RunVqOn(pc::Machine& machine, HostHooks hooks = {});
 
 // Runs the whole program on the installed machine and returns its exit status. Every way out
 // ends here: the normal end and a quit (0, after the shut-down), the end of a recording (0, where

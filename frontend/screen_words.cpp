@@ -11,7 +11,7 @@
 namespace frontend {
 namespace {
 
-using Key = gfx::ScreenWords::Key;
+using Key = pc::ScreenWords::Key;
 
 constexpr std::array<Key, 3> kMainMenuKeys = {{
     {"Up Down", "choose"},
@@ -41,7 +41,7 @@ constexpr std::array<const char*, 5> kMainItems = {"New player", "Load player", 
 
 }  // namespace
 
-gfx::ScreenWords CurrentScreenWords() {
+pc::ScreenWords CurrentScreenWords() {
   switch (state.screen) {
     case MenuScreen::MainMenu: {
       // The selection is brought back into 1 to 5 by the step that moved it.
@@ -71,7 +71,7 @@ gfx::ScreenWords CurrentScreenWords() {
 }
 
 void DescribeCurrentScreen() {
-  gfx::DescribeScreen(CurrentScreenWords());
+  pc::DescribeScreen(CurrentScreenWords());
 }
 
 }  // namespace frontend

@@ -2,12 +2,12 @@
 // The current screen in words, from the menu's state, for hosts that say it beside the picture.
 #pragma once
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 
 namespace frontend {
 
 // What the menu's state shows now; keys and screen name point at constant text.
-gfx::ScreenWords CurrentScreenWords();
+pc::ScreenWords CurrentScreenWords();
 // Hands CurrentScreenWords() to the machine.
 void DescribeCurrentScreen();
 

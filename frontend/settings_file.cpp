@@ -8,7 +8,7 @@
 
 #include "frontend/options_rows.h"
 #include "frontend/state.h"
-#include "gfx/start_up_files.h"
+#include "pc/start_up_files.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_cause.h"
 #include "runtime/file_table.h"
@@ -18,7 +18,7 @@ namespace frontend {
 namespace {
 
 constexpr int16_t kSettingsSlot = 1;
-using gfx::kSettingsFile;
+using pc::kSettingsFile;
 constexpr auto kModule = runtime::Module::RUNVQ;
 
 constexpr int kEnd = -1;

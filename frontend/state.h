@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 #include "runtime/checked_array.h"
 #include "runtime/error_stop.h"
 
@@ -68,7 +68,7 @@ class StarRandom {
 // the end. A value-initialised state is the one before start-up (every number 0, every table
 // zero-filled, the sheet and index one element each), so a reset is `state = {}`.
 struct FrontEndState {
-  std::array<uint8_t, gfx::kPictureBytes> FrameBuffer{};
+  std::array<uint8_t, pc::kPictureBytes> FrameBuffer{};
   SpriteWords SpriteSheet;
   SpriteWords SpriteIndex;
   SettingsRecord Settings{};
@@ -79,7 +79,7 @@ struct FrontEndState {
   MenuScreen screen = MenuScreen::MainMenu;
   int16_t mainSelection = 0;
   int16_t subSelection = 0;
-  std::string startPalette = std::string(gfx::kDacBytes, '\0');
+  std::string startPalette = std::string(pc::kDacBytes, '\0');
   StarRandom random;
 };
 

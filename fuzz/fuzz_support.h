@@ -18,8 +18,8 @@
 
 #include "frontend/program.h"
 #include "frontend/state.h"
-#include "gfx/machine.h"
 #include "host/emulated/emulated_machine.h"
+#include "pc/machine.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
@@ -57,7 +57,7 @@ inline emu::EmulatedMachine& Setup() {
     std::filesystem::current_path(ScratchPath());
     std::atexit(RemoveScratch);
     machine.EchoConsoleToStdout(false);
-    gfx::InstallMachine(&machine);
+    pc::InstallMachine(&machine);
     done = true;
   }
   return machine;

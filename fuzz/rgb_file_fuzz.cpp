@@ -20,15 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz_support::RunReader([&] { palette::LoadRgbFile(name, palette, apply); },
                           runtime::Module::ZUBPAL, {});
   if (name != "in.RGB") fuzz_support::Finding("a name holding a dot was completed");
-  std::array<uint8_t, gfx::kDacBytes> file_bytes{};
+  std::array<uint8_t, pc::kDacBytes> file_bytes{};
   std::memcpy(file_bytes.data(), data, std::min(size, file_bytes.size()));
-  if (palette.size() != gfx::kDacBytes ||
-      std::memcmp(palette.data(), file_bytes.data(), gfx::kDacBytes) != 0) {
+  if (palette.size() != pc::kDacBytes ||
+      std::memcmp(palette.data(), file_bytes.data(), pc::kDacBytes) != 0) {
     fuzz_support::Finding("palette string is not the file's first 768 bytes");
   }
-  std::array<uint8_t, gfx::kDacBytes> six_bits{};
-  for (size_t i = 0; i < gfx::kDacBytes; ++i) six_bits[i] = file_bytes[i] & 0x3F;
-  if (std::memcmp(machine.DacState().Components().data(), six_bits.data(), gfx::kDacBytes) != 0) {
+  std::array<uint8_t, pc::kDacBytes> six_bits{};
+  for (size_t i = 0; i < pc::kDacBytes; ++i) six_bits[i] = file_bytes[i] & 0x3F;
+  if (std::memcmp(machine.DacState().Components().data(), six_bits.data(), pc::kDacBytes) != 0) {
     fuzz_support::Finding("the adapter does not hold the palette");
   }
   fuzz_support::ExpectOnlyFile("in.RGB");

@@ -21,8 +21,8 @@ namespace {
 using runtime::Module;
 using runtime::RunError;
 
-constexpr int kWidth = gfx::kScreenWidth;
-constexpr int kHeight = gfx::kScreenHeight;
+constexpr int kWidth = pc::kScreenWidth;
+constexpr int kHeight = pc::kScreenHeight;
 
 int16_t HeaderWord(const uint8_t* data, size_t size, size_t at) {
   if (size < at + 2) return 0;
@@ -84,8 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (k > 1 && p <= frontend::state.SpriteIndex(k - 1))
         fuzz_support::Finding("index entries not increasing");
     }
-    std::vector<uint8_t> picture(gfx::kPictureBytes, 0);
-    std::vector<uint8_t> expected(gfx::kPictureBytes, 0);
+    std::vector<uint8_t> picture(pc::kPictureBytes, 0);
+    std::vector<uint8_t> expected(pc::kPictureBytes, 0);
     const int16_t x0 = HeaderWord(data, size, 1);
     const int16_t y0 = HeaderWord(data, size, 3);
     for (int32_t k = 1; k <= count; ++k) {

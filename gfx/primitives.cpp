@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/machine.h"
 #include "gfx/sprite_format.h"
+#include "pc/machine.h"
 
 namespace gfx {
 
 namespace {
 
-constexpr int kWidth = gfx::kScreenWidth;
-constexpr int kHeight = gfx::kScreenHeight;
+constexpr int kWidth = pc::kScreenWidth;
+constexpr int kHeight = pc::kScreenHeight;
 
 struct ClippedRect {
   int left, top, width, height;
@@ -40,18 +40,18 @@ inline int RowOffset(int y) {
 }
 
 void WaitWhileRetraceBit(bool set) {
-  while (((gfx::InPort(gfx::kInputStatusPort) & gfx::kRetraceBit) != 0) == set) {
+  while (((pc::InPort(pc::kInputStatusPort) & pc::kRetraceBit) != 0) == set) {
   }
 }
 
 }  // namespace
 
 void SetGraphicsMode() {
-  gfx::SetVideoMode(gfx::kGraphicsMode);
+  pc::SetVideoMode(pc::kGraphicsMode);
 }
 
 void SetTextMode() {
-  gfx::SetVideoMode(gfx::kTextMode);
+  pc::SetVideoMode(pc::kTextMode);
 }
 
 void WaitRetrace() {
@@ -60,11 +60,11 @@ void WaitRetrace() {
 }
 
 void CopyPicture(uint8_t* destination, const uint8_t* source) {
-  std::memcpy(destination, source, gfx::kPictureBytes);
+  std::memcpy(destination, source, pc::kPictureBytes);
 }
 
 void ClearPicture(uint8_t* picture, int16_t colour) {
-  std::memset(picture, static_cast<uint8_t>(colour), gfx::kPictureBytes);
+  std::memset(picture, static_cast<uint8_t>(colour), pc::kPictureBytes);
 }
 
 void PutPixel(uint8_t* picture, int16_t x, int16_t y, int16_t colour) {

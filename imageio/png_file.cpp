@@ -14,16 +14,15 @@
 
 #include "runtime/safe_files.h"
 
-#include "gfx/dac_colour.h"
+#include "pc/dac_colour.h"
 
 namespace imageio {
 
 std::vector<Rgb> ExpandDacPalette(const uint8_t* components) {
   std::vector<Rgb> colours(256);
   for (size_t i = 0; i < 256; ++i) {
-    colours[i] = {gfx::DacLevelTo8Bit(components[3 * i]),
-                  gfx::DacLevelTo8Bit(components[3 * i + 1]),
-                  gfx::DacLevelTo8Bit(components[3 * i + 2])};
+    colours[i] = {pc::DacLevelTo8Bit(components[3 * i]), pc::DacLevelTo8Bit(components[3 * i + 1]),
+                  pc::DacLevelTo8Bit(components[3 * i + 2])};
   }
   return colours;
 }

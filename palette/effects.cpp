@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/machine.h"
 #include "palette/palette.h"
+#include "pc/machine.h"
 #include "runtime/checked_array.h"
 #include "runtime/error_stop.h"
 #include "runtime/int16.h"
@@ -21,7 +21,7 @@ namespace {
 
 using runtime::Module;
 
-constexpr size_t kPaletteBytes = gfx::kDacBytes;
+constexpr size_t kPaletteBytes = pc::kDacBytes;
 // Between two idle calls lie 63 working ones, enough to carry any component from 0 to 63.
 constexpr int16_t kIdleCall = 64;
 

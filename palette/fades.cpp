@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "gfx/machine.h"
 #include "palette/palette.h"
+#include "pc/machine.h"
 #include "runtime/checked_array.h"
 #include "runtime/error_stop.h"
 #include "runtime/int16.h"
@@ -20,7 +20,7 @@ namespace {
 
 using runtime::Module;
 
-constexpr size_t kPaletteBytes = gfx::kDacBytes;
+constexpr size_t kPaletteBytes = pc::kDacBytes;
 
 // Indexed by component (0 red, 1 green, 2 blue), then by entry 0 to 255, checked.
 using FadeTable = std::array<runtime::FixedArray<float, 0, 255, Module::ZUBPAL>, 3>;
@@ -96,22 +96,22 @@ void Fade(const Range& range, const Goal& goal, int16_t& steps) {
       }
     }
 
-    while ((gfx::InPort(gfx::kInputStatusPort) & gfx::kRetraceBit) != 0) {
+    while ((pc::InPort(pc::kInputStatusPort) & pc::kRetraceBit) != 0) {
     }
-    while ((gfx::InPort(gfx::kInputStatusPort) & gfx::kRetraceBit) == 0) {
+    while ((pc::InPort(pc::kInputStatusPort) & pc::kRetraceBit) == 0) {
     }
 
     if (range.first == nullptr) {
-      gfx::OutPort(gfx::kDacWriteIndexPort, 0);
+      pc::OutPort(pc::kDacWriteIndexPort, 0);
       for (int32_t k = 0; k < 256; ++k) {
         for (size_t c = 0; c < 3; ++c)
-          gfx::OutPort(gfx::kDacDataPort, ComponentByte(current[c](k, runtime::Site(11))));
+          pc::OutPort(pc::kDacDataPort, ComponentByte(current[c](k, runtime::Site(11))));
       }
     } else {
       for (int32_t k = first; k <= last; ++k) {
-        gfx::OutPort(gfx::kDacWriteIndexPort, static_cast<uint8_t>(k));
+        pc::OutPort(pc::kDacWriteIndexPort, static_cast<uint8_t>(k));
         for (size_t c = 0; c < 3; ++c)
-          gfx::OutPort(gfx::kDacDataPort, ComponentByte(current[c](k, runtime::Site(12))));
+          pc::OutPort(pc::kDacDataPort, ComponentByte(current[c](k, runtime::Site(12))));
       }
     }
   }

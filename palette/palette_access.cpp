@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "gfx/machine.h"
 #include "palette/palette.h"
+#include "pc/machine.h"
 #include "runtime/error_stop.h"
 
 namespace palette {
@@ -17,40 +17,40 @@ uint8_t Low8(int16_t value) {
   return static_cast<uint8_t>(value);
 }
 
-constexpr size_t kPaletteBytes = gfx::kDacBytes;
+constexpr size_t kPaletteBytes = pc::kDacBytes;
 
 }  // namespace
 
 void ReadPaletteEntry(int16_t index, int16_t& red, int16_t& green, int16_t& blue) {
-  gfx::OutPort(gfx::kDacReadIndexPort, Low8(index));
-  red = gfx::InPort(gfx::kDacDataPort);
-  green = gfx::InPort(gfx::kDacDataPort);
-  blue = gfx::InPort(gfx::kDacDataPort);
+  pc::OutPort(pc::kDacReadIndexPort, Low8(index));
+  red = pc::InPort(pc::kDacDataPort);
+  green = pc::InPort(pc::kDacDataPort);
+  blue = pc::InPort(pc::kDacDataPort);
 }
 
 void WritePaletteEntry(int16_t index, int16_t red, int16_t green, int16_t blue) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, Low8(index));
-  gfx::OutPort(gfx::kDacDataPort, Low8(red));
-  gfx::OutPort(gfx::kDacDataPort, Low8(green));
-  gfx::OutPort(gfx::kDacDataPort, Low8(blue));
+  pc::OutPort(pc::kDacWriteIndexPort, Low8(index));
+  pc::OutPort(pc::kDacDataPort, Low8(red));
+  pc::OutPort(pc::kDacDataPort, Low8(green));
+  pc::OutPort(pc::kDacDataPort, Low8(blue));
 }
 
 void ReadPalette(PaletteString& palette) {
   PaletteString read(kPaletteBytes, '\0');
-  gfx::OutPort(gfx::kDacReadIndexPort, 0);
-  for (char& component : read) component = static_cast<char>(gfx::InPort(gfx::kDacDataPort));
+  pc::OutPort(pc::kDacReadIndexPort, 0);
+  for (char& component : read) component = static_cast<char>(pc::InPort(pc::kDacDataPort));
   palette = std::move(read);
 }
 
 void WritePalette(const PaletteString& palette) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, 0);
+  pc::OutPort(pc::kDacWriteIndexPort, 0);
   for (size_t n = 0; n < kPaletteBytes; ++n) {
     // A short string has written what it holds by the time its end is reached.
     if (n >= palette.size()) {
       runtime::ErrorStop(runtime::RunError::IllegalFunctionCall, runtime::Module::ZUBPAL,
                          runtime::Site(1));
     }
-    gfx::OutPort(gfx::kDacDataPort, static_cast<uint8_t>(palette[n]));
+    pc::OutPort(pc::kDacDataPort, static_cast<uint8_t>(palette[n]));
   }
 }
 

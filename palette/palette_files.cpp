@@ -6,9 +6,9 @@
 #include <span>
 #include <string>
 
-#include "gfx/machine.h"
 #include "palette/pal_record.h"
 #include "palette/palette.h"
+#include "pc/machine.h"
 #include "runtime/file_table.h"
 #include "runtime/int16.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 using runtime::Module;
 
-constexpr size_t kPaletteBytes = gfx::kDacBytes;
+constexpr size_t kPaletteBytes = pc::kDacBytes;
 constexpr int kRecordBytes = 4;
 
 // A name holding a "." anywhere, directory part included, is taken as it stands.
@@ -39,8 +39,8 @@ void LoadRgbFile(std::string& name, PaletteString& palette, int16_t apply) {
   runtime::ReadBytes(slot, 0, buffer, Module::ZUBPAL, runtime::Site(3));
   runtime::CloseFile(slot, Module::ZUBPAL, runtime::Site(4));
   if (apply != 0) {
-    gfx::OutPort(gfx::kDacWriteIndexPort, 0);
-    for (uint8_t component : buffer) gfx::OutPort(gfx::kDacDataPort, component);
+    pc::OutPort(pc::kDacWriteIndexPort, 0);
+    for (uint8_t component : buffer) pc::OutPort(pc::kDacDataPort, component);
   }
   palette.assign(reinterpret_cast<const char*>(buffer.data()), buffer.size());
 }

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/machine.h"
 #include "gfx/primitives.h"
+#include "pc/machine.h"
 #include "runtime/int16.h"
 
 namespace textgen {
@@ -30,7 +30,7 @@ void ForEachFontPixel(const std::string& text, int16_t colour, int16_t italic, P
     const auto code = static_cast<uint8_t>(text[c - 1]);
     if (!HasGlyph(code)) continue;
     for (int r = 0; r < 8; ++r) {
-      const uint8_t bits = gfx::RomFontByte(code, r);
+      const uint8_t bits = pc::RomFontByte(code, r);
       if (bits == 0) continue;
       const int slant = italic != 0 ? 8 - r : 0;
       const int16_t row_colour = runtime::Wrap16(int64_t{colour} + r);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 
 namespace emu {
 
@@ -22,10 +22,10 @@ class Dac {
   uint8_t ReadData();
 
   // The 768 six-bit components, entry by entry, red, green, blue.
-  const std::array<uint8_t, gfx::kDacBytes>& Components() const { return components_; }
+  const std::array<uint8_t, pc::kDacBytes>& Components() const { return components_; }
 
  private:
-  std::array<uint8_t, gfx::kDacBytes> components_{};
+  std::array<uint8_t, pc::kDacBytes> components_{};
   uint8_t write_entry_ = 0;
   uint8_t write_component_ = 0;
   uint8_t read_entry_ = 0;

@@ -24,7 +24,7 @@ void EmulatedMachine::SetVideoMode(uint8_t mode) {
   mode_ = mode;
   screen_.fill(0);
   dac_.Reset();
-  if (mode == gfx::kTextMode) text_screen_.Clear();
+  if (mode == pc::kTextMode) text_screen_.Clear();
   if (events_ != nullptr) events_->OnVideoMode(mode);
 }
 
@@ -35,13 +35,13 @@ void EmulatedMachine::Log(PortAccess::Direction direction, uint16_t port, uint8_
 void EmulatedMachine::OutPort(uint16_t port, uint8_t value) {
   Log(PortAccess::Direction::Out, port, value);
   switch (port) {
-    case gfx::kDacWriteIndexPort:
+    case pc::kDacWriteIndexPort:
       dac_.SetWriteIndex(value);
       break;
-    case gfx::kDacReadIndexPort:
+    case pc::kDacReadIndexPort:
       dac_.SetReadIndex(value);
       break;
-    case gfx::kDacDataPort:
+    case pc::kDacDataPort:
       dac_.WriteData(value);
       break;
     default:
@@ -62,16 +62,16 @@ uint8_t EmulatedMachine::ReadInputStatus() {
     ++retraces_;
     if (events_ != nullptr) events_->OnRetraceStart(retraces_);
   }
-  return bit ? gfx::kRetraceBit : 0;
+  return bit ? pc::kRetraceBit : 0;
 }
 
 uint8_t EmulatedMachine::InPort(uint16_t port) {
   uint8_t value = 0xFF;
   switch (port) {
-    case gfx::kDacDataPort:
+    case pc::kDacDataPort:
       value = dac_.ReadData();
       break;
-    case gfx::kInputStatusPort:
+    case pc::kInputStatusPort:
       value = ReadInputStatus();
       break;
     default:
@@ -132,11 +132,11 @@ ProgramFile Classify(const std::string& path) {
 
 }  // namespace
 
-gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
+pc::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
   const ProgramFile kind = Classify(path);
   if (kind == ProgramFile::Missing) return {ENOENT};
   if (events_ != nullptr) {
-    if (std::optional<gfx::RunFailure> failure =
+    if (std::optional<pc::RunFailure> failure =
             events_->RunElsewhere(path, kind == ProgramFile::Dos)) {
       return *failure;
     }
@@ -158,7 +158,7 @@ gfx::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
   return {BecomeProgram(path, {path})};
 }
 
-gfx::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
+pc::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
   // The emulator only reads the file, so it needs no execute bit.
   const std::string dir = runtime::platform::CurrentFolder();
   const std::string name = path.substr(path.find_last_of('/') + 1);

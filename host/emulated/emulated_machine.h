@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/machine.h"
 #include "host/emulated/dac.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "host/emulated/retrace_timing.h"
 #include "host/emulated/text_screen.h"
+#include "pc/machine.h"
 
 namespace emu {
 
@@ -39,19 +39,19 @@ class MachineEvents {
   // A host that starts programs its own way (the page has no exec, and hands a DOS program to
   // the emulator it ships) takes the program found at path here: it returns why the program
   // cannot run, or ends this one with MachineStop::Reason::HandedOver. Nothing: exec as usual.
-  virtual std::optional<gfx::RunFailure> RunElsewhere(const std::string& /*path*/,
-                                                      bool /*dos_program*/) {
+  virtual std::optional<pc::RunFailure> RunElsewhere(const std::string& /*path*/,
+                                                     bool /*dos_program*/) {
     return std::nullopt;
   }
   // Whether the program is shown full screen now: a game runner opens so too.
   virtual bool ShownFullScreen() const { return false; }
   // The game runner about to start, and why it was taken (for --verbose).
   virtual void OnGameRunner(std::string_view /*why*/) {}
-  // The program's words for its screen (gfx::Machine::DescribeScreen), passed on as they come.
-  virtual void OnScreenWords(const gfx::ScreenWords& /*words*/) {}
+  // The program's words for its screen (pc::Machine::DescribeScreen), passed on as they come.
+  virtual void OnScreenWords(const pc::ScreenWords& /*words*/) {}
 };
 
-class EmulatedMachine final : public gfx::Machine {
+class EmulatedMachine final : public pc::Machine {
  public:
   EmulatedMachine(TimeSource& time, MachineEvents* events = nullptr);
 
@@ -64,19 +64,19 @@ class EmulatedMachine final : public gfx::Machine {
   uint16_t ReadKey() override { return keyboard_.Pop(); }
   void ConsoleWrite(std::string_view text) override;
   void ConsoleClear() override { text_screen_.Clear(); }
-  gfx::RunFailure RunInPlace(const std::string& path) override;
+  pc::RunFailure RunInPlace(const std::string& path) override;
   void SetAnswerKeys(uint16_t accept, uint16_t back) override {
     accept_key_ = accept;
     back_key_ = back;
   }
-  void DescribeScreen(const gfx::ScreenWords& words) override {
+  void DescribeScreen(const pc::ScreenWords& words) override {
     if (events_ != nullptr) events_->OnScreenWords(words);
   }
 
   // Host side.
   KeyboardBuffer& Keyboard() { return keyboard_; }
   const Dac& DacState() const { return dac_; }
-  const std::array<uint8_t, gfx::kPictureBytes>& Screen() const { return screen_; }
+  const std::array<uint8_t, pc::kPictureBytes>& Screen() const { return screen_; }
   const TextScreen& Text() const { return text_screen_; }
   // The host writes the error stop's text here, past the console (and standard output).
   TextScreen& Text() { return text_screen_; }
@@ -100,18 +100,18 @@ class EmulatedMachine final : public gfx::Machine {
   uint8_t ReadInputStatus();
   // Everything before this process becomes another program, then the exec; returns its errno.
   int BecomeProgram(const std::string& path, const std::vector<std::string>& args);
-  gfx::RunFailure HandToDosEmulator(const std::string& path);
+  pc::RunFailure HandToDosEmulator(const std::string& path);
   void Log(PortAccess::Direction direction, uint16_t port, uint8_t value);
 
   TimeSource& time_;
   MachineEvents* events_;
-  std::array<uint8_t, gfx::kPictureBytes> screen_{};
+  std::array<uint8_t, pc::kPictureBytes> screen_{};
   Dac dac_;
   KeyboardBuffer keyboard_;
   TextScreen text_screen_;
-  uint8_t mode_ = gfx::kTextMode;
-  uint16_t accept_key_ = gfx::kKeyEnter;
-  uint16_t back_key_ = gfx::kKeyEsc;
+  uint8_t mode_ = pc::kTextMode;
+  uint16_t accept_key_ = pc::kKeyEnter;
+  uint16_t back_key_ = pc::kKeyEsc;
   // The retrace bit the last status read returned; it starts as if read during a retrace, so
   // that the first wait counts as retrace 1 whenever it starts.
   bool last_retrace_bit_ = true;

@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
 #include "host/emulated/keyboard_buffer.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
 
 namespace emu {
 namespace {
@@ -34,7 +34,7 @@ uint8_t ScanOfUsage(int usage) {
 }
 
 uint16_t ControlLetterWord(char lower_letter, uint8_t scan) {
-  return gfx::KeyWord(scan, static_cast<uint8_t>(lower_letter - 'a' + 1));
+  return pc::KeyWord(scan, static_cast<uint8_t>(lower_letter - 'a' + 1));
 }
 
 std::vector<uint16_t> TextWords(const char* utf8, uint8_t scan) {
@@ -43,7 +43,7 @@ std::vector<uint16_t> TextWords(const char* utf8, uint8_t scan) {
     auto c = static_cast<uint8_t>(*p);
     // Bytes of a multi-byte character are all 80h or above, so the whole character is dropped.
     if (c < 0x20 || c > 0x7E) continue;
-    words.push_back(gfx::KeyWord(words.empty() ? scan : 0, c));
+    words.push_back(pc::KeyWord(words.empty() ? scan : 0, c));
   }
   return words;
 }
@@ -54,12 +54,12 @@ bool ParseKeyName(const std::string& name, uint16_t& key) {
     uint16_t key;
   };
   static const Named kNamed[] = {
-      {"up", gfx::ExtendedKey(gfx::kScanUp)},
-      {"down", gfx::ExtendedKey(gfx::kScanDown)},
-      {"left", gfx::ExtendedKey(gfx::kScanLeft)},
-      {"right", gfx::ExtendedKey(gfx::kScanRight)},
-      {"enter", gfx::kKeyEnter},
-      {"esc", gfx::kKeyEsc},
+      {"up", pc::ExtendedKey(pc::kScanUp)},
+      {"down", pc::ExtendedKey(pc::kScanDown)},
+      {"left", pc::ExtendedKey(pc::kScanLeft)},
+      {"right", pc::ExtendedKey(pc::kScanRight)},
+      {"enter", pc::kKeyEnter},
+      {"esc", pc::kKeyEsc},
   };
   for (const Named& n : kNamed) {
     if (name == n.name) {
@@ -68,7 +68,7 @@ bool ParseKeyName(const std::string& name, uint16_t& key) {
     }
   }
   if (name.size() == 1 && name[0] >= 32 && name[0] <= 126) {
-    key = gfx::CharacterKey(static_cast<uint8_t>(name[0]));
+    key = pc::CharacterKey(static_cast<uint8_t>(name[0]));
     return true;
   }
   return false;

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "gfx/key_words.h"
 #include "host/emulated/pc_keys.h"
+#include "pc/key_words.h"
 
 namespace emu {
 namespace {
@@ -50,7 +50,7 @@ uint16_t UsKeyWord(int usage, ShiftState state) {
   if (key.plain == 0) return 0;
   const bool letter = usage <= kUsageZ;
   const bool shifted = letter ? state.shift != state.caps_lock : state.shift;
-  return gfx::KeyWord(ScanOfUsage(usage), static_cast<uint8_t>(shifted ? key.shifted : key.plain));
+  return pc::KeyWord(ScanOfUsage(usage), static_cast<uint8_t>(shifted ? key.shifted : key.plain));
 }
 
 std::vector<uint16_t> TypedWords(const char* utf8, int usage, ShiftState state) {

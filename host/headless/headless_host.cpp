@@ -123,8 +123,8 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
   if (error_.empty() && !options_.png_dir.empty()) {
     MakeDirectory(folders_, options_.png_dir, error_);
   }
-  int width = gfx::kScreenWidth;
-  int height = gfx::kScreenHeight;
+  int width = pc::kScreenWidth;
+  int height = pc::kScreenHeight;
   if (options_.scale > 0) {
     width = options_.scale * 320;
     height = options_.scale * 240;
@@ -176,10 +176,10 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
     last_retrace_ns_ = now;
   }
   key_script_.PushDue(retrace, machine_.Keyboard());
-  if (runtime::StopSignalled()) throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
+  if (runtime::StopSignalled()) throw pc::MachineStop{pc::MachineStop::Reason::QuitRequested, {}};
   Capture(retrace);
   if (retrace >= options_.frames)
-    throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
+    throw pc::MachineStop{pc::MachineStop::Reason::EndOfRecording, {}};
 }
 
 const std::vector<uint32_t>& HeadlessHost::Scaled() {
@@ -207,9 +207,9 @@ void HeadlessHost::Capture(int64_t retrace) {
     if (options_.scale > 0) {
       e = imageio::EncodeXrgbPng(scaler_.Width(), scaler_.Height(), Scaled().data(), png);
     } else {
-      imageio::IndexedImage image{gfx::kScreenWidth,
-                                  gfx::kScreenHeight,
-                                  std::vector<uint8_t>(screen, screen + gfx::kPictureBytes),
+      imageio::IndexedImage image{pc::kScreenWidth,
+                                  pc::kScreenHeight,
+                                  std::vector<uint8_t>(screen, screen + pc::kPictureBytes),
                                   imageio::ExpandDacPalette(dac.data()),
                                   {}};
       e = imageio::EncodeIndexedPng(image, png);
@@ -224,7 +224,7 @@ void HeadlessHost::Capture(int64_t retrace) {
 void HeadlessHost::WriteDump(int64_t retrace) {
   const auto& dac = machine_.DacState().Components();
   std::vector<uint8_t> dump(machine_.Screen().begin(),
-                            machine_.Screen().begin() + gfx::kPictureBytes);
+                            machine_.Screen().begin() + pc::kPictureBytes);
   dump.insert(dump.end(), dac.begin(), dac.end());
   WriteFrame(FrameName(options_.dump_dir, retrace, "bin"), dump);
 }
@@ -251,7 +251,7 @@ void HeadlessHost::WriteGifFrame(int64_t retrace) {
     imageio::ToColourTable(scaled.data(), scaled.size(), gif_pending_pixels_, gif_pending_palette_);
   } else {
     const uint8_t* screen = machine_.Screen().data();
-    gif_pending_pixels_.assign(screen, screen + gfx::kPictureBytes);
+    gif_pending_pixels_.assign(screen, screen + pc::kPictureBytes);
     gif_pending_palette_ = imageio::ExpandDacPalette(machine_.DacState().Components().data());
   }
   gif_pending_retrace_ = retrace;
@@ -259,7 +259,7 @@ void HeadlessHost::WriteGifFrame(int64_t retrace) {
 
 void HeadlessHost::FailOutput(const std::string& message) {
   reported_ = message;
-  throw gfx::MachineStop{gfx::MachineStop::Reason::OutputFailed, message};
+  throw pc::MachineStop{pc::MachineStop::Reason::OutputFailed, message};
 }
 
 void HeadlessHost::BeforeRunInPlace() {

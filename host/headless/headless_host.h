@@ -53,7 +53,7 @@ class HeadlessHost final : public emu::MachineEvents {
 
   emu::EmulatedMachine& Machine() { return machine_; }
 
-  // At the retrace where the frame limit is reached, stops with gfx::MachineStop EndOfRecording.
+  // At the retrace where the frame limit is reached, stops with pc::MachineStop EndOfRecording.
   void OnRetraceStart(int64_t retrace) override;
   void BeforeRunInPlace() override;
   void OnGameRunner(std::string_view why) override;

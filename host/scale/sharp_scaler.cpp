@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "gfx/dac_colour.h"
+#include "pc/dac_colour.h"
 
 namespace scale {
 
@@ -223,9 +223,9 @@ void SharpScaler::Scale(const uint8_t* screen, const uint8_t* dac, ChannelOrder 
                         int pitch_bytes) {
   if (width_ == 0) SetOutputSize(kSourceWidth, kSourceHeight);
   for (size_t i = 0; i < 256; ++i) {
-    const uint32_t r = gfx::DacLevelTo8Bit(dac[3 * i]);
-    const uint32_t g = gfx::DacLevelTo8Bit(dac[3 * i + 1]);
-    const uint32_t b = gfx::DacLevelTo8Bit(dac[3 * i + 2]);
+    const uint32_t r = pc::DacLevelTo8Bit(dac[3 * i]);
+    const uint32_t g = pc::DacLevelTo8Bit(dac[3 * i + 1]);
+    const uint32_t b = pc::DacLevelTo8Bit(dac[3 * i + 2]);
     colours_[i] = order == ChannelOrder::kXrgb ? 0xFF000000u | r << 16 | g << 8 | b
                                                : 0xFF000000u | b << 16 | g << 8 | r;
   }

@@ -2,66 +2,65 @@
 // The keys of the PC keyboard the program can see, from SDL's keys and the user's layout.
 #include "host/sdl/bios_keys.h"
 
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
 #include "host/emulated/pc_keys.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
 
 namespace sdlhost {
 namespace {
 
-using gfx::KeyWord;
+using pc::KeyWord;
 
 // The extended keys: BIOS gives 0 and the scan code.
 uint8_t ExtendedScan(SDL_Keycode sym, bool num_lock) {
   switch (sym) {
     case SDLK_UP:
-      return gfx::kScanUp;
+      return pc::kScanUp;
     case SDLK_DOWN:
-      return gfx::kScanDown;
+      return pc::kScanDown;
     case SDLK_LEFT:
-      return gfx::kScanLeft;
+      return pc::kScanLeft;
     case SDLK_RIGHT:
-      return gfx::kScanRight;
+      return pc::kScanRight;
     case SDLK_HOME:
-      return gfx::kScanHome;
+      return pc::kScanHome;
     case SDLK_END:
-      return gfx::kScanEnd;
+      return pc::kScanEnd;
     case SDLK_PAGEUP:
-      return gfx::kScanPgUp;
+      return pc::kScanPgUp;
     case SDLK_PAGEDOWN:
-      return gfx::kScanPgDn;
+      return pc::kScanPgDn;
     case SDLK_INSERT:
-      return gfx::kScanIns;
+      return pc::kScanIns;
     case SDLK_DELETE:
-      return gfx::kScanDel;
+      return pc::kScanDel;
     default:
       break;
   }
-  if (sym >= SDLK_F1 && sym <= SDLK_F10)
-    return static_cast<uint8_t>(gfx::kScanF1 + (sym - SDLK_F1));
+  if (sym >= SDLK_F1 && sym <= SDLK_F10) return static_cast<uint8_t>(pc::kScanF1 + (sym - SDLK_F1));
   // Without Num Lock the keypad is the cursor block; with it, text input brings the digits.
   if (!num_lock) {
     switch (sym) {
       case SDLK_KP_8:
-        return gfx::kScanUp;
+        return pc::kScanUp;
       case SDLK_KP_2:
-        return gfx::kScanDown;
+        return pc::kScanDown;
       case SDLK_KP_4:
-        return gfx::kScanLeft;
+        return pc::kScanLeft;
       case SDLK_KP_6:
-        return gfx::kScanRight;
+        return pc::kScanRight;
       case SDLK_KP_7:
-        return gfx::kScanHome;
+        return pc::kScanHome;
       case SDLK_KP_1:
-        return gfx::kScanEnd;
+        return pc::kScanEnd;
       case SDLK_KP_9:
-        return gfx::kScanPgUp;
+        return pc::kScanPgUp;
       case SDLK_KP_3:
-        return gfx::kScanPgDn;
+        return pc::kScanPgDn;
       case SDLK_KP_0:
-        return gfx::kScanIns;
+        return pc::kScanIns;
       case SDLK_KP_PERIOD:
-        return gfx::kScanDel;
+        return pc::kScanDel;
       default:
         break;
     }
@@ -81,19 +80,19 @@ KeyDown TranslateKeyDown(const SDL_Keysym& key) {
   const bool ctrl = (key.mod & KMOD_CTRL) != 0;
   const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
   if (key.sym == SDLK_F11 || (enter && alt)) return {KeyDown::Kind::ToggleFullscreen, 0};
-  if (enter) return {KeyDown::Kind::Bios, gfx::kKeyEnter};
+  if (enter) return {KeyDown::Kind::Bios, pc::kKeyEnter};
   switch (key.sym) {
     case SDLK_ESCAPE:
-      return {KeyDown::Kind::Bios, gfx::kKeyEsc};
+      return {KeyDown::Kind::Bios, pc::kKeyEsc};
     case SDLK_BACKSPACE:
-      return {KeyDown::Kind::Bios, gfx::kKeyBackspace};
+      return {KeyDown::Kind::Bios, pc::kKeyBackspace};
     case SDLK_TAB:
-      return {KeyDown::Kind::Bios, gfx::kKeyTab};
+      return {KeyDown::Kind::Bios, pc::kKeyTab};
     default:
       break;
   }
   if (uint8_t scan = ExtendedScan(key.sym, (key.mod & KMOD_NUM) != 0); scan != 0) {
-    return {KeyDown::Kind::Bios, gfx::KeyWord(scan, 0)};
+    return {KeyDown::Kind::Bios, pc::KeyWord(scan, 0)};
   }
   // Ctrl+letter types no text; the BIOS gives the control code (Ctrl+A is 1).
   if (ctrl && !alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {

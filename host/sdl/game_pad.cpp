@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
 
 namespace sdlhost {
 namespace {
 
-constexpr std::array<uint8_t, 4> kArrowScan = {gfx::kScanUp, gfx::kScanDown, gfx::kScanLeft,
-                                               gfx::kScanRight};
+constexpr std::array<uint8_t, 4> kArrowScan = {pc::kScanUp, pc::kScanDown, pc::kScanLeft,
+                                               pc::kScanRight};
 
 uint16_t ArrowWord(int direction) {
-  return gfx::ExtendedKey(kArrowScan[static_cast<size_t>(direction)]);
+  return pc::ExtendedKey(kArrowScan[static_cast<size_t>(direction)]);
 }
 
 }  // namespace

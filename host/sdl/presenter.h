@@ -96,7 +96,7 @@ class Presenter {
   // The last picture, for drawing again without the machine.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kPictureWidth * kPictureHeight);
   Size picture_size_{kPictureWidth, kPictureHeight};
-  std::array<uint8_t, gfx::kDacBytes> dac_{};
+  std::array<uint8_t, pc::kDacBytes> dac_{};
   bool showing_text_ = false;
   Scale scale_ = Scale::Sharp;
   Aspect aspect_ = Aspect::FourThree;

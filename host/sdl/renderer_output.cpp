@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "gfx/dac_colour.h"
+#include "pc/dac_colour.h"
 
 namespace sdlhost {
 
@@ -62,9 +62,9 @@ void RendererOutput::Draw(const Picture& picture, Rect shown) {
   const uint8_t* dac = picture.dac;
   std::array<uint32_t, 256> argb;
   for (size_t i = 0; i < argb.size(); ++i) {
-    argb[i] = 0xFF000000u | static_cast<uint32_t>(gfx::DacLevelTo8Bit(dac[3 * i])) << 16 |
-              static_cast<uint32_t>(gfx::DacLevelTo8Bit(dac[3 * i + 1])) << 8 |
-              gfx::DacLevelTo8Bit(dac[3 * i + 2]);
+    argb[i] = 0xFF000000u | static_cast<uint32_t>(pc::DacLevelTo8Bit(dac[3 * i])) << 16 |
+              static_cast<uint32_t>(pc::DacLevelTo8Bit(dac[3 * i + 1])) << 8 |
+              pc::DacLevelTo8Bit(dac[3 * i + 2]);
   }
   void* pixels = nullptr;
   int pitch = 0;

@@ -155,10 +155,10 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   // MachineEvents.
   void OnVideoMode(uint8_t mode) override {
-    if (mode == gfx::kGraphicsMode) {
+    if (mode == pc::kGraphicsMode) {
       std::string reason;
       if (!presenter.Open(Overlay(setup.saved.settings, setup.overrides), reason)) {
-        throw gfx::MachineStop{gfx::MachineStop::Reason::NoDisplay, reason};
+        throw pc::MachineStop{pc::MachineStop::Reason::NoDisplay, reason};
       }
       window_shown = true;
       pointer.Start(SDL_GetTicks64());
@@ -224,7 +224,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
 
   void ThrowIfQuit() {
     if (quit || runtime::StopSignalled())
-      throw gfx::MachineStop{gfx::MachineStop::Reason::QuitRequested, {}};
+      throw pc::MachineStop{pc::MachineStop::Reason::QuitRequested, {}};
   }
 
   // The one event step, for the frames and for the error stop's wait: what the window does with

@@ -17,7 +17,7 @@ namespace sdlhost {
 using window::ParsedConfig;
 using window::WindowSettings;
 
-// A closed window, SIGINT or SIGTERM stops a retrace wait with gfx::MachineStop QuitRequested; a
+// A closed window, SIGINT or SIGTERM stops a retrace wait with pc::MachineStop QuitRequested; a
 // window that cannot be opened at the switch to mode 13h stops it with NoDisplay.
 
 // How the window opens, where it is remembered and where screenshots fall back to.

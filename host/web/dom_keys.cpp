@@ -6,10 +6,10 @@
 #include <array>
 #include <string>
 
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
 #include "host/emulated/pc_keys.h"
 #include "host/emulated/us_keyboard.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
 
 namespace webhost {
 namespace {
@@ -50,10 +50,10 @@ uint8_t ExtendedScan(std::string_view key) {
     uint8_t scan;
   };
   static constexpr Named kExtended[] = {
-      {"ArrowUp", gfx::kScanUp},       {"ArrowDown", gfx::kScanDown}, {"ArrowLeft", gfx::kScanLeft},
-      {"ArrowRight", gfx::kScanRight}, {"Home", gfx::kScanHome},      {"End", gfx::kScanEnd},
-      {"PageUp", gfx::kScanPgUp},      {"PageDown", gfx::kScanPgDn},  {"Insert", gfx::kScanIns},
-      {"Delete", gfx::kScanDel},
+      {"ArrowUp", pc::kScanUp},       {"ArrowDown", pc::kScanDown}, {"ArrowLeft", pc::kScanLeft},
+      {"ArrowRight", pc::kScanRight}, {"Home", pc::kScanHome},      {"End", pc::kScanEnd},
+      {"PageUp", pc::kScanPgUp},      {"PageDown", pc::kScanPgDn},  {"Insert", pc::kScanIns},
+      {"Delete", pc::kScanDel},
   };
   for (const Named& n : kExtended) {
     if (n.key == key) return n.scan;
@@ -65,7 +65,7 @@ uint8_t ExtendedScan(std::string_view key) {
       if (c < '0' || c > '9') return 0;
       n = n * 10 + (c - '0');
     }
-    if (n >= 1 && n <= 10) return static_cast<uint8_t>(gfx::kScanF1 + n - 1);
+    if (n >= 1 && n <= 10) return static_cast<uint8_t>(pc::kScanF1 + n - 1);
   }
   return 0;
 }
@@ -79,11 +79,11 @@ DomKeyDown Bios(uint16_t word) {
 DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt,
                            emu::ShiftState shift) {
   if (key == "Enter")
-    return alt ? DomKeyDown{DomKeyDown::Kind::ToggleFullscreen, {}} : Bios(gfx::kKeyEnter);
-  if (key == "Escape") return Bios(gfx::kKeyEsc);
-  if (key == "Backspace") return Bios(gfx::kKeyBackspace);
-  if (key == "Tab") return Bios(gfx::kKeyTab);
-  if (uint8_t scan = ExtendedScan(key); scan != 0) return Bios(gfx::KeyWord(scan, 0));
+    return alt ? DomKeyDown{DomKeyDown::Kind::ToggleFullscreen, {}} : Bios(pc::kKeyEnter);
+  if (key == "Escape") return Bios(pc::kKeyEsc);
+  if (key == "Backspace") return Bios(pc::kKeyBackspace);
+  if (key == "Tab") return Bios(pc::kKeyTab);
+  if (uint8_t scan = ExtendedScan(key); scan != 0) return Bios(pc::KeyWord(scan, 0));
   if (alt) return {};  // the browser's menus and shortcuts
   const int usage = UsageOfCode(code);
   const uint8_t scan = emu::ScanOfUsage(usage);

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <utility>
 
-#include "gfx/dac_colour.h"
-#include "gfx/start_up_files.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page.h"
+#include "pc/dac_colour.h"
+#include "pc/start_up_files.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
@@ -72,7 +72,7 @@ std::string CopyFile(const std::string& from, const std::string& to) {
 
 std::string StageFiles() {
   if (mkdir("/run", 0777) != 0 && errno != EEXIST) return std::string("/run: ") + Reason(errno);
-  for (const char* name : gfx::kBundledFiles) {
+  for (const char* name : pc::kBundledFiles) {
     if (std::string failed = CopyFile(std::string("/bundle/") + name, std::string("/run/") + name);
         !failed.empty()) {
       return failed;
@@ -131,7 +131,7 @@ void WebHost::WaitUntilNs(int64_t t_ns) {
 }
 
 void WebHost::OnVideoMode(uint8_t mode) {
-  if (mode == gfx::kGraphicsMode) {
+  if (mode == pc::kGraphicsMode) {
     shown_once_ = false;
     PageShowPicture();
   } else {
@@ -146,7 +146,7 @@ void WebHost::OnRetraceStart(int64_t retrace) {
       Present();
       std::printf("runvq-web: stopped at retrace %lld after %.1f ms\n",
                   static_cast<long long>(retrace), PageNowMs() - origin_ms_);
-      throw gfx::MachineStop{gfx::MachineStop::Reason::EndOfRecording, {}};
+      throw pc::MachineStop{pc::MachineStop::Reason::EndOfRecording, {}};
     }
     if (retrace % kScriptYieldRetraces == 0 && PageHasScreen()) {
       Present();
@@ -158,13 +158,13 @@ void WebHost::OnRetraceStart(int64_t retrace) {
 }
 
 void WebHost::OnConsoleWrite(std::string_view) {
-  if (machine_.VideoMode() != gfx::kGraphicsMode) ShowText();
+  if (machine_.VideoMode() != pc::kGraphicsMode) ShowText();
 }
 
-void WebHost::OnScreenWords(const gfx::ScreenWords& words) {
+void WebHost::OnScreenWords(const pc::ScreenWords& words) {
   // One line each: the screen, the item, then "keys<TAB>action" for each key.
   std::string said = std::string(words.screen) + '\n' + words.item;
-  for (const gfx::ScreenWords::Key& k : words.keys) {
+  for (const pc::ScreenWords::Key& k : words.keys) {
     said += '\n' + std::string(k.keys) + '\t' + std::string(k.action);
   }
   // The menu says its words at every step; the page hears only a change.
@@ -190,12 +190,12 @@ int WebHost::KeyDown(const char* code, const char* key, bool ctrl, bool alt,
   return 1;
 }
 
-std::optional<gfx::RunFailure> WebHost::RunElsewhere(const std::string& path, bool dos_program) {
+std::optional<pc::RunFailure> WebHost::RunElsewhere(const std::string& path, bool dos_program) {
   if (!dos_program) {
-    return gfx::RunFailure{ENOEXEC, "the page runs only a DOS game: add the game's own files"};
+    return pc::RunFailure{ENOEXEC, "the page runs only a DOS game: add the game's own files"};
   }
   handed_over_ = path.substr(path.find_last_of('/') + 1);
-  throw gfx::MachineStop{gfx::MachineStop::Reason::HandedOver, {}};
+  throw pc::MachineStop{pc::MachineStop::Reason::HandedOver, {}};
 }
 
 void WebHost::Finish(int status) {
@@ -207,7 +207,7 @@ void WebHost::Finish(int status) {
 }
 
 void WebHost::Present() {
-  if (machine_.VideoMode() != gfx::kGraphicsMode) return;
+  if (machine_.VideoMode() != pc::kGraphicsMode) return;
   const auto& screen = machine_.Screen();
   const auto& dac = machine_.DacState().Components();
   // The picture of a still menu changes rarely; the page only redraws what differs.
@@ -215,9 +215,9 @@ void WebHost::Present() {
   shown_screen_ = screen;
   shown_dac_ = dac;
   shown_once_ = true;
-  std::array<uint32_t, gfx::kDacEntries> colours{};
+  std::array<uint32_t, pc::kDacEntries> colours{};
   for (size_t i = 0; i < colours.size(); ++i) {
-    auto c = [&](size_t k) { return uint32_t{gfx::DacLevelTo8Bit(dac[i * 3 + k])}; };
+    auto c = [&](size_t k) { return uint32_t{pc::DacLevelTo8Bit(dac[i * 3 + k])}; };
     colours[i] = c(0) | c(1) << 8 | c(2) << 16 | 0xFF000000u;  // RGBA bytes, little-endian
   }
   for (size_t p = 0; p < rgba_.size(); ++p) rgba_[p] = colours[screen[p]];

@@ -40,9 +40,9 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   void OnVideoMode(uint8_t mode) override;
   void OnRetraceStart(int64_t retrace) override;
   void OnConsoleWrite(std::string_view text) override;
-  void OnScreenWords(const gfx::ScreenWords& words) override;
+  void OnScreenWords(const pc::ScreenWords& words) override;
   // A DOS program goes to the page's emulator (the menu ends first); any other cannot run here.
-  std::optional<gfx::RunFailure> RunElsewhere(const std::string& path, bool dos_program) override;
+  std::optional<pc::RunFailure> RunElsewhere(const std::string& path, bool dos_program) override;
 
   // A keydown of the page (or a touch button): 0 not the program's, 1 queued, 2 the full-screen
   // toggle. Keys of a scripted run come from its script only.
@@ -62,12 +62,12 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   double origin_ms_;
   emu::EmulatedMachine machine_;
   emu::KeyScript key_script_;
-  std::array<uint8_t, gfx::kPictureBytes> shown_screen_{};
-  std::array<uint8_t, gfx::kDacBytes> shown_dac_{};
+  std::array<uint8_t, pc::kPictureBytes> shown_screen_{};
+  std::array<uint8_t, pc::kDacBytes> shown_dac_{};
   bool shown_once_ = false;
   std::string said_;         // the screen's words as last given to the page
   std::string handed_over_;  // the game's program, once the menu has handed over to it
-  std::array<uint32_t, gfx::kPictureBytes> rgba_{};
+  std::array<uint32_t, pc::kPictureBytes> rgba_{};
 };
 
 }  // namespace webhost

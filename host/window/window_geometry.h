@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 
 namespace window {
 
@@ -31,8 +31,8 @@ enum class Scale : uint8_t { Sharp, Integer };
 enum class Aspect : uint8_t { FourThree, Square };
 
 // The picture is 320 x 200 shown at 4:3: each pixel 1 wide and 1.2 high.
-inline constexpr int kPictureWidth = gfx::kScreenWidth;
-inline constexpr int kPictureHeight = gfx::kScreenHeight;
+inline constexpr int kPictureWidth = pc::kScreenWidth;
+inline constexpr int kPictureHeight = pc::kScreenHeight;
 inline constexpr Size kAspectUnit{320, 240};
 inline constexpr Size kPreferredWindow{960, 720};
 

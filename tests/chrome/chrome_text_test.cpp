@@ -13,7 +13,7 @@
 #include "frontend/menu_rectangles.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
-#include "gfx/machine.h"
+#include "pc/machine.h"
 #include "tests/chrome/chrome_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -34,7 +34,7 @@ TEST_F(ChromeText, DemoVersionInTheBottomLeftCorner) {
       int want = 0;
       if (x >= 1 && x <= 96) {
         const auto code = static_cast<uint8_t>(text[static_cast<size_t>((x - 1) / 8)]);
-        if (gfx::RomFontByte(code, r) & (0x80 >> ((x - 1) % 8))) want = 33 + r;
+        if (pc::RomFontByte(code, r) & (0x80 >> ((x - 1) % 8))) want = 33 + r;
       }
       expected += static_cast<char>(want);
       drawn += static_cast<char>(At(x, 190 + r));
@@ -62,7 +62,7 @@ TEST_P(TitleAt, MenuLiesAcrossTheBottomOutlines) {
       bool set = false;
       if (x >= t.x + 1 && x <= t.x + 32) {
         const auto code = static_cast<uint8_t>(text[static_cast<size_t>((x - t.x - 1) / 8)]);
-        set = (gfx::RomFontByte(code, r) & (0x80 >> ((x - t.x - 1) % 8))) != 0;
+        set = (pc::RomFontByte(code, r) & (0x80 >> ((x - t.x - 1) % 8))) != 0;
       }
       const uint8_t p = At(x, t.y + r);
       if (set) {

@@ -14,7 +14,7 @@
 #include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
-#include "gfx/machine.h"
+#include "pc/machine.h"
 #include "tests/chrome/chrome_fixture.h"
 #include "tests/support/test_support.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -15,15 +15,15 @@ class DacPorts : public ::testing::Test {
  protected:
   const std::array<uint8_t, 768>& Dac() const { return test_.machine.DacState().Components(); }
   static void WriteEntry(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
-    gfx::OutPort(gfx::kDacWriteIndexPort, index);
-    for (uint8_t v : {r, g, b}) gfx::OutPort(gfx::kDacDataPort, v);
+    pc::OutPort(pc::kDacWriteIndexPort, index);
+    for (uint8_t v : {r, g, b}) pc::OutPort(pc::kDacDataPort, v);
   }
   testing_support::TestMachine test_;
 };
 
 TEST_F(DacPorts, WriteAdvancesToTheNextEntryAfterBlue) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, 10);
-  for (int v = 1; v <= 7; ++v) gfx::OutPort(gfx::kDacDataPort, static_cast<uint8_t>(v));
+  pc::OutPort(pc::kDacWriteIndexPort, 10);
+  for (int v = 1; v <= 7; ++v) pc::OutPort(pc::kDacDataPort, static_cast<uint8_t>(v));
   EXPECT_EQ(Dac()[30], 1);
   EXPECT_EQ(Dac()[31], 2);
   EXPECT_EQ(Dac()[32], 3);
@@ -35,14 +35,14 @@ TEST_F(DacPorts, WriteAdvancesToTheNextEntryAfterBlue) {
 }
 
 TEST_F(DacPorts, EntryAfter255Is0) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, 255);
-  for (int v : {11, 12, 13, 21, 22, 23}) gfx::OutPort(gfx::kDacDataPort, static_cast<uint8_t>(v));
+  pc::OutPort(pc::kDacWriteIndexPort, 255);
+  for (int v : {11, 12, 13, 21, 22, 23}) pc::OutPort(pc::kDacDataPort, static_cast<uint8_t>(v));
   EXPECT_EQ((std::array{Dac()[765], Dac()[766], Dac()[767]}), (std::array<uint8_t, 3>{11, 12, 13}));
   EXPECT_EQ((std::array{Dac()[0], Dac()[1], Dac()[2]}), (std::array<uint8_t, 3>{21, 22, 23}));
 
-  gfx::OutPort(gfx::kDacReadIndexPort, 255);
+  pc::OutPort(pc::kDacReadIndexPort, 255);
   std::vector<uint8_t> read;
-  for (int i = 0; i < 6; ++i) read.push_back(gfx::InPort(gfx::kDacDataPort));
+  for (int i = 0; i < 6; ++i) read.push_back(pc::InPort(pc::kDacDataPort));
   EXPECT_EQ(read, (std::vector<uint8_t>{11, 12, 13, 21, 22, 23}));
 }
 
@@ -50,14 +50,14 @@ TEST_F(DacPorts, ComponentsKeepSixBitsOfEveryByte) {
   for (int v = 0; v < 256; ++v) {
     WriteEntry(7, static_cast<uint8_t>(v), 0, 0);
     EXPECT_EQ(Dac()[21], v & 0x3F) << v;
-    gfx::OutPort(gfx::kDacReadIndexPort, 7);
-    EXPECT_EQ(gfx::InPort(gfx::kDacDataPort), v & 0x3F) << v;
+    pc::OutPort(pc::kDacReadIndexPort, 7);
+    EXPECT_EQ(pc::InPort(pc::kDacDataPort), v & 0x3F) << v;
   }
 }
 
 TEST_F(DacPorts, IndexWriteRestartsTheComponentCount) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, 1);
-  gfx::OutPort(gfx::kDacDataPort, 9);  // red of entry 1 only
+  pc::OutPort(pc::kDacWriteIndexPort, 1);
+  pc::OutPort(pc::kDacDataPort, 9);  // red of entry 1 only
   WriteEntry(2, 4, 5, 6);
   EXPECT_EQ((std::array{Dac()[3], Dac()[4], Dac()[5]}), (std::array<uint8_t, 3>{9, 0, 0}));
   EXPECT_EQ((std::array{Dac()[6], Dac()[7], Dac()[8]}), (std::array<uint8_t, 3>{4, 5, 6}));
@@ -66,33 +66,33 @@ TEST_F(DacPorts, IndexWriteRestartsTheComponentCount) {
 TEST_F(DacPorts, ReadingAndWritingCountSeparately) {
   WriteEntry(3, 30, 31, 32);
   WriteEntry(4, 40, 41, 42);
-  gfx::OutPort(gfx::kDacReadIndexPort, 3);
-  EXPECT_EQ(gfx::InPort(gfx::kDacDataPort), 30);
+  pc::OutPort(pc::kDacReadIndexPort, 3);
+  EXPECT_EQ(pc::InPort(pc::kDacDataPort), 30);
   // Writing in between moves the write position only.
   WriteEntry(9, 1, 2, 3);
   std::vector<uint8_t> read;
-  for (int i = 0; i < 5; ++i) read.push_back(gfx::InPort(gfx::kDacDataPort));
+  for (int i = 0; i < 5; ++i) read.push_back(pc::InPort(pc::kDacDataPort));
   EXPECT_EQ(read, (std::vector<uint8_t>{31, 32, 40, 41, 42}));
 }
 
 TEST_F(DacPorts, WholePaletteIsOneIndexAnd768DataAccesses) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, 0);
-  for (int i = 0; i < 768; ++i) gfx::OutPort(gfx::kDacDataPort, static_cast<uint8_t>(i % 64));
+  pc::OutPort(pc::kDacWriteIndexPort, 0);
+  for (int i = 0; i < 768; ++i) pc::OutPort(pc::kDacDataPort, static_cast<uint8_t>(i % 64));
   for (int i = 0; i < 768; ++i) ASSERT_EQ(Dac()[static_cast<size_t>(i)], i % 64) << i;
   // A mode set leaves the palette black.
-  gfx::SetVideoMode(gfx::kGraphicsMode);
+  pc::SetVideoMode(pc::kGraphicsMode);
   for (uint8_t v : Dac()) ASSERT_EQ(v, 0);
 }
 
 TEST_F(DacPorts, LogRecordsAccessesInOrderOnlyWhileEnabled) {
-  gfx::OutPort(gfx::kDacWriteIndexPort, 1);
+  pc::OutPort(pc::kDacWriteIndexPort, 1);
   EXPECT_TRUE(test_.machine.PortLog().empty());
   test_.machine.LogPorts(true);
-  gfx::OutPort(gfx::kDacWriteIndexPort, 0x105 & 0xFF);
-  gfx::OutPort(gfx::kDacDataPort, 63);
-  gfx::OutPort(gfx::kDacReadIndexPort, 5);
-  uint8_t red = gfx::InPort(gfx::kDacDataPort);
-  uint8_t status = gfx::InPort(gfx::kInputStatusPort);
+  pc::OutPort(pc::kDacWriteIndexPort, 0x105 & 0xFF);
+  pc::OutPort(pc::kDacDataPort, 63);
+  pc::OutPort(pc::kDacReadIndexPort, 5);
+  uint8_t red = pc::InPort(pc::kDacDataPort);
+  uint8_t status = pc::InPort(pc::kInputStatusPort);
   const std::vector<PortAccess> expected{
       {PortAccess::Direction::Out, 0x3C8, 5},     {PortAccess::Direction::Out, 0x3C9, 63},
       {PortAccess::Direction::Out, 0x3C7, 5},     {PortAccess::Direction::In, 0x3C9, red},
@@ -103,7 +103,7 @@ TEST_F(DacPorts, LogRecordsAccessesInOrderOnlyWhileEnabled) {
   test_.machine.ClearPortLog();
   EXPECT_TRUE(test_.machine.PortLog().empty());
   test_.machine.LogPorts(false);
-  gfx::OutPort(gfx::kDacDataPort, 1);
+  pc::OutPort(pc::kDacDataPort, 1);
   EXPECT_TRUE(test_.machine.PortLog().empty());
 }
 

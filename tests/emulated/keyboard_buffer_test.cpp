@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
 #include "host/emulated/keyboard_buffer.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -39,16 +39,16 @@ TEST(KeyboardBuffer, KeepsOrderAcrossTheRingsEnd) {
 
 TEST(KeyboardBuffer, MachineGivesCharactersAndExtendedKeysAsBiosWords) {
   testing_support::TestMachine test;
-  EXPECT_FALSE(gfx::KeyAvailable());
-  test.machine.Keyboard().Push(gfx::CharacterKey('y'));
-  test.machine.Keyboard().Push(gfx::ExtendedKey(gfx::kScanLeft));
-  EXPECT_TRUE(gfx::KeyAvailable());
-  EXPECT_TRUE(gfx::KeyAvailable());  // testing takes nothing
-  EXPECT_EQ(gfx::ReadKey(), 'y');
-  const uint16_t left = gfx::ReadKey();
+  EXPECT_FALSE(pc::KeyAvailable());
+  test.machine.Keyboard().Push(pc::CharacterKey('y'));
+  test.machine.Keyboard().Push(pc::ExtendedKey(pc::kScanLeft));
+  EXPECT_TRUE(pc::KeyAvailable());
+  EXPECT_TRUE(pc::KeyAvailable());  // testing takes nothing
+  EXPECT_EQ(pc::ReadKey(), 'y');
+  const uint16_t left = pc::ReadKey();
   EXPECT_EQ(left & 0xFF, 0);  // extended: character 0, then the scan code
   EXPECT_EQ(left >> 8, 75);
-  EXPECT_FALSE(gfx::KeyAvailable());
+  EXPECT_FALSE(pc::KeyAvailable());
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 // The 80 x 25 text screen, the console and the mode switches of the emulated machine.
 #include <string>
 
-#include "gfx/machine.h"
 #include "host/emulated/text_screen.h"
+#include "pc/machine.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -49,32 +49,32 @@ TEST(TextScreen, ScrollsUpAtTheBottom) {
 
 TEST(EmulatedConsole, WritesToTheTextScreenAndStandardOutput) {
   testing_support::TestMachine test;
-  gfx::ConsoleWrite("hidden\n");
+  pc::ConsoleWrite("hidden\n");
   EXPECT_EQ(test.machine.Text().Row(0), "hidden");
   test.machine.EchoConsoleToStdout(true);
   ::testing::internal::CaptureStdout();
-  gfx::ConsoleWrite("SCREEN 0\n");
+  pc::ConsoleWrite("SCREEN 0\n");
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "SCREEN 0\n");
   EXPECT_EQ(test.machine.Text().Row(1), "SCREEN 0");
-  gfx::ConsoleClear();
+  pc::ConsoleClear();
   EXPECT_EQ(test.machine.Text().Row(0), "");
 }
 
 TEST(EmulatedModes, ModeSetClearsScreenMemoryAndTextModeClearsTheText) {
   testing_support::TestMachine test;
-  EXPECT_EQ(test.machine.VideoMode(), gfx::kTextMode);
-  gfx::ConsoleWrite("before\n");
-  gfx::SetVideoMode(gfx::kGraphicsMode);
-  EXPECT_EQ(test.machine.VideoMode(), gfx::kGraphicsMode);
-  gfx::ScreenMemory()[0] = 7;
-  gfx::ScreenMemory()[gfx::kPictureBytes - 1] = 9;
-  EXPECT_EQ(test.machine.Screen()[gfx::kPictureBytes - 1], 9);
-  gfx::SetVideoMode(gfx::kTextMode);
-  EXPECT_EQ(test.machine.VideoMode(), gfx::kTextMode);
+  EXPECT_EQ(test.machine.VideoMode(), pc::kTextMode);
+  pc::ConsoleWrite("before\n");
+  pc::SetVideoMode(pc::kGraphicsMode);
+  EXPECT_EQ(test.machine.VideoMode(), pc::kGraphicsMode);
+  pc::ScreenMemory()[0] = 7;
+  pc::ScreenMemory()[pc::kPictureBytes - 1] = 9;
+  EXPECT_EQ(test.machine.Screen()[pc::kPictureBytes - 1], 9);
+  pc::SetVideoMode(pc::kTextMode);
+  EXPECT_EQ(test.machine.VideoMode(), pc::kTextMode);
   EXPECT_EQ(test.machine.Text().Row(0), "");
-  gfx::SetVideoMode(gfx::kGraphicsMode);
+  pc::SetVideoMode(pc::kGraphicsMode);
   EXPECT_EQ(test.machine.Screen()[0], 0);
-  EXPECT_EQ(test.machine.Screen()[gfx::kPictureBytes - 1], 0);
+  EXPECT_EQ(test.machine.Screen()[pc::kPictureBytes - 1], 0);
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/key_words.h"
 #include "host/emulated/pc_keys.h"
 #include "host/emulated/us_keyboard.h"
+#include "pc/key_words.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using gfx::KeyWord;
+using pc::KeyWord;
 
 // USB usages (SDL's scancodes have the same numbers).
 constexpr int kY = 28, kW = 26, kQ = 20, kDigit2 = 31, kSemicolon = 51, kComma = 54;

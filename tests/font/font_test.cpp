@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "gfx/machine.h"
 #include "host/emulated/rom_font.h"
 #include "imageio/png_file.h"
+#include "pc/machine.h"
 #include "tests/support/test_support.h"
 #include "textgen/text.h"
 
@@ -20,7 +20,7 @@ using Glyph = std::array<uint8_t, 8>;
 Glyph MachineGlyph(int code) {
   Glyph glyph{};
   for (int row = 0; row < 8; ++row) {
-    glyph[static_cast<size_t>(row)] = gfx::RomFontByte(static_cast<uint8_t>(code), row);
+    glyph[static_cast<size_t>(row)] = pc::RomFontByte(static_cast<uint8_t>(code), row);
   }
   return glyph;
 }
@@ -106,7 +106,7 @@ imageio::IndexedImage RenderSheet() {
     }
   }
 
-  std::array<uint8_t, gfx::kPictureBytes> picture{};
+  std::array<uint8_t, pc::kPictureBytes> picture{};
   for (size_t line = 0; line < samples.size(); ++line) {
     const int16_t x = -1;  // the text starts one pixel right of x
     const auto y = static_cast<int16_t>(line * 10 + 1);

@@ -17,8 +17,8 @@ std::vector<uint8_t> StatusReads(const emu::EmulatedMachine& machine) {
   std::vector<uint8_t> reads;
   for (const PortAccess& a : machine.PortLog()) {
     EXPECT_EQ(a.direction, PortAccess::Direction::In);
-    EXPECT_EQ(a.port, gfx::kInputStatusPort);
-    reads.push_back(a.value & gfx::kRetraceBit);
+    EXPECT_EQ(a.port, pc::kInputStatusPort);
+    reads.push_back(a.value & pc::kRetraceBit);
   }
   return reads;
 }
@@ -46,7 +46,7 @@ TEST(WaitRetrace, ReturnsAtTheStartOfTheNextRetraceWhereverItIsCalled) {
     EXPECT_EQ(test.time.NowNs(), emu::RetraceStartNs(6));
     EXPECT_EQ(test.machine.RetraceCount(), 6);
     // The two loops: the bit read 0 (leaving any retrace in progress), then 1.
-    EXPECT_EQ(StatusReads(test.machine), (std::vector<uint8_t>{0, gfx::kRetraceBit}));
+    EXPECT_EQ(StatusReads(test.machine), (std::vector<uint8_t>{0, pc::kRetraceBit}));
   }
 }
 
@@ -75,20 +75,20 @@ TEST(WaitRetrace, ASleepThatOvershootsTheRetraceStillCountsItOnce) {
   LateClock clock;
   emu::EmulatedMachine machine(clock);
   machine.EchoConsoleToStdout(false);
-  gfx::InstallMachine(&machine);
+  pc::InstallMachine(&machine);
   for (int64_t n = 1; n <= 100; ++n) {
     gfx::WaitRetrace();
     ASSERT_EQ(machine.RetraceCount(), n);
     ASSERT_EQ(emu::PeriodAt(clock.NowNs()), n);
   }
-  gfx::InstallMachine(nullptr);
+  pc::InstallMachine(nullptr);
 }
 
 TEST(WaitRetrace, OnTheRealClockSleepsAPeriodPerWaitWithoutSpinning) {
   emu::RealTime clock;
   emu::EmulatedMachine machine(clock);
   machine.EchoConsoleToStdout(false);
-  gfx::InstallMachine(&machine);
+  pc::InstallMachine(&machine);
   const auto wall_start = std::chrono::steady_clock::now();
   const double cpu_start = emu::ProcessCpuSeconds();
   gfx::WaitRetrace();
@@ -98,7 +98,7 @@ TEST(WaitRetrace, OnTheRealClockSleepsAPeriodPerWaitWithoutSpinning) {
   const double cpu = emu::ProcessCpuSeconds() - cpu_start;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
-  gfx::InstallMachine(nullptr);
+  pc::InstallMachine(nullptr);
   // Ten waits span ten periods, give or take the lateness of the sleeps.
   EXPECT_GE(elapsed_ns, emu::RetraceStartNs(9));
   EXPECT_LT(elapsed_ns, 2'000'000'000);

@@ -11,22 +11,22 @@
 #include "frontend/menu_rectangles.h"
 #include "frontend/program.h"
 #include "frontend/state.h"
-#include "gfx/key_words.h"
 #include "host/emulated/keyboard_buffer.h"
+#include "pc/key_words.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 using testing_support::TestMachine;
 
-constexpr uint16_t kUpKey = gfx::ExtendedKey(72);
-constexpr uint16_t kDownKey = gfx::ExtendedKey(80);
-constexpr uint16_t kLeftKey = gfx::ExtendedKey(75);
-constexpr uint16_t kRightKey = gfx::ExtendedKey(77);
+constexpr uint16_t kUpKey = pc::ExtendedKey(72);
+constexpr uint16_t kDownKey = pc::ExtendedKey(80);
+constexpr uint16_t kLeftKey = pc::ExtendedKey(75);
+constexpr uint16_t kRightKey = pc::ExtendedKey(77);
 constexpr uint16_t kEnterKey = 0x1C0D;
 constexpr uint16_t kEscKey = 0x011B;
 constexpr uint16_t Char(char c) {
-  return gfx::CharacterKey(static_cast<uint8_t>(c));
+  return pc::CharacterKey(static_cast<uint8_t>(c));
 }
 
 class MenuStepTest : public ::testing::Test {
@@ -70,7 +70,7 @@ TEST_F(MenuStepTest, KeyIsTheLastCharacterOfThePress) {
       {kEnterKey, "\r"},
       {kEscKey, "\x1b"},
       {Char('y'), "y"},
-      {gfx::ExtendedKey(59), ";"},
+      {pc::ExtendedKey(59), ";"},
   };
   for (const Case& c : cases) {
     Press(c.word);

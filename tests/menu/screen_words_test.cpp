@@ -8,8 +8,8 @@
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
-#include "gfx/key_words.h"
 #include "host/emulated/keyboard_buffer.h"
+#include "pc/key_words.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -17,18 +17,18 @@ namespace {
 // What a host heard: "screen: item [keys=action ...]" per call.
 struct Heard : emu::MachineEvents {
   std::vector<std::string> said;
-  void OnScreenWords(const gfx::ScreenWords& words) override {
+  void OnScreenWords(const pc::ScreenWords& words) override {
     std::string line(words.screen);
     if (!words.item.empty()) line += ": " + words.item;
-    for (const gfx::ScreenWords::Key& k : words.keys) {
+    for (const pc::ScreenWords::Key& k : words.keys) {
       line += " [" + std::string(k.keys) + "=" + std::string(k.action) + "]";
     }
     said.push_back(line);
   }
 };
 
-constexpr uint16_t kUp = gfx::ExtendedKey(72), kDown = gfx::ExtendedKey(80);
-constexpr uint16_t kLeft = gfx::ExtendedKey(75), kEnter = gfx::kKeyEnter, kEsc = gfx::kKeyEsc;
+constexpr uint16_t kUp = pc::ExtendedKey(72), kDown = pc::ExtendedKey(80);
+constexpr uint16_t kLeft = pc::ExtendedKey(75), kEnter = pc::kKeyEnter, kEsc = pc::kKeyEsc;
 
 TEST(ScreenWords, EachStepSaysTheScreenItsItemAndItsKeys) {
   const std::string main_keys = " [Up Down=choose] [Enter=open] [Esc=quit]";

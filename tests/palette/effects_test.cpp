@@ -46,8 +46,8 @@ TEST_F(PaletteTest, StepRangeToColourMovesOneUnitAndIdlesOnEvery64thCall) {
   palette::StepRangeToColour(first, last, 63, 63, 63);  // call 65 works again
   EXPECT_EQ(Entry(1), (Colour{1, 41, 1}));
   // Per entry: read it, then write it back.
-  EXPECT_EQ(Log()[0], Out(gfx::kDacReadIndexPort, 1));
-  EXPECT_EQ(Log()[4], Out(gfx::kDacWriteIndexPort, 1));
+  EXPECT_EQ(Log()[0], Out(pc::kDacReadIndexPort, 1));
+  EXPECT_EQ(Log()[4], Out(pc::kDacWriteIndexPort, 1));
   EXPECT_EQ(Log().size(), 3u * 8u);
 }
 
@@ -143,8 +143,8 @@ TEST_F(PaletteTest, StepRangeToPaletteErrors) {
   EXPECT_EQ(Entry(255), (Colour{1, 1, 1}));
   EXPECT_EQ(Entry(0), (Colour{0, 0, 0}));
   ASSERT_EQ(Log().size(), 2u * 8u + 4u);
-  EXPECT_EQ(Log()[16], Out(gfx::kDacReadIndexPort, 0));
-  EXPECT_EQ(Log()[19], In(gfx::kDacDataPort, 0));
+  EXPECT_EQ(Log()[16], Out(pc::kDacReadIndexPort, 0));
+  EXPECT_EQ(Log()[19], In(pc::kDacDataPort, 0));
 }
 
 TEST_F(PaletteTest, NegatePaletteTwiceRestoresIt) {

@@ -23,15 +23,15 @@ class FadeTest : public PaletteTest {
     const auto& log = Log();
     EXPECT_GE(log.size(), 769u);
     if (log.size() < 769) return {};
-    EXPECT_EQ(log[0], Out(gfx::kDacReadIndexPort, 0));
+    EXPECT_EQ(log[0], Out(pc::kDacReadIndexPort, 0));
     for (size_t n = 1; n <= 768; ++n) {
       EXPECT_EQ(log[n].direction, emu::PortAccess::Direction::In);
-      EXPECT_EQ(log[n].port, gfx::kDacDataPort);
+      EXPECT_EQ(log[n].port, pc::kDacDataPort);
     }
     std::vector<FadeStep> steps;
     for (size_t n = 769; n < log.size(); ++n) {
       const emu::PortAccess& a = log[n];
-      if (a.port == gfx::kInputStatusPort && a.direction == emu::PortAccess::Direction::In) {
+      if (a.port == pc::kInputStatusPort && a.direction == emu::PortAccess::Direction::In) {
         if (steps.empty() || !steps.back().writes.empty()) steps.emplace_back();
         steps.back().status.push_back(a.value);
       } else {
@@ -49,8 +49,8 @@ class FadeTest : public PaletteTest {
       SCOPED_TRACE(testing::Message() << "step " << s + 1);
       const auto& status = steps[s].status;
       ASSERT_GE(status.size(), 2u);
-      EXPECT_EQ(status.back() & gfx::kRetraceBit, gfx::kRetraceBit);
-      EXPECT_EQ(status[status.size() - 2] & gfx::kRetraceBit, 0);
+      EXPECT_EQ(status.back() & pc::kRetraceBit, pc::kRetraceBit);
+      EXPECT_EQ(status[status.size() - 2] & pc::kRetraceBit, 0);
       EXPECT_FALSE(steps[s].writes.empty());
     }
   }
@@ -82,9 +82,9 @@ TEST_F(FadeTest, FadeToBlackIn25StepsFrom63) {
                                   28, 25, 23, 20, 18, 15, 13, 10, 8,  5,  3,  0};
   for (size_t s = 0; s < fade.size(); ++s) {
     SCOPED_TRACE(testing::Message() << "step " << s + 1);
-    std::vector<emu::PortAccess> writes{Out(gfx::kDacWriteIndexPort, 0)};
+    std::vector<emu::PortAccess> writes{Out(pc::kDacWriteIndexPort, 0)};
     for (int n = 0; n < 768; ++n) {
-      writes.push_back(Out(gfx::kDacDataPort, static_cast<uint8_t>(expected[s])));
+      writes.push_back(Out(pc::kDacDataPort, static_cast<uint8_t>(expected[s])));
     }
     EXPECT_EQ(fade[s].writes, writes);
   }
@@ -170,8 +170,8 @@ TEST_F(FadeTest, RangeFadesSetTheIndexBeforeEachEntryOfEachStep) {
     for (const FadeStep& s : fade) {
       ASSERT_EQ(s.writes.size(), 12u);
       for (size_t e = 0; e < 3; ++e) {
-        EXPECT_EQ(s.writes[4 * e], Out(gfx::kDacWriteIndexPort, static_cast<uint8_t>(10 + e)));
-        for (size_t c2 = 1; c2 < 4; ++c2) EXPECT_EQ(s.writes[4 * e + c2].port, gfx::kDacDataPort);
+        EXPECT_EQ(s.writes[4 * e], Out(pc::kDacWriteIndexPort, static_cast<uint8_t>(10 + e)));
+        for (size_t c2 = 1; c2 < 4; ++c2) EXPECT_EQ(s.writes[4 * e + c2].port, pc::kDacDataPort);
       }
     }
   }
@@ -233,7 +233,7 @@ TEST_F(FadeTest, UpsideDownRangeIsExchangedAndOnlyItsEntriesAreWritten) {
     EXPECT_EQ(first, 5);
     EXPECT_EQ(last, 10);
     for (const auto& a : Log()) {
-      if (a.port == gfx::kDacWriteIndexPort) {
+      if (a.port == pc::kDacWriteIndexPort) {
         EXPECT_TRUE(a.value >= 5 && a.value <= 10) << int{a.value};
       }
     }

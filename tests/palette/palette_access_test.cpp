@@ -14,8 +14,8 @@ TEST_F(PaletteTest, ReadPaletteIsOneIndexWriteAnd768ReadsInOrder) {
   palette::ReadPalette(palette);
 
   EXPECT_EQ(palette, AsString(pattern));
-  std::vector<emu::PortAccess> expected{Out(gfx::kDacReadIndexPort, 0)};
-  for (uint8_t c : pattern) expected.push_back(In(gfx::kDacDataPort, c));
+  std::vector<emu::PortAccess> expected{Out(pc::kDacReadIndexPort, 0)};
+  for (uint8_t c : pattern) expected.push_back(In(pc::kDacDataPort, c));
   EXPECT_EQ(Log(), expected);
 }
 
@@ -25,8 +25,8 @@ TEST_F(PaletteTest, WritePaletteIsOneIndexWriteAnd768WritesOfTheFirst768Bytes) {
   palette::WritePalette(longer);
 
   EXPECT_EQ(Dac(), pattern);
-  std::vector<emu::PortAccess> expected{Out(gfx::kDacWriteIndexPort, 0)};
-  for (uint8_t c : pattern) expected.push_back(Out(gfx::kDacDataPort, c));
+  std::vector<emu::PortAccess> expected{Out(pc::kDacWriteIndexPort, 0)};
+  for (uint8_t c : pattern) expected.push_back(Out(pc::kDacDataPort, c));
   EXPECT_EQ(Log(), expected);
 }
 
@@ -44,8 +44,8 @@ TEST_F(PaletteTest, ShortStringStopsAfterWritingWhatItHolds) {
   palette::PaletteString shorter(10, '\x3F');
   EXPECT_ERROR_STOP(palette::WritePalette(shorter), RunError::IllegalFunctionCall, Module::ZUBPAL);
 
-  std::vector<emu::PortAccess> expected{Out(gfx::kDacWriteIndexPort, 0)};
-  for (int n = 0; n < 10; ++n) expected.push_back(Out(gfx::kDacDataPort, 0x3F));
+  std::vector<emu::PortAccess> expected{Out(pc::kDacWriteIndexPort, 0)};
+  for (int n = 0; n < 10; ++n) expected.push_back(Out(pc::kDacDataPort, 0x3F));
   EXPECT_EQ(Log(), expected);
   Components after = Pattern(1, 0);
   for (size_t n = 0; n < 10; ++n) after[n] = 0x3F;
@@ -66,16 +66,16 @@ TEST_F(PaletteTest, EntryAccessWritesTheLow8BitsOfEveryValue) {
     palette::WritePaletteEntry(c.index, red, green, blue);
     auto low = static_cast<uint8_t>(c.entry);
     EXPECT_EQ(Log(), (std::vector<emu::PortAccess>{
-                         Out(gfx::kDacWriteIndexPort, low), Out(gfx::kDacDataPort, 0x41),
-                         Out(gfx::kDacDataPort, 0xFF), Out(gfx::kDacDataPort, 0x07)}));
+                         Out(pc::kDacWriteIndexPort, low), Out(pc::kDacDataPort, 0x41),
+                         Out(pc::kDacDataPort, 0xFF), Out(pc::kDacDataPort, 0x07)}));
     EXPECT_EQ(Entry(c.entry), (std::array<uint8_t, 3>{0x01, 0x3F, 0x07}));
 
     Machine().ClearPortLog();
     int16_t r = -5, g = -5, b = -5;
     palette::ReadPaletteEntry(c.index, r, g, b);
     EXPECT_EQ(Log(), (std::vector<emu::PortAccess>{
-                         Out(gfx::kDacReadIndexPort, low), In(gfx::kDacDataPort, 0x01),
-                         In(gfx::kDacDataPort, 0x3F), In(gfx::kDacDataPort, 0x07)}));
+                         Out(pc::kDacReadIndexPort, low), In(pc::kDacDataPort, 0x01),
+                         In(pc::kDacDataPort, 0x3F), In(pc::kDacDataPort, 0x07)}));
     EXPECT_EQ(r, 1);
     EXPECT_EQ(g, 63);
     EXPECT_EQ(b, 7);

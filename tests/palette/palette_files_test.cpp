@@ -121,8 +121,8 @@ TEST_F(PaletteFilesTest, LoadRgbFileReads768BytesWhateverTheFileLength) {
       EXPECT_EQ(Dac(), before);
     } else {
       // The file's bytes go to the port unchanged, above 63 included.
-      std::vector<emu::PortAccess> writes{Out(gfx::kDacWriteIndexPort, 0)};
-      for (char b : expected) writes.push_back(Out(gfx::kDacDataPort, static_cast<uint8_t>(b)));
+      std::vector<emu::PortAccess> writes{Out(pc::kDacWriteIndexPort, 0)};
+      for (char b : expected) writes.push_back(Out(pc::kDacDataPort, static_cast<uint8_t>(b)));
       EXPECT_EQ(Log(), writes);
     }
     EXPECT_FALSE(runtime::IsOpen(1));
@@ -148,9 +148,9 @@ TEST_F(PaletteFilesTest, LoadPalFileUnpacksEachRecordIntoOneEntryWrite) {
                                     {0x05, 0x01, 0x00}, {0x01, 0x01, 0x01}, {0x3F, 0x3F, 0x3F}};
   std::vector<emu::PortAccess> expected;
   for (int k = 0; k < 256; ++k) {
-    expected.push_back(Out(gfx::kDacWriteIndexPort, static_cast<uint8_t>(k)));
+    expected.push_back(Out(pc::kDacWriteIndexPort, static_cast<uint8_t>(k)));
     for (int c = 0; c < 3; ++c) {
-      expected.push_back(Out(gfx::kDacDataPort, k < 6 ? components[k][c] : uint8_t{0}));
+      expected.push_back(Out(pc::kDacDataPort, k < 6 ? components[k][c] : uint8_t{0}));
     }
   }
   EXPECT_EQ(Log(), expected);
@@ -195,8 +195,8 @@ TEST_F(PaletteFilesTest, SavePalFileKeepsTheTailOfALongerFile) {
   palette::SavePalFile(name);
 
   EXPECT_EQ(ReadFile("PAL1.Pal"), AsString(pattern) + old.substr(768));
-  std::vector<emu::PortAccess> reads{Out(gfx::kDacReadIndexPort, 0)};
-  for (uint8_t c : pattern) reads.push_back(In(gfx::kDacDataPort, c));
+  std::vector<emu::PortAccess> reads{Out(pc::kDacReadIndexPort, 0)};
+  for (uint8_t c : pattern) reads.push_back(In(pc::kDacDataPort, c));
   EXPECT_EQ(Log(), reads);
   EXPECT_FALSE(runtime::IsOpen(1));
 }

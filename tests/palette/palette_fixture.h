@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/machine.h"
 #include "palette/palette.h"
+#include "pc/machine.h"
 #include "tests/support/test_support.h"
 
 using Components = std::array<uint8_t, 768>;
@@ -27,15 +27,15 @@ class PaletteTest : public ::testing::Test {
 
   // Puts components into the DAC behind the library's back, then forgets the port log.
   void SetDac(const Components& components) {
-    gfx::OutPort(gfx::kDacWriteIndexPort, 0);
-    for (uint8_t c : components) gfx::OutPort(gfx::kDacDataPort, c);
+    pc::OutPort(pc::kDacWriteIndexPort, 0);
+    for (uint8_t c : components) pc::OutPort(pc::kDacDataPort, c);
     Machine().ClearPortLog();
   }
   void SetEntry(int entry, uint8_t red, uint8_t green, uint8_t blue) {
-    gfx::OutPort(gfx::kDacWriteIndexPort, static_cast<uint8_t>(entry));
-    gfx::OutPort(gfx::kDacDataPort, red);
-    gfx::OutPort(gfx::kDacDataPort, green);
-    gfx::OutPort(gfx::kDacDataPort, blue);
+    pc::OutPort(pc::kDacWriteIndexPort, static_cast<uint8_t>(entry));
+    pc::OutPort(pc::kDacDataPort, red);
+    pc::OutPort(pc::kDacDataPort, green);
+    pc::OutPort(pc::kDacDataPort, blue);
     Machine().ClearPortLog();
   }
   std::array<uint8_t, 3> Entry(int entry) {
@@ -50,7 +50,7 @@ class PaletteTest : public ::testing::Test {
     int n = 0;
     for (const auto& a : Log()) {
       if (a.direction == emu::PortAccess::Direction::Out &&
-          (a.port == gfx::kDacWriteIndexPort || a.port == gfx::kDacDataPort)) {
+          (a.port == pc::kDacWriteIndexPort || a.port == pc::kDacDataPort)) {
         ++n;
       }
     }

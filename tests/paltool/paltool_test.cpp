@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/dac_colour.h"
-#include "gfx/machine.h"
 #include "imageio/png_file.h"
 #include "palette/palette.h"
+#include "pc/dac_colour.h"
+#include "pc/machine.h"
 #include "tests/paltool/paltool_fixture.h"
 #include "tests/support/shown_path.h"
 #include "tests/support/test_support.h"
@@ -42,7 +42,7 @@ TEST_F(PaltoolTest, PalToRgbMatchesWhatLoadPalFileWrites) {
   palette::LoadPalFile(name);
   std::string written;
   for (const auto& a : test_machine.machine.PortLog()) {
-    if (a.port == gfx::kDacDataPort) written.push_back(static_cast<char>(a.value));
+    if (a.port == pc::kDacDataPort) written.push_back(static_cast<char>(a.value));
   }
   ASSERT_EQ(written.size(), 768u);
   EXPECT_EQ(ReadFile("out.rgb"), written);
@@ -101,7 +101,7 @@ TEST_F(PaltoolTest, SwatchIsA16By16GridOfTheExpandedColours) {
   ASSERT_EQ(image.palette.size(), 256u);
   for (size_t k = 0; k < 256; ++k) {
     auto component = [&](size_t c) {
-      return gfx::DacLevelTo8Bit(static_cast<uint8_t>(rgb[3 * k + c]));
+      return pc::DacLevelTo8Bit(static_cast<uint8_t>(rgb[3 * k + c]));
     };
     EXPECT_EQ(image.palette[k], (imageio::Rgb{component(0), component(1), component(2)})) << k;
   }

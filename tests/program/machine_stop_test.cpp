@@ -6,14 +6,14 @@
 
 #include "frontend/program.h"
 #include "frontend/state.h"
-#include "gfx/machine.h"
 #include "host/emulated/emulated_machine.h"
+#include "pc/machine.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-using Reason = gfx::MachineStop::Reason;
+using Reason = pc::MachineStop::Reason;
 
 // A host that stops the program with one reason: at the switch to mode 13h (as a window that
 // cannot open does) or when retrace 5 begins (as a closed window or a frame limit does).
@@ -24,10 +24,10 @@ class StoppingHost final : public emu::MachineEvents {
     machine_.EchoConsoleToStdout(false);
   }
   void OnVideoMode(uint8_t mode) override {
-    if (at_mode_switch_ && mode == gfx::kGraphicsMode) throw gfx::MachineStop{reason_, "no X"};
+    if (at_mode_switch_ && mode == pc::kGraphicsMode) throw pc::MachineStop{reason_, "no X"};
   }
   void OnRetraceStart(int64_t retrace) override {
-    if (!at_mode_switch_ && retrace == 5) throw gfx::MachineStop{reason_, "cannot write 5.bin"};
+    if (!at_mode_switch_ && retrace == 5) throw pc::MachineStop{reason_, "cannot write 5.bin"};
   }
   emu::EmulatedMachine& Machine() { return machine_; }
 
@@ -43,7 +43,7 @@ class MachineStopTest : public ::testing::Test {
   void SetUp() override {
     testing_support::WriteFile(dir_.path() / "logo.gfx",
                                testing_support::SheetFile({16, 1, 0x0101, 16, 1, 0x0202}));
-    testing_support::WriteFile(dir_.path() / "Pal1.Pal", std::string(gfx::kDacBytes, '\x20'));
+    testing_support::WriteFile(dir_.path() / "Pal1.Pal", std::string(pc::kDacBytes, '\x20'));
     testing_support::WriteFile(dir_.path() / "vq.cfg", "100,60,50,2400,960");
   }
   void TearDown() override { frontend::ResetToProgramStart(); }
@@ -62,13 +62,13 @@ TEST_F(MachineStopTest, EachReasonEndsAsItMeans) {
     const char* want_err;
   } cases[] = {
       // As the normal end: text mode and the two lines.
-      {"quit", Reason::QuitRequested, false, 0, gfx::kTextMode, "SCREEN 0", ""},
+      {"quit", Reason::QuitRequested, false, 0, pc::kTextMode, "SCREEN 0", ""},
       // Where the program stands: still in mode 13h, no shut-down.
-      {"end of recording", Reason::EndOfRecording, false, 0, gfx::kGraphicsMode, "", ""},
-      {"no display", Reason::NoDisplay, true, 1, gfx::kGraphicsMode, "",
+      {"end of recording", Reason::EndOfRecording, false, 0, pc::kGraphicsMode, "", ""},
+      {"no display", Reason::NoDisplay, true, 1, pc::kGraphicsMode, "",
        "runvq: cannot open a window: no X\n"},
       // Where the program stands, but the recording is not whole: the host's message.
-      {"output failed", Reason::OutputFailed, false, 1, gfx::kGraphicsMode, "",
+      {"output failed", Reason::OutputFailed, false, 1, pc::kGraphicsMode, "",
        "cannot write 5.bin\n"},
   };
   for (const Case& c : cases) {

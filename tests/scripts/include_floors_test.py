@@ -21,7 +21,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-BASE = ["runtime/platform", "runtime", "gfx"]  # bottom up
+BASE = ["runtime/platform", "runtime", "pc", "gfx"]  # bottom up
 STACKS = {
     "program": [["palette", "textgen"], ["frontend"]],
     "hosts": [["host/emulated", "host/scale", "imageio"], ["host/window"],
@@ -89,11 +89,11 @@ def self_test():
     inc = '#include "{}"\n'.format
     cases = [  # (file, includes, allowed)
         ("frontend/menu.cpp", "palette/palette.h", True),
-        ("frontend/menu.cpp", "gfx/machine.h", True),
+        ("frontend/menu.cpp", "pc/machine.h", True),
         ("palette/fades.cpp", "frontend/state.h", False),
         ("palette/fades.cpp", "textgen/text.h", False),  # a sibling on the same floor
         ("gfx/primitives.cpp", "runtime/int16.h", True),
-        ("runtime/file_table.cpp", "gfx/machine.h", False),
+        ("runtime/file_table.cpp", "pc/machine.h", False),
         ("runtime/file_table.cpp", "runtime/platform/file_system.h", True),
         ("runtime/platform/os_file.cpp", "runtime/error_stop.h", False),
         ("runtime/files/x.cpp", "runtime/platform/file_system.h", True),  # unnamed: runtime's floor
@@ -103,12 +103,12 @@ def self_test():
         ("host/sdl/sdl_host.cpp", "host/window/window_config.h", True),
         ("host/window/user_folders.cpp", "host/sdl/sdl_host.h", False),
         ("host/sdl/sdl_host.cpp", "host/web/web_host.h", False),
-        ("host/emulated/dac.cpp", "gfx/machine.h", True),
-        ("gfx/machine.cpp", "host/emulated/dac.h", False),
+        ("host/emulated/dac.cpp", "pc/machine.h", True),
+        ("pc/machine.cpp", "host/emulated/dac.h", False),
         ("apps/runvq.cpp", "host/sdl/sdl_host.h", True),
         ("apps/runvq.cpp", "frontend/program.h", True),
         ("frontend/program.cpp", "apps/files_folder.h", False),
-        ("newfolder/x.cpp", "gfx/machine.h", False),  # a folder on no floor
+        ("newfolder/x.cpp", "pc/machine.h", False),  # a folder on no floor
     ]
     failed = 0
     for path, included, allowed in cases:

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "frontend/program.h"
-#include "gfx/machine.h"
 #include "host/sdl/sdl_host.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -38,9 +38,9 @@ void Sleep(int ms) {
 
 // The machine the program runs on, with the keys that A types noted for the script: the program
 // sets them on the main thread, the script reads them on its own.
-class WatchedMachine final : public gfx::Machine {
+class WatchedMachine final : public pc::Machine {
  public:
-  explicit WatchedMachine(gfx::Machine& inner) : inner_(inner) {}
+  explicit WatchedMachine(pc::Machine& inner) : inner_(inner) {}
   void SetVideoMode(uint8_t mode) override { inner_.SetVideoMode(mode); }
   uint8_t* ScreenMemory() override { return inner_.ScreenMemory(); }
   void OutPort(uint16_t port, uint8_t value) override { inner_.OutPort(port, value); }
@@ -50,18 +50,18 @@ class WatchedMachine final : public gfx::Machine {
   uint16_t ReadKey() override { return inner_.ReadKey(); }
   void ConsoleWrite(std::string_view text) override { inner_.ConsoleWrite(text); }
   void ConsoleClear() override { inner_.ConsoleClear(); }
-  gfx::RunFailure RunInPlace(const std::string& path) override { return inner_.RunInPlace(path); }
+  pc::RunFailure RunInPlace(const std::string& path) override { return inner_.RunInPlace(path); }
   void SetAnswerKeys(uint16_t accept, uint16_t back) override {
     inner_.SetAnswerKeys(accept, back);
     accept_ = accept;
   }
-  void DescribeScreen(const gfx::ScreenWords& words) override { inner_.DescribeScreen(words); }
+  void DescribeScreen(const pc::ScreenWords& words) override { inner_.DescribeScreen(words); }
 
   uint16_t AcceptKey() const { return accept_; }
 
  private:
-  gfx::Machine& inner_;
-  std::atomic<uint16_t> accept_ = gfx::kKeyEnter;
+  pc::Machine& inner_;
+  std::atomic<uint16_t> accept_ = pc::kKeyEnter;
 };
 
 WatchedMachine* g_machine = nullptr;
@@ -158,7 +158,7 @@ bool RunScript(const std::vector<std::string>& steps) {
       const int axis = rest[0] == 'x' ? SDL_CONTROLLER_AXIS_LEFTX : SDL_CONTROLLER_AXIS_LEFTY;
       ok = SetAxis(axis, static_cast<Sint16>(std::atoi(rest.substr(2).c_str())));
     } else if (verb == "question") {
-      ok = WaitFor([] { return g_machine->AcceptKey() != gfx::kKeyEnter; },
+      ok = WaitFor([] { return g_machine->AcceptKey() != pc::kKeyEnter; },
                    "the program asked no question");
     } else {
       ok = false;

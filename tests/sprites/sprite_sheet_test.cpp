@@ -224,7 +224,7 @@ TEST_F(SpriteRecords, RecordRunningPastTheSheetDrawsOnlyWhatIsInside) {
       frontend::SpriteRecord(frontend::state.SpriteSheet, frontend::state.SpriteIndex, 2);
   EXPECT_EQ(record.size(), 8u);
 
-  std::array<uint8_t, gfx::kPictureBytes> picture{};
+  std::array<uint8_t, pc::kPictureBytes> picture{};
   picture.fill(9);
   gfx::DrawSprite(picture.data(), 10, 20, record);
   for (int y = 19; y <= 24; ++y) {

@@ -40,7 +40,7 @@ struct Pixel {
 
 std::vector<Pixel> DrawnPixels() {
   std::vector<Pixel> drawn;
-  for (int i = 0; i < gfx::kPictureBytes; ++i) {
+  for (int i = 0; i < pc::kPictureBytes; ++i) {
     if (frontend::state.FrameBuffer[static_cast<size_t>(i)] != kBackground) {
       drawn.push_back({i % 320, i / 320, frontend::state.FrameBuffer[static_cast<size_t>(i)]});
     }
@@ -317,7 +317,7 @@ TEST_F(Starfield, SameFieldEveryRun) {
   auto run = [] {
     frontend::ResetToProgramStart();
     frontend::PlaceStars();
-    std::vector<std::array<uint8_t, gfx::kPictureBytes>> frames;
+    std::vector<std::array<uint8_t, pc::kPictureBytes>> frames;
     for (int frame = 0; frame < 300; ++frame) {
       frontend::state.Settings.menuStars = static_cast<int16_t>(frame < 100   ? 2400
                                                                 : frame < 200 ? 240

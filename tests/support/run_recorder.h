@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 
 #include "runtime/command_words.h"
 #include "runtime/error_stop.h"
@@ -138,7 +138,7 @@ struct Dump {
   std::vector<uint8_t> screen;  // 64,000 bytes
   std::vector<uint8_t> dac;     // 768 components
   bool valid = false;
-  uint8_t At(int x, int y) const { return screen[static_cast<size_t>(y * gfx::kScreenWidth + x)]; }
+  uint8_t At(int x, int y) const { return screen[static_cast<size_t>(y * pc::kScreenWidth + x)]; }
 };
 
 inline Dump LoadDump(const std::filesystem::path& dir, int retrace) {
@@ -146,9 +146,9 @@ inline Dump LoadDump(const std::filesystem::path& dir, int retrace) {
   std::snprintf(name, sizeof name, "%06d.bin", retrace);
   std::string bytes = testing_support::ReadFile(dir / name);
   Dump d;
-  if (bytes.size() != gfx::kPictureBytes + gfx::kDacBytes) return d;
-  d.screen.assign(bytes.begin(), bytes.begin() + gfx::kPictureBytes);
-  d.dac.assign(bytes.begin() + gfx::kPictureBytes, bytes.end());
+  if (bytes.size() != pc::kPictureBytes + pc::kDacBytes) return d;
+  d.screen.assign(bytes.begin(), bytes.begin() + pc::kPictureBytes);
+  d.dac.assign(bytes.begin() + pc::kPictureBytes, bytes.end());
   d.valid = true;
   return d;
 }

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/machine.h"
 #include "host/emulated/emulated_machine.h"
+#include "pc/machine.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
@@ -26,9 +26,9 @@ struct TestMachine {
   emu::EmulatedMachine machine{time};
   TestMachine() {
     machine.EchoConsoleToStdout(false);
-    gfx::InstallMachine(&machine);
+    pc::InstallMachine(&machine);
   }
-  ~TestMachine() { gfx::InstallMachine(nullptr); }
+  ~TestMachine() { pc::InstallMachine(nullptr); }
 };
 
 // A fresh folder made current for the test's lifetime; removed afterwards.

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/machine.h"
+#include "pc/machine.h"
 #include "tests/support/test_support.h"
 #include "textgen/text.h"
 
 namespace {
 
-using Picture = std::array<uint8_t, gfx::kPictureBytes>;
+using Picture = std::array<uint8_t, pc::kPictureBytes>;
 
 enum class Op { Plain, Scaled, Translucent };
 
@@ -43,7 +43,7 @@ Picture Expected(Op op, int x, int y, const std::string& text, int colour, int s
       const int slant = italic ? 8 - r : 0;
       const auto shade = static_cast<uint8_t>(colour + r);
       for (int j = 0; j < 8; ++j) {
-        if (((gfx::RomFontByte(code, r) >> (7 - j)) & 1) == 0) continue;
+        if (((pc::RomFontByte(code, r) >> (7 - j)) & 1) == 0) continue;
         const int left = x + 8 * (c - 1) * s + 1 + j * s + slant;
         const int top = op == Op::Plain ? y + r : y + (r + 1) * t;
         for (int row = top; row < top + t; ++row) {
@@ -84,7 +84,7 @@ struct Box {
 // Where a drawing differs from the picture it started from.
 Box Changes(const Picture& picture, const Picture& background = Background()) {
   Box box;
-  for (int i = 0; i < gfx::kPictureBytes; ++i) {
+  for (int i = 0; i < pc::kPictureBytes; ++i) {
     if (picture[static_cast<size_t>(i)] == background[static_cast<size_t>(i)]) continue;
     box.left = std::min(box.left, i % 320);
     box.right = std::max(box.right, i % 320);

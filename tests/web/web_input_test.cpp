@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "gfx/key_words.h"
-#include "gfx/machine.h"
 #include "host/emulated/keyboard_buffer.h"
 #include "host/emulated/pc_keys.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_options.h"
+#include "pc/key_words.h"
+#include "pc/machine.h"
 
 namespace {
 
@@ -108,10 +108,10 @@ TEST(PageQuery, TakesTheRecordersFramesAndKeys) {
   EXPECT_EQ(options.frames, 120);
   ASSERT_EQ(options.keys.size(), 5u);
   EXPECT_EQ(options.keys[0].retrace, 3);
-  EXPECT_EQ(options.keys[0].key, gfx::ExtendedKey(gfx::kScanUp));
-  EXPECT_EQ(options.keys[2].key, gfx::kKeyEnter);
-  EXPECT_EQ(options.keys[3].key, gfx::CharacterKey('y'));
-  EXPECT_EQ(options.keys[4].key, gfx::kKeyEsc);
+  EXPECT_EQ(options.keys[0].key, pc::ExtendedKey(pc::kScanUp));
+  EXPECT_EQ(options.keys[2].key, pc::kKeyEnter);
+  EXPECT_EQ(options.keys[3].key, pc::CharacterKey('y'));
+  EXPECT_EQ(options.keys[4].key, pc::kKeyEsc);
 }
 
 TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
@@ -119,10 +119,10 @@ TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
   ASSERT_EQ(webhost::ParsePageQuery("keys=5:,,6:%26,7:+,8:a", options), "");
   EXPECT_EQ(options.frames, 700);  // the recorder's default
   ASSERT_EQ(options.keys.size(), 4u);
-  EXPECT_EQ(options.keys[0].key, gfx::CharacterKey(','));
-  EXPECT_EQ(options.keys[1].key, gfx::CharacterKey('&'));
-  EXPECT_EQ(options.keys[2].key, gfx::CharacterKey(' '));
-  EXPECT_EQ(options.keys[3].key, gfx::CharacterKey('a'));
+  EXPECT_EQ(options.keys[0].key, pc::CharacterKey(','));
+  EXPECT_EQ(options.keys[1].key, pc::CharacterKey('&'));
+  EXPECT_EQ(options.keys[2].key, pc::CharacterKey(' '));
+  EXPECT_EQ(options.keys[3].key, pc::CharacterKey('a'));
 }
 
 TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {

@@ -7,7 +7,7 @@
 #include <array>
 #include <string_view>
 
-namespace gfx {
+namespace pc {
 
 inline constexpr const char* kLogoFile = "logo.gfx";
 inline constexpr const char* kPaletteFile = "Pal1.Pal";
@@ -34,4 +34,4 @@ static_assert(ListNamesTheStartUpFiles());
 // The bundled files a host stages beside the user's settings.
 inline constexpr std::array<const char*, 2> kBundledFiles = {kLogoFile, kPaletteFile};
 
-}  // namespace gfx
+}  // namespace pc

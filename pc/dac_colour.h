@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace gfx {
+namespace pc {
 
 // A component's six-bit level as an eight-bit colour, rounded to the nearest: v * 255 + 31 over
 // 63. Bits above the sixth are not the adapter's and are dropped.
@@ -13,4 +13,4 @@ constexpr uint8_t DacLevelTo8Bit(uint8_t level) {
   return static_cast<uint8_t>((static_cast<unsigned>(level & 0x3F) * 255u + 31u) / 63u);
 }
 
-}  // namespace gfx
+}  // namespace pc

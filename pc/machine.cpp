@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The one installed machine.
-#include "gfx/machine.h"
+#include "pc/machine.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace gfx {
+namespace pc {
 namespace {
 Machine* installed = nullptr;
 }
@@ -22,4 +22,4 @@ Machine& TheMachine() {
   return *installed;
 }
 
-}  // namespace gfx
+}  // namespace pc

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace gfx {
+namespace pc {
 
 constexpr uint16_t KeyWord(uint8_t scan, uint8_t character) {
   return static_cast<uint16_t>(scan << 8 | character);
@@ -37,4 +37,4 @@ inline constexpr uint16_t kKeyN = KeyWord(0x31, 'n');
 
 static_assert(kKeyEnter == 0x1C0D && kKeyEsc == 0x011B && kKeyY == 0x1579 && kKeyN == 0x316E);
 
-}  // namespace gfx
+}  // namespace pc

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "gfx/key_words.h"
+#include "pc/key_words.h"
 
-namespace gfx {
+namespace pc {
 
 inline constexpr int kScreenWidth = 320;
 inline constexpr int kScreenHeight = 200;
@@ -137,4 +137,4 @@ inline void DescribeScreen(const ScreenWords& words) {
   TheMachine().DescribeScreen(words);
 }
 
-}  // namespace gfx
+}  // namespace pc
