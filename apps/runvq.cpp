@@ -8,10 +8,10 @@
 #include "apps/files_folder.h"
 #include "apps/runvq_help.h"
 #include "frontend/program.h"
+#include "host/sdl/screenshot_files.h"
 #include "host/sdl/sdl_host.h"
-#include "host/window/screenshot_files.h"
-#include "host/window/window_config.h"
-#include "host/window/window_options.h"
+#include "host/sdl/window_config.h"
+#include "host/sdl/window_options.h"
 #include "pc/start_up_files.h"
 #include "runtime/crash_report.h"
 #include "runtime/platform/file_system.h"
@@ -24,14 +24,14 @@ constexpr const char* kVersion = "runvq " RUNVQ_VERSION;
 
 // --verbose: the files and folders in use, and each setting as window.cfg and the command line
 // gave it.
-void TellSettings(const sdlhost::WindowSetup& setup) {
+void TellSettings(const host::sdl::WindowSetup& setup) {
   std::fprintf(stderr, "runvq: start-up files: %s in %s\n",
                std::string(pc::kStartUpFileList).c_str(),
                runtime::SafeWholePath(setup.data_folder).c_str());
   std::fprintf(stderr, "runvq: window.cfg: %s\n",
                setup.config_path.empty() ? "none (no HOME nor XDG_CONFIG_HOME)"
                                          : runtime::SafeWholePath(setup.config_path).c_str());
-  for (const window::SettingRow& row : window::SettingRows()) {
+  for (const host::sdl::SettingRow& row : host::sdl::SettingRows()) {
     if (std::optional<std::string> value = row.write(setup.saved.settings)) {
       std::fprintf(stderr, "runvq: window.cfg: %s = %s\n", std::string(row.key).c_str(),
                    runtime::SafeText(*value, std::string::npos).c_str());
@@ -41,7 +41,7 @@ void TellSettings(const sdlhost::WindowSetup& setup) {
                    runtime::SafeText(*value, std::string::npos).c_str());
     }
   }
-  const std::string screenshots = window::ScreenshotFolder(setup.data_folder, false);
+  const std::string screenshots = host::sdl::ScreenshotFolder(setup.data_folder, false);
   std::fprintf(
       stderr, "runvq: screenshots: %s\n",
       runtime::SafeWholePath(screenshots.empty() ? setup.data_folder : screenshots).c_str());
@@ -52,29 +52,29 @@ void TellSettings(const sdlhost::WindowSetup& setup) {
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
   runtime::InstallCrashReport(kVersion);
-  const window::CommandLine line = window::ParseCommandLine(argc, argv);
+  const host::sdl::CommandLine line = host::sdl::ParseCommandLine(argc, argv);
   std::optional<std::string> dir;
   if (!line.dir.empty()) dir = line.dir;
   switch (line.action) {
-    case window::CommandLine::Action::Usage:
-      std::fprintf(stderr, "runvq: %s\n%s", line.error.c_str(), window::UsageText().c_str());
+    case host::sdl::CommandLine::Action::Usage:
+      std::fprintf(stderr, "runvq: %s\n%s", line.error.c_str(), host::sdl::UsageText().c_str());
       return 2;
-    case window::CommandLine::Action::Version:
-      std::printf("%s (%s)\n", kVersion, sdlhost::SdlHost::SdlVersion().c_str());
+    case host::sdl::CommandLine::Action::Version:
+      std::printf("%s (%s)\n", kVersion, host::sdl::SdlHost::SdlVersion().c_str());
       return 0;
-    case window::CommandLine::Action::Help: {
+    case host::sdl::CommandLine::Action::Help: {
       const apps::FolderChoice files =
           apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
-      const std::string screenshots = window::ScreenshotFolder(files.path, false);
+      const std::string screenshots = host::sdl::ScreenshotFolder(files.path, false);
       std::fputs(
           runvq_app::HelpText(
-              {apps::DescribeChoice(files), runtime::SafeWholePath(window::WindowConfigPath()),
+              {apps::DescribeChoice(files), runtime::SafeWholePath(host::sdl::WindowConfigPath()),
                screenshots.empty() ? "(the files' folder)" : runtime::SafeWholePath(screenshots)})
               .c_str(),
           stdout);
       return 0;
     }
-    case window::CommandLine::Action::Run:
+    case host::sdl::CommandLine::Action::Run:
       break;
   }
   if (line.verbose) {
@@ -84,9 +84,9 @@ int main(int argc, char** argv) {
   }
   if (!apps::EnterFilesFolder(dir, "runvq")) return 1;
 
-  sdlhost::WindowSetup setup;
-  setup.config_path = window::WindowConfigPath();
-  setup.saved = window::LoadWindowConfig(setup.config_path);
+  host::sdl::WindowSetup setup;
+  setup.config_path = host::sdl::WindowConfigPath();
+  setup.saved = host::sdl::LoadWindowConfig(setup.config_path);
   if (!setup.saved.unreadable.empty()) {
     std::fprintf(stderr, "runvq: %s\n", setup.saved.unreadable.c_str());
   }
@@ -101,12 +101,12 @@ int main(int argc, char** argv) {
   setup.verbose = line.verbose;
   if (line.verbose) TellSettings(setup);
 
-  auto opened = sdlhost::SdlHost::Open(std::move(setup));
+  auto opened = host::sdl::SdlHost::Open(std::move(setup));
   if (const auto* reason = std::get_if<std::string>(&opened)) {
     std::fprintf(stderr, "runvq: cannot open a window: %s\n", reason->c_str());
     return 1;
   }
-  sdlhost::SdlHost& host = *std::get<std::unique_ptr<sdlhost::SdlHost>>(opened);
+  host::sdl::SdlHost& host = *std::get<std::unique_ptr<host::sdl::SdlHost>>(opened);
   const int status = frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), nullptr});
   host.Close();
   return status;

@@ -2,18 +2,18 @@
 // The help names every key the menu's screens take, the window's own keys and the folders.
 #include "apps/runvq_help.h"
 
-#include "host/window/window_options.h"
+#include "host/sdl/window_options.h"
 
 namespace runvq_app {
 
 std::string HelpText(const FoldersInUse& folders) {
-  std::string text = window::UsageText();
+  std::string text = host::sdl::UsageText();
   text +=
       "\n"
       "Runs the menu in a window, at 70.086 frames a second.\n"
       "\n"
       "Options (each overrides window.cfg for this run):\n";
-  text += window::OptionsHelp();
+  text += host::sdl::OptionsHelp();
   text +=
       "\n"
       "Keys (a game controller: D-pad or left stick = arrows, A = Enter, B = Esc;\n"

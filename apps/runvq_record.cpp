@@ -11,9 +11,9 @@
 
 #include "apps/files_folder.h"
 #include "apps/tool_options.h"
+#include "emu/game_runner.h"
+#include "emu/key_script.h"
 #include "frontend/program.h"
-#include "host/emulated/game_runner.h"
-#include "host/emulated/key_script.h"
 #include "host/headless/headless_host.h"
 #include "pc/start_up_files.h"
 #include "runtime/arguments.h"
@@ -65,7 +65,7 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
   runtime::PrepareStandardStreams();
   runtime::InstallCrashReport(kVersion);
-  headless::RecorderOptions options;
+  host::headless::RecorderOptions options;
   std::optional<std::string> dir;
   std::string game_runner;
   bool help = false, version = false;
@@ -99,8 +99,8 @@ int main(int argc, char** argv) {
       {"--scale", true,
        [&options](const std::string& value) {
          const std::optional<int64_t> n = emu::ParseRetrace(value);
-         if (!n || *n > headless::kMaxScale) {
-           return "--scale needs a number from 1 to " + std::to_string(headless::kMaxScale);
+         if (!n || *n > host::headless::kMaxScale) {
+           return "--scale needs a number from 1 to " + std::to_string(host::headless::kMaxScale);
          }
          options.scale = static_cast<int>(*n);
          return std::string();
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     if (!out->empty())
       *out = runtime::Utf8FromPath(std::filesystem::absolute(runtime::PathFromUtf8(*out)));
   }
-  if (std::string clash = headless::OutputClash(options); !clash.empty()) return Usage(clash);
+  if (std::string clash = host::headless::OutputClash(options); !clash.empty()) return Usage(clash);
   if (options.verbose) {
     const apps::FolderChoice files =
         apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
@@ -153,12 +153,13 @@ int main(int argc, char** argv) {
   }
 
   // Nothing is made before here: a usage error leaves the disk as it was.
-  auto opened = headless::HeadlessHost::Open(std::move(options));
+  auto opened = host::headless::HeadlessHost::Open(std::move(options));
   if (const auto* reason = std::get_if<std::string>(&opened)) {
     std::fprintf(stderr, "%s\n", reason->c_str());
     return 1;
   }
-  headless::HeadlessHost& host = *std::get<std::unique_ptr<headless::HeadlessHost>>(opened);
+  host::headless::HeadlessHost& host =
+      *std::get<std::unique_ptr<host::headless::HeadlessHost>>(opened);
   host.Machine().SetGameRunner(game_runner);
   int status = frontend::RunVqOn(host.Machine());
   // A failure of the GIF's end; one already reported as the stop is not repeated.

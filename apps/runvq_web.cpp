@@ -12,7 +12,7 @@
 
 namespace {
 
-webhost::WebHost* g_host = nullptr;
+host::web::WebHost* g_host = nullptr;
 
 }  // namespace
 
@@ -26,11 +26,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int runvq_key_down(const char* code, const char*
 }
 
 int main(int argc, char** argv) {
-  webhost::PageOptions options;
-  std::string problem = webhost::ParsePageQuery(argc > 1 ? argv[1] : "", options);
+  host::web::PageOptions options;
+  std::string problem = host::web::ParsePageQuery(argc > 1 ? argv[1] : "", options);
   if (!problem.empty()) {
     std::fprintf(stderr, "runvq: %s\n", problem.c_str());
-    webhost::PageStopped("stopped: bad query");
+    host::web::PageStopped("stopped: bad query");
     return 2;
   }
   // Every parameter the page does not take, in one notice: the page shows one line at a time.
@@ -42,16 +42,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "runvq: ignoring %s in the address: the page takes frames=N and keys=R:NAME,...\n",
                  names.c_str());
-    webhost::PageNotice("Ignoring " + names + " in the address (the page takes frames and keys)");
+    host::web::PageNotice("Ignoring " + names + " in the address (the page takes frames and keys)");
   }
-  if (std::string failed = webhost::StageFiles(); !failed.empty()) {
+  if (std::string failed = host::web::StageFiles(); !failed.empty()) {
     std::fprintf(stderr, "runvq: cannot stage the bundled files: %s\n", failed.c_str());
     return 1;
   }
-  webhost::WebHost host(std::move(options));
+  host::web::WebHost host(std::move(options));
   g_host = &host;
   const int status =
-      frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), webhost::WebHost::SaveHook()});
+      frontend::RunVqOn(host.Machine(), {host.StopKeyWaiter(), host::web::WebHost::SaveHook()});
   g_host = nullptr;
   host.Finish(status);
   return status;

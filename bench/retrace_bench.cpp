@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "emu/emulated_machine.h"
 #include "gfx/primitives.h"
-#include "host/emulated/emulated_machine.h"
 #include "pc/machine.h"
 
 namespace {

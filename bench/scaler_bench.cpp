@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/scale/sharp_scaler.h"
+#include "scale/sharp_scaler.h"
 
 namespace {
 

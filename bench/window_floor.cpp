@@ -17,8 +17,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/emulated/host_clock.h"
-#include "host/emulated/retrace_timing.h"
+#include "emu/host_clock.h"
+#include "emu/retrace_timing.h"
 
 namespace {
 

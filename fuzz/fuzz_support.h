@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "emu/emulated_machine.h"
 #include "frontend/program.h"
 #include "frontend/state.h"
-#include "host/emulated/emulated_machine.h"
 #include "pc/machine.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"

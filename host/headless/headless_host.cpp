@@ -9,14 +9,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "host/emulated/host_clock.h"
+#include "emu/host_clock.h"
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 #include "runtime/utf8_path.h"
 
-namespace headless {
+namespace host::headless {
 namespace {
 
 std::string FrameName(const std::string& dir, int64_t retrace, const char* extension) {
@@ -303,4 +303,4 @@ std::string HeadlessHost::Finish() {
   return error;
 }
 
-}  // namespace headless
+}  // namespace host::headless

@@ -8,13 +8,13 @@
 #include <variant>
 #include <vector>
 
-#include "host/emulated/emulated_machine.h"
-#include "host/emulated/key_script.h"
-#include "host/scale/sharp_scaler.h"
+#include "emu/emulated_machine.h"
+#include "emu/key_script.h"
 #include "imageio/gif_file.h"
 #include "runtime/safe_files.h"
+#include "scale/sharp_scaler.h"
 
-namespace headless {
+namespace host::headless {
 
 struct RecorderOptions {
   int64_t frames = 700;
@@ -103,4 +103,4 @@ class HeadlessHost final : public emu::MachineEvents {
   std::string reported_;  // the failure the stop carried
 };
 
-}  // namespace headless
+}  // namespace host::headless

@@ -2,11 +2,11 @@
 // The keys of the PC keyboard the program can see, from SDL's keys and the user's layout.
 #include "host/sdl/bios_keys.h"
 
-#include "host/emulated/pc_keys.h"
+#include "emu/pc_keys.h"
 #include "pc/key_words.h"
 #include "pc/machine.h"
 
-namespace sdlhost {
+namespace host::sdl {
 namespace {
 
 using pc::KeyWord;
@@ -132,4 +132,4 @@ bool IsModifierKey(SDL_Keycode sym) {
   }
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/emulated/us_keyboard.h"
+#include "emu/us_keyboard.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 struct KeyDown {
   enum class Kind : uint8_t {
@@ -42,4 +42,4 @@ std::vector<uint16_t> TranslateText(const char* utf8, const TypedKey& typed);
 // Whether the key is only a modifier (not "any key" for the error stop's prompt).
 bool IsModifierKey(SDL_Keycode sym);
 
-}  // namespace sdlhost
+}  // namespace host::sdl

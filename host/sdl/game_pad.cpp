@@ -7,7 +7,7 @@
 #include "pc/key_words.h"
 #include "pc/machine.h"
 
-namespace sdlhost {
+namespace host::sdl {
 namespace {
 
 constexpr std::array<uint8_t, 4> kArrowScan = {pc::kScanUp, pc::kScanDown, pc::kScanLeft,
@@ -134,4 +134,4 @@ void GamePads::Tick(uint64_t now_ms, const PushKey& push) {
   }
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

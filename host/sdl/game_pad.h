@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-namespace sdlhost {
+namespace host::sdl {
 
 class GamePads {
  public:
@@ -55,4 +55,4 @@ class GamePads {
   std::array<Held, kDirections> held_{};
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "host/window/window_geometry.h"
+#include "host/sdl/window_geometry.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 // The window layer's geometry, used throughout the presenter and its outputs.
-using window::Aspect;
-using window::kPictureHeight;
-using window::kPictureWidth;
-using window::Rect;
-using window::Scale;
-using window::Size;
+using host::sdl::Aspect;
+using host::sdl::kPictureHeight;
+using host::sdl::kPictureWidth;
+using host::sdl::Rect;
+using host::sdl::Scale;
+using host::sdl::Size;
 
 // Indices into a six-bit DAC: the 320 x 200 screen, or the text screen's picture.
 struct Picture {
@@ -33,4 +33,4 @@ class PictureOutput {
   virtual void Draw(const Picture& picture, Rect shown) = 0;
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -2,7 +2,7 @@
 // Hiding the pointer over the picture after a rest, and always in full screen.
 #include "host/sdl/pointer_hider.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 void PointerHider::Start(uint64_t now_ms) {
   last_motion_ms_ = now_ms;
@@ -25,4 +25,4 @@ void PointerHider::Tick(SDL_Window* window, uint64_t now_ms) {
   shown_ = shown;
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

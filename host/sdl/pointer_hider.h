@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace sdlhost {
+namespace host::sdl {
 
 class PointerHider {
  public:
@@ -24,4 +24,4 @@ class PointerHider {
   int shown_ = -1;  // as last set: 1 shown, 0 hidden, -1 not yet set
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -6,14 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "host/emulated/retrace_timing.h"
+#include "emu/retrace_timing.h"
 #include "runtime/platform/graphics_devices.h"
 #include "runtime/safe_text.h"
 
 #include "host/sdl/renderer_output.h"
 #include "host/sdl/surface_output.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 namespace {
 
@@ -81,8 +81,8 @@ std::optional<Point> PlaceOnOwnDisplay(int display, Point wanted, Size size) {
     if (SDL_GetDisplayBounds(i, &b) != 0) return std::nullopt;
     displays.push_back({b.x, b.y, b.w, b.h});
   }
-  const std::optional<Rect> placed = window::PlaceOnDisplay(displays, static_cast<size_t>(display),
-                                                            {wanted.x, wanted.y, size.w, size.h});
+  const std::optional<Rect> placed = host::sdl::PlaceOnDisplay(
+      displays, static_cast<size_t>(display), {wanted.x, wanted.y, size.w, size.h});
   if (!placed || (placed->x == wanted.x && placed->y == wanted.y)) return std::nullopt;
   return Point{placed->x, placed->y};
 }
@@ -238,19 +238,20 @@ std::string Presenter::Describe() const {
   SDL_GetWindowSize(window_, &size.w, &size.h);
   SDL_GetWindowPosition(window_, &where.x, &where.y);
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  std::string text = window::SizeName(size) + " at " + window::PointName(where) +
+  std::string text = host::sdl::SizeName(size) + " at " + host::sdl::PointName(where) +
                      (full ? ", full screen" : ", in a window");
   Size drawable;
   if (output_ != nullptr && output_->OutputSize(drawable)) {
     const Rect shown = Shown(drawable);
-    text += "; drawable " + window::SizeName(drawable) + ", picture " +
-            window::SizeName({shown.w, shown.h}) + " at " + window::PointName({shown.x, shown.y});
+    text += "; drawable " + host::sdl::SizeName(drawable) + ", picture " +
+            host::sdl::SizeName({shown.w, shown.h}) + " at " +
+            host::sdl::PointName({shown.x, shown.y});
   }
-  text += "; scale " + window::ScaleName(scale_) + ", aspect " + window::AspectName(aspect_);
+  text += "; scale " + host::sdl::ScaleName(scale_) + ", aspect " + host::sdl::AspectName(aspect_);
   const int display = SDL_GetWindowDisplayIndex(window_);
   SDL_DisplayMode mode;
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0) {
-    text += "; display " + std::to_string(display) + " " + window::SizeName({mode.w, mode.h}) +
+    text += "; display " + std::to_string(display) + " " + host::sdl::SizeName({mode.w, mode.h}) +
             (mode.refresh_rate > 0 ? " at " + std::to_string(mode.refresh_rate) + " Hz"
                                    : " at an unknown refresh rate");
   }
@@ -328,7 +329,7 @@ bool Presenter::TakeScreenshot(Screenshot& shot) {
   shot.picture.height = kPictureHeight;
   shot.picture.pixels = picture_;
   shot.picture.palette = imageio::ExpandDacPalette(dac_.data());
-  shot.shown = window::ScaleLikeTheWindow(picture_.data(), dac_.data(), {shown.w, shown.h});
+  shot.shown = host::sdl::ScaleLikeTheWindow(picture_.data(), dac_.data(), {shown.w, shown.h});
   return true;
 }
 
@@ -447,4 +448,4 @@ void Presenter::FitWithFrame() {
   end_.position = where;
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

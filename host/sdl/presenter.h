@@ -13,16 +13,16 @@
 #include <vector>
 
 #include "host/sdl/picture_output.h"
-#include "host/window/present_pacing.h"
-#include "host/window/screenshot_files.h"
-#include "host/window/window_geometry.h"
-#include "host/window/window_settings.h"
+#include "host/sdl/present_pacing.h"
+#include "host/sdl/screenshot_files.h"
+#include "host/sdl/window_geometry.h"
+#include "host/sdl/window_settings.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
-using window::Point;
-using window::Screenshot;
-using window::WindowSettings;
+using host::sdl::Point;
+using host::sdl::Screenshot;
+using host::sdl::WindowSettings;
 
 class Presenter {
  public:
@@ -90,7 +90,7 @@ class Presenter {
   std::string output_reason_;
   bool vsync_ = false;
   std::string vsync_reason_;
-  window::PresentPacing pacing_;
+  host::sdl::PresentPacing pacing_;
   int64_t presented_ = 0;
   int64_t first_present_ns_ = 0;
   // The last picture, for drawing again without the machine.
@@ -117,4 +117,4 @@ class Presenter {
   FitLater fit_;
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

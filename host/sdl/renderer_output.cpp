@@ -8,7 +8,7 @@
 
 #include "pc/dac_colour.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 std::unique_ptr<RendererOutput> RendererOutput::Create(SDL_Renderer* renderer, std::string& error) {
   std::unique_ptr<RendererOutput> output(new RendererOutput(renderer));
@@ -89,4 +89,4 @@ void RendererOutput::Draw(const Picture& picture, Rect shown) {
   SDL_RenderPresent(renderer_);
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -9,7 +9,7 @@
 
 #include "host/sdl/picture_output.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 class RendererOutput final : public PictureOutput {
  public:
@@ -32,4 +32,4 @@ class RendererOutput final : public PictureOutput {
   Size target_size_{};
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

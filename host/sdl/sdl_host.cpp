@@ -8,22 +8,22 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/emulated/host_clock.h"
-#include "host/emulated/text_screen_picture.h"
+#include "emu/host_clock.h"
+#include "emu/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
+#include "host/sdl/fresh_press.h"
 #include "host/sdl/game_pad.h"
 #include "host/sdl/pointer_hider.h"
 #include "host/sdl/presenter.h"
-#include "host/window/fresh_press.h"
-#include "host/window/screenshot_files.h"
-#include "host/window/window_config.h"
+#include "host/sdl/screenshot_files.h"
+#include "host/sdl/window_config.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
 #include "runtime/process_setup.h"
 #include "runtime/safe_text.h"
 #include "runtime/terminal.h"
 
-namespace sdlhost {
+namespace host::sdl {
 namespace {
 
 // Set while the program loads, before main: where --verbose counts the first frame's time from.
@@ -203,8 +203,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     if (!presenter.TakeScreenshot(shot)) return;
     std::string written;
     std::string fallback;
-    std::string why = window::SaveScreenshot(
-        window::ScreenshotFolder(setup.data_folder, true, &fallback), shot, written);
+    std::string why = host::sdl::SaveScreenshot(
+        host::sdl::ScreenshotFolder(setup.data_folder, true, &fallback), shot, written);
     if (why.empty()) {
       std::fprintf(
           stderr, "runvq: screenshot %s%s\n", runtime::SafeWholePath(written).c_str(),
@@ -232,7 +232,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   // and the keys and buttons as the phase takes them. At the stop, fresh tells the fresh key
   // press that ends the wait; returns true when the event ends it.
   enum class Phase : uint8_t { Running, AtStop };
-  bool EventStep(const SDL_Event& event, Phase phase, window::FreshPress* fresh = nullptr) {
+  bool EventStep(const SDL_Event& event, Phase phase, host::sdl::FreshPress* fresh = nullptr) {
     pointer.HandleEvent(event, SDL_GetTicks64());
     NoteController(event);
     if (phase == Phase::Running) {
@@ -298,7 +298,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     }
   }
 
-  bool KeyDownAtStop(const SDL_KeyboardEvent& key, window::FreshPress& fresh) {
+  bool KeyDownAtStop(const SDL_KeyboardEvent& key, host::sdl::FreshPress& fresh) {
     if (TranslateKeyDown(key.keysym).kind == KeyDown::Kind::ToggleFullscreen) {
       if (key.repeat == 0) presenter.ToggleFullscreen();
       return false;
@@ -369,7 +369,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     SDL_PumpEvents();
     SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
     machine.Keyboard().Clear();
-    window::FreshPress fresh;
+    host::sdl::FreshPress fresh;
     int key_count = 0;
     const Uint8* down = SDL_GetKeyboardState(&key_count);
     for (int key = 0; key < key_count; ++key) {
@@ -433,4 +433,4 @@ std::string SdlHost::SdlVersion() {
          std::to_string(v.patch);
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -7,15 +7,15 @@
 #include <string>
 #include <variant>
 
-#include "host/emulated/emulated_machine.h"
-#include "host/window/window_config.h"
-#include "host/window/window_settings.h"
+#include "emu/emulated_machine.h"
+#include "host/sdl/window_config.h"
+#include "host/sdl/window_settings.h"
 #include "runtime/error_finish.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
-using window::ParsedConfig;
-using window::WindowSettings;
+using host::sdl::ParsedConfig;
+using host::sdl::WindowSettings;
 
 // A closed window, SIGINT or SIGTERM stops a retrace wait with pc::MachineStop QuitRequested; a
 // window that cannot be opened at the switch to mode 13h stops it with NoDisplay.
@@ -53,4 +53,4 @@ class SdlHost {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-namespace sdlhost {
+namespace host::sdl {
 namespace {
 
 // The surface's word layout, when the scaler can write it directly.
@@ -91,4 +91,4 @@ void SurfaceOutput::Draw(const Picture& picture, Rect shown) {
   SDL_UpdateWindowSurface(window_);
 }
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "host/scale/sharp_scaler.h"
 #include "host/sdl/picture_output.h"
+#include "scale/sharp_scaler.h"
 
-namespace sdlhost {
+namespace host::sdl {
 
 class SurfaceOutput final : public PictureOutput {
  public:
@@ -34,4 +34,4 @@ class SurfaceOutput final : public PictureOutput {
   SDL_Surface* staging_ = nullptr;
 };
 
-}  // namespace sdlhost
+}  // namespace host::sdl

@@ -6,12 +6,12 @@
 #include <array>
 #include <string>
 
-#include "host/emulated/pc_keys.h"
-#include "host/emulated/us_keyboard.h"
+#include "emu/pc_keys.h"
+#include "emu/us_keyboard.h"
 #include "pc/key_words.h"
 #include "pc/machine.h"
 
-namespace webhost {
+namespace host::web {
 namespace {
 
 struct NamedCode {
@@ -109,4 +109,4 @@ DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctr
   return {DomKeyDown::Kind::Bios, std::move(words)};
 }
 
-}  // namespace webhost
+}  // namespace host::web

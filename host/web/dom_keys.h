@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/emulated/us_keyboard.h"
+#include "emu/us_keyboard.h"
 
-namespace webhost {
+namespace host::web {
 
 struct DomKeyDown {
   enum class Kind : uint8_t {
@@ -26,4 +26,4 @@ struct DomKeyDown {
 DomKeyDown TranslateDomKey(std::string_view code, std::string_view key, bool ctrl, bool alt,
                            emu::ShiftState shift = {});
 
-}  // namespace webhost
+}  // namespace host::web

@@ -5,7 +5,7 @@
 
 #include <emscripten.h>
 
-namespace webhost {
+namespace host::web {
 namespace {
 
 // clang-format off
@@ -88,4 +88,4 @@ void PageSleepMs(unsigned ms) {
   emscripten_sleep(ms);
 }
 
-}  // namespace webhost
+}  // namespace host::web

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace webhost {
+namespace host::web {
 
 // 320 x 200 RGBA pixels, shown scaled and letterboxed.
 void PagePresent(const uint8_t* rgba);
@@ -39,4 +39,4 @@ bool PageHasScreen();
 double PageNowMs();
 void PageSleepMs(unsigned ms);
 
-}  // namespace webhost
+}  // namespace host::web

@@ -4,7 +4,7 @@
 
 #include "runtime/arguments.h"
 
-namespace webhost {
+namespace host::web {
 namespace {
 
 int HexDigit(char c) {
@@ -121,4 +121,4 @@ std::string ParsePageQuery(std::string_view query, PageOptions& options) {
   return Cut(ParseQuery(query, options));
 }
 
-}  // namespace webhost
+}  // namespace host::web

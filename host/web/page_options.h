@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/emulated/key_script.h"
+#include "emu/key_script.h"
 
-namespace webhost {
+namespace host::web {
 
 struct PageOptions {
   bool deterministic = false;
@@ -25,4 +25,4 @@ struct PageOptions {
 // a message shows the text with every byte that is not printable ASCII as %XX again.
 std::string ParsePageQuery(std::string_view query, PageOptions& options);
 
-}  // namespace webhost
+}  // namespace host::web

@@ -19,7 +19,7 @@
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
-namespace webhost {
+namespace host::web {
 namespace {
 
 // A scripted run shows its progress and lets the page breathe this often.
@@ -233,4 +233,4 @@ void WebHost::ShowText() {
   PageShowText(text);
 }
 
-}  // namespace webhost
+}  // namespace host::web

@@ -9,14 +9,14 @@
 #include <optional>
 #include <string>
 
-#include "host/emulated/emulated_machine.h"
-#include "host/emulated/key_script.h"
-#include "host/emulated/us_keyboard.h"
+#include "emu/emulated_machine.h"
+#include "emu/key_script.h"
+#include "emu/us_keyboard.h"
 #include "host/web/page_options.h"
 #include "runtime/error_finish.h"
 #include "runtime/file_table.h"
 
-namespace webhost {
+namespace host::web {
 
 // The program's folder, /run: the bundled files beside the saved vq.cfg that the page has put
 // there, or the default vq.cfg when none was saved. Returns an empty string or the failure.
@@ -70,4 +70,4 @@ class WebHost final : public emu::MachineEvents, public emu::TimeSource {
   std::array<uint32_t, pc::kPictureBytes> rgba_{};
 };
 
-}  // namespace webhost
+}  // namespace host::web

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/scale/sharp_scaler.h"
 #include "imageio/png_file.h"
+#include "scale/sharp_scaler.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"

@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/emulated/dos_program.h"
-#include "host/emulated/game_runner.h"
+#include "emu/dos_program.h"
+#include "emu/game_runner.h"
 
 namespace {
 

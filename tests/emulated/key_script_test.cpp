@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The key script: "R:NAME" read once for the recorder and the page, and replayed in retrace order
 // with the keys of one retrace in the order given.
-#include "host/emulated/key_script.h"
+#include "emu/key_script.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated/pc_keys.h"
+#include "emu/pc_keys.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/emulated/keyboard_buffer.h"
+#include "emu/keyboard_buffer.h"
 #include "pc/key_words.h"
 #include "pc/machine.h"
 #include "tests/support/test_support.h"

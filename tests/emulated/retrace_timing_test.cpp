@@ -2,7 +2,7 @@
 // The display's time: the refresh period, the retrace bit and its edges.
 #include <cstdint>
 
-#include "host/emulated/retrace_timing.h"
+#include "emu/retrace_timing.h"
 #include "tests/support/test_support.h"
 
 namespace {

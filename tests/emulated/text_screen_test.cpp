@@ -2,7 +2,7 @@
 // The 80 x 25 text screen, the console and the mode switches of the emulated machine.
 #include <string>
 
-#include "host/emulated/text_screen.h"
+#include "emu/text_screen.h"
 #include "pc/machine.h"
 #include "tests/support/test_support.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/emulated/pc_keys.h"
-#include "host/emulated/us_keyboard.h"
+#include "emu/pc_keys.h"
+#include "emu/us_keyboard.h"
 #include "pc/key_words.h"
 #include "tests/support/test_support.h"
 

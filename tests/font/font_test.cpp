@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "host/emulated/rom_font.h"
+#include "emu/rom_font.h"
 #include "imageio/png_file.h"
 #include "pc/machine.h"
 #include "tests/support/test_support.h"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "emu/emulated_machine.h"
+#include "emu/host_clock.h"
 #include "gfx/primitives.h"
-#include "host/emulated/emulated_machine.h"
-#include "host/emulated/host_clock.h"
 #include "tests/support/test_support.h"
 
 namespace {

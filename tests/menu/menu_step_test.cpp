@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
+#include "emu/keyboard_buffer.h"
 #include "frontend/credits.h"
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
 #include "frontend/program.h"
 #include "frontend/state.h"
-#include "host/emulated/keyboard_buffer.h"
 #include "pc/key_words.h"
 #include "tests/support/test_support.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "emu/keyboard_buffer.h"
 #include "frontend/menu.h"
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
-#include "host/emulated/keyboard_buffer.h"
 #include "pc/key_words.h"
 #include "tests/support/test_support.h"
 

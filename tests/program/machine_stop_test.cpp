@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "emu/emulated_machine.h"
 #include "frontend/program.h"
 #include "frontend/state.h"
-#include "host/emulated/emulated_machine.h"
 #include "pc/machine.h"
 #include "tests/support/sheet_file.h"
 #include "tests/support/test_support.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "host/scale/sharp_scaler.h"
+#include "scale/sharp_scaler.h"
 
 namespace {
 

@@ -7,8 +7,8 @@ usage: include_floors_test.py SOURCE_DIR
        include_floors_test.py --self-test
 
 Two stacks stand on one base. The program's: frontend/ on palette/ and textgen/; the hosts':
-host/sdl, headless and web on host/window, on the emulated PC, the scaler and imageio/. Both
-stand on gfx/, gfx/ on runtime/, runtime/ on its platform layer. apps/ and assets/ stand on
+host/sdl, headless and web on the emulated PC (emu/), the scaler (scale/) and imageio/. Both
+stand on gfx/, gfx/ on pc/, pc/ on runtime/, runtime/ on its platform layer. apps/ and assets/ stand on
 everything. A folder includes its own floor's folder and the floors below it in its own stack
 and in the base, never a floor above, never the other stack, never a sibling on its floor: so
 the menu knows no host, and no host knows the menu. A folder not named takes the floor of the
@@ -24,8 +24,7 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 BASE = ["runtime/platform", "runtime", "pc", "gfx"]  # bottom up
 STACKS = {
     "program": [["palette", "textgen"], ["frontend"]],
-    "hosts": [["host/emulated", "host/scale", "imageio"], ["host/window"],
-              ["host/sdl", "host/headless", "host/web"]],
+    "hosts": [["emu", "scale", "imageio"], ["host/sdl", "host/headless", "host/web"]],
 }
 TOP = ["apps", "assets"]
 
@@ -97,14 +96,14 @@ def self_test():
         ("runtime/file_table.cpp", "runtime/platform/file_system.h", True),
         ("runtime/platform/os_file.cpp", "runtime/error_stop.h", False),
         ("runtime/files/x.cpp", "runtime/platform/file_system.h", True),  # unnamed: runtime's floor
-        ("frontend/menu.cpp", "host/emulated/pc_keys.h", False),
+        ("frontend/menu.cpp", "emu/pc_keys.h", False),
         ("frontend/menu.cpp", "imageio/png_file.h", False),
         ("host/sdl/sdl_host.cpp", "frontend/program.h", False),
-        ("host/sdl/sdl_host.cpp", "host/window/window_config.h", True),
-        ("host/window/user_folders.cpp", "host/sdl/sdl_host.h", False),
+        ("host/sdl/sdl_host.cpp", "host/sdl/window_config.h", True),
+        ("scale/sharp_scaler.cpp", "host/sdl/sdl_host.h", False),
         ("host/sdl/sdl_host.cpp", "host/web/web_host.h", False),
-        ("host/emulated/dac.cpp", "pc/machine.h", True),
-        ("pc/machine.cpp", "host/emulated/dac.h", False),
+        ("emu/dac.cpp", "pc/machine.h", True),
+        ("pc/machine.cpp", "emu/dac.h", False),
         ("apps/runvq.cpp", "host/sdl/sdl_host.h", True),
         ("apps/runvq.cpp", "frontend/program.h", True),
         ("frontend/program.cpp", "apps/files_folder.h", False),

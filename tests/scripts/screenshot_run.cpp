@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/window/screenshot_files.h"
+#include "host/sdl/screenshot_files.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -18,11 +18,11 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> screen(320 * 200, 1);
   std::vector<uint8_t> dac(768, 0);
   dac[3] = 63;
-  window::Screenshot shot;
-  shot.shown = window::ScaleLikeTheWindow(screen.data(), dac.data(), {400, 300});
+  host::sdl::Screenshot shot;
+  shot.shown = host::sdl::ScaleLikeTheWindow(screen.data(), dac.data(), {400, 300});
   shot.picture = {320, 200, screen, imageio::ExpandDacPalette(dac.data()), {}};
   std::string written;
-  const std::string why = window::SaveScreenshot(argv[1], shot, written, std::atoll(argv[2]));
+  const std::string why = host::sdl::SaveScreenshot(argv[1], shot, written, std::atoll(argv[2]));
   if (!why.empty()) {
     std::fprintf(stderr, "screenshot_run: no screenshot: %s\n", why.c_str());
     return 1;

@@ -175,12 +175,12 @@ bool RunScript(const std::vector<std::string>& steps) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> steps(argv + 1, argv + argc);
-  auto opened = sdlhost::SdlHost::Open();
+  auto opened = host::sdl::SdlHost::Open();
   if (const auto* reason = std::get_if<std::string>(&opened)) {
     std::fprintf(stderr, "virtual_pad_run: %s\n", reason->c_str());
     return 1;
   }
-  sdlhost::SdlHost& host = *std::get<std::unique_ptr<sdlhost::SdlHost>>(opened);
+  host::sdl::SdlHost& host = *std::get<std::unique_ptr<host::sdl::SdlHost>>(opened);
   WatchedMachine machine(host.Machine());
   g_machine = &machine;
   std::atomic<bool> script_failed = false;

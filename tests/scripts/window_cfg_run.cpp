@@ -6,21 +6,21 @@
 #include <cstdio>
 #include <string>
 
-#include "host/window/window_config.h"
+#include "host/sdl/window_config.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: window_cfg_run PATH\n");
     return 2;
   }
-  const window::ParsedConfig as_read = window::LoadWindowConfig(argv[1]);
+  const host::sdl::ParsedConfig as_read = host::sdl::LoadWindowConfig(argv[1]);
   if (!as_read.unreadable.empty()) {
     std::fprintf(stderr, "window_cfg_run: %s\n", as_read.unreadable.c_str());
     return 1;
   }
-  window::WindowSettings resized = as_read.settings;
-  resized.size = window::Size{1000, 750};
-  const std::string why = window::SaveWindowConfig(argv[1], as_read, resized);
+  host::sdl::WindowSettings resized = as_read.settings;
+  resized.size = host::sdl::Size{1000, 750};
+  const std::string why = host::sdl::SaveWindowConfig(argv[1], as_read, resized);
   if (!why.empty()) {
     std::fprintf(stderr, "window_cfg_run: window.cfg not saved: %s\n", why.c_str());
     return 1;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated/emulated_machine.h"
+#include "emu/emulated_machine.h"
 #include "pc/machine.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated/keyboard_buffer.h"
-#include "host/emulated/pc_keys.h"
+#include "emu/keyboard_buffer.h"
+#include "emu/pc_keys.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_options.h"
 #include "pc/key_words.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-using webhost::DomKeyDown;
-using Kind = webhost::DomKeyDown::Kind;
+using host::web::DomKeyDown;
+using Kind = host::web::DomKeyDown::Kind;
 
 TEST(DomKeys, KeysOfTheProgramBecomeBiosWords) {
   struct Case {
@@ -48,7 +48,7 @@ TEST(DomKeys, KeysOfTheProgramBecomeBiosWords) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.key);
-    DomKeyDown down = webhost::TranslateDomKey(c.code, c.key, c.ctrl, c.alt);
+    DomKeyDown down = host::web::TranslateDomKey(c.code, c.key, c.ctrl, c.alt);
     EXPECT_EQ(down.kind, Kind::Bios);
     EXPECT_EQ(down.words, c.words);
   }
@@ -71,15 +71,15 @@ TEST(DomKeys, ACharacterOutsideAsciiTypesTheUsKeyAtItsPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.key);
-    DomKeyDown down = webhost::TranslateDomKey(c.code, c.key, false, false, c.shift);
+    DomKeyDown down = host::web::TranslateDomKey(c.code, c.key, false, false, c.shift);
     EXPECT_EQ(down.kind, Kind::Bios);
     EXPECT_EQ(down.words, std::vector<uint16_t>{c.word});
   }
-  EXPECT_EQ(webhost::TranslateDomKey("KeyY", "\xD0\xBD", true, false).words,
+  EXPECT_EQ(host::web::TranslateDomKey("KeyY", "\xD0\xBD", true, false).words,
             std::vector<uint16_t>{0x1519});  // Ctrl+"н" is Ctrl+Y
-  EXPECT_EQ(webhost::TranslateDomKey("Digit2", "\xC3\xA9", true, false).kind, Kind::Nothing);
+  EXPECT_EQ(host::web::TranslateDomKey("Digit2", "\xC3\xA9", true, false).kind, Kind::Nothing);
   // With no physical key (text from an input method) there is nothing to fall back on.
-  EXPECT_EQ(webhost::TranslateDomKey("", "\xD0\xBD", false, false).kind, Kind::Nothing);
+  EXPECT_EQ(host::web::TranslateDomKey("", "\xD0\xBD", false, false).kind, Kind::Nothing);
 }
 
 TEST(DomKeys, TheBrowsersOwnKeysAreLeftAlone) {
@@ -95,14 +95,14 @@ TEST(DomKeys, TheBrowsersOwnKeysAreLeftAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.key);
-    EXPECT_EQ(webhost::TranslateDomKey(c.code, c.key, c.ctrl, c.alt).kind, Kind::Nothing);
+    EXPECT_EQ(host::web::TranslateDomKey(c.code, c.key, c.ctrl, c.alt).kind, Kind::Nothing);
   }
-  EXPECT_EQ(webhost::TranslateDomKey("Enter", "Enter", false, true).kind, Kind::ToggleFullscreen);
+  EXPECT_EQ(host::web::TranslateDomKey("Enter", "Enter", false, true).kind, Kind::ToggleFullscreen);
 }
 
 TEST(PageQuery, TakesTheRecordersFramesAndKeys) {
-  webhost::PageOptions options;
-  ASSERT_EQ(webhost::ParsePageQuery("?frames=120&keys=3:up,4:down,5:enter,60:y,61:esc", options),
+  host::web::PageOptions options;
+  ASSERT_EQ(host::web::ParsePageQuery("?frames=120&keys=3:up,4:down,5:enter,60:y,61:esc", options),
             "");
   EXPECT_TRUE(options.deterministic);
   EXPECT_EQ(options.frames, 120);
@@ -115,8 +115,8 @@ TEST(PageQuery, TakesTheRecordersFramesAndKeys) {
 }
 
 TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
-  webhost::PageOptions options;
-  ASSERT_EQ(webhost::ParsePageQuery("keys=5:,,6:%26,7:+,8:a", options), "");
+  host::web::PageOptions options;
+  ASSERT_EQ(host::web::ParsePageQuery("keys=5:,,6:%26,7:+,8:a", options), "");
   EXPECT_EQ(options.frames, 700);  // the recorder's default
   ASSERT_EQ(options.keys.size(), 4u);
   EXPECT_EQ(options.keys[0].key, pc::CharacterKey(','));
@@ -126,16 +126,16 @@ TEST(PageQuery, OneCharacterNamesIncludeCommaAndEscapes) {
 }
 
 TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {
-  webhost::PageOptions options;
-  EXPECT_EQ(webhost::ParsePageQuery("", options), "");
+  host::web::PageOptions options;
+  EXPECT_EQ(host::web::ParsePageQuery("", options), "");
   EXPECT_FALSE(options.deterministic);
-  EXPECT_EQ(webhost::ParsePageQuery("utm=x&frame=100", options), "");
+  EXPECT_EQ(host::web::ParsePageQuery("utm=x&frame=100", options), "");
   EXPECT_FALSE(options.deterministic);
   EXPECT_EQ(options.ignored, (std::vector<std::string>{"utm", "frame"}));
   for (const char* bad : {"frames=0", "frames=x", "frames=", "keys=0:up", "keys=3:sideways",
                           "keys=3up", "keys=3:up,", "keys=%zz", "keys=3:%4"}) {
-    webhost::PageOptions o;
-    EXPECT_NE(webhost::ParsePageQuery(bad, o), "") << bad;
+    host::web::PageOptions o;
+    EXPECT_NE(host::web::ParsePageQuery(bad, o), "") << bad;
   }
   // A message never carries the decoded bytes that would cut it short or garble it.
   const struct {
@@ -148,8 +148,8 @@ TEST(PageQuery, NoQueryIsRealTimeAndBadScriptsAreRefused) {
       {"keys=%E2%82%AC", "bad key '%E2%82%AC'"},
   };
   for (const auto& c : shown) {
-    webhost::PageOptions o;
-    EXPECT_EQ(webhost::ParsePageQuery(c.query, o), c.message) << c.query;
+    host::web::PageOptions o;
+    EXPECT_EQ(host::web::ParsePageQuery(c.query, o), c.message) << c.query;
   }
 }
 
@@ -169,11 +169,11 @@ TEST(PageQuery, OneGrammarWithTheCommandLine) {
       {long_key, "bad key '1:" + std::string(189, 'q') + "..."},
   };
   for (const auto& c : cases) {
-    webhost::PageOptions o;
-    EXPECT_EQ(webhost::ParsePageQuery(c.query, o), c.message) << c.query.substr(0, 40);
+    host::web::PageOptions o;
+    EXPECT_EQ(host::web::ParsePageQuery(c.query, o), c.message) << c.query.substr(0, 40);
   }
-  webhost::PageOptions o;
-  ASSERT_EQ(webhost::ParsePageQuery("a=1&b=2&" + std::string(300, 'z') + "=3", o), "");
+  host::web::PageOptions o;
+  ASSERT_EQ(host::web::ParsePageQuery("a=1&b=2&" + std::string(300, 'z') + "=3", o), "");
   ASSERT_EQ(o.ignored.size(), 3u);
   EXPECT_EQ(o.ignored[0], "a");
   EXPECT_EQ(o.ignored[1], "b");

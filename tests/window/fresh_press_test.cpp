@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Which key press ends the error stop's wait: a fresh one, never a key held since before it.
-#include "host/window/fresh_press.h"
+#include "host/sdl/fresh_press.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(FreshPress, OnlyAFreshPressEndsTheWait) {
       {"a key code out of range is never fresh", {{'d', 9999}, {'u', 9999}}, -1},
   };
   for (const Case& c : cases) {
-    window::FreshPress fresh;
+    host::sdl::FreshPress fresh;
     int ended = -1;
     for (size_t i = 0; i < c.events.size() && ended < 0; ++i) {
       const Event& e = c.events[i];
@@ -53,7 +53,7 @@ TEST(FreshPress, OnlyAFreshPressEndsTheWait) {
     EXPECT_EQ(ended, c.ends_at) << c.what;
   }
   // Held: from its first repeat, or from the start, until let go.
-  window::FreshPress fresh;
+  host::sdl::FreshPress fresh;
   EXPECT_FALSE(fresh.Down(kA, false));
   EXPECT_FALSE(fresh.IsHeld(kA));
   EXPECT_FALSE(fresh.Down(kA, true));

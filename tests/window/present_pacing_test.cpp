@@ -4,7 +4,7 @@
 // was presented by then. The display's swap either returns at the refresh that shows the frame,
 // or takes one frame into a queue and waits only when one is queued already (as many drivers do),
 // or, with a variable refresh rate, refreshes when the frame comes.
-#include "host/window/present_pacing.h"
+#include "host/sdl/present_pacing.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/emulated/retrace_timing.h"
+#include "emu/retrace_timing.h"
 
 namespace {
 
@@ -118,7 +118,7 @@ struct LoopRun {
 // in the wait for the next retrace, the host asks whether to present.
 LoopRun Simulate(double display_hz, double reported_hz, Swap swap, int64_t phase_ns) {
   SimulatedDisplay display(display_hz, phase_ns, swap);
-  window::PresentPacing pacing;
+  host::sdl::PresentPacing pacing;
   pacing.SetRefreshRate(reported_hz);
   LoopRun run;
   std::vector<int64_t> ready_ns;  // when each frame reached its wait: the earliest it could show
@@ -136,7 +136,7 @@ LoopRun Simulate(double display_hz, double reported_hz, Swap swap, int64_t phase
     pacing.FrameFinished(seen);
     now = seen + kWorkNs;
     // Within its allowance for the drawing before the swap, the pacing lets a refresh go.
-    ready_ns.push_back(now + window::PresentPacing::kDrawNs);
+    ready_ns.push_back(now + host::sdl::PresentPacing::kDrawNs);
     const int64_t next_retrace = emu::RetraceStartNs(n + 1);
     if (pacing.ShouldPresent(now, next_retrace)) {
       const int64_t returned = display.Present(now, frame);
@@ -186,7 +186,7 @@ TEST(PresentPacing, TheMachineKeepsItsPaceAndEachRefreshShowsTheNewestFrame) {
       const LoopRun run = Simulate(c.display_hz, c.reported_hz, c.swap, phase);
       // The pace: every retrace is seen, late by no more than the program's own work.
       EXPECT_EQ(run.missed_retraces, 0);
-      EXPECT_LE(run.max_late_ns, kWorkNs + window::PresentPacing::kDrawNs + kRateErrorNs);
+      EXPECT_LE(run.max_late_ns, kWorkNs + host::sdl::PresentPacing::kDrawNs + kRateErrorNs);
       EXPECT_NEAR(static_cast<double>(run.frames), kMachineHz * kSeconds, 1.0);
       // No refresh shows a frame while a newer one was ready for it or waits behind it.
       EXPECT_EQ(run.newer_waiting, 0);
@@ -221,7 +221,7 @@ TEST(PresentPacing, PresentingEveryFrameOnA60HzDisplayWouldHoldUpTheMachine) {
 }
 
 TEST(PresentPacing, ANewFrameReplacesOneNotYetPresented) {
-  window::PresentPacing pacing;
+  host::sdl::PresentPacing pacing;
   EXPECT_FALSE(pacing.ShouldPresent(0, 14 * kMs));
   pacing.FrameFinished(0);
   pacing.FrameFinished(14 * kMs);

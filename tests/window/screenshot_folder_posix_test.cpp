@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/window/screenshot_files.h"
+#include "host/sdl/screenshot_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -44,7 +44,7 @@ TEST(ScreenshotFolder, SaysWhyWhenThePicturesFolderWillNotTakeOurs) {
     SCOPED_TRACE(c.name);
     setenv("XDG_PICTURES_DIR", c.pictures.c_str(), 1);
     std::string fallback = "stale";
-    const std::string folder = window::ScreenshotFolder(data, true, &fallback);
+    const std::string folder = host::sdl::ScreenshotFolder(data, true, &fallback);
     if (c.made) {
       EXPECT_EQ(folder, c.pictures + "/runvq");
       EXPECT_EQ(fallback, "");
@@ -56,7 +56,7 @@ TEST(ScreenshotFolder, SaysWhyWhenThePicturesFolderWillNotTakeOurs) {
   // No pictures folder at all is no fault to tell: the files' folder is the place.
   setenv("XDG_PICTURES_DIR", (scratch.path() / "none").c_str(), 1);
   std::string fallback = "stale";
-  EXPECT_EQ(window::ScreenshotFolder(data, true, &fallback), data);
+  EXPECT_EQ(host::sdl::ScreenshotFolder(data, true, &fallback), data);
   EXPECT_EQ(fallback, "");
   unsetenv("XDG_PICTURES_DIR");
   chmod(read_only.c_str(), 0755);

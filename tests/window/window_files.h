@@ -9,17 +9,17 @@
 #include <sstream>
 #include <string>
 
-#include "host/window/window_config.h"
+#include "host/sdl/window_config.h"
 #include "tests/support/test_support.h"
 
 namespace window_test {
 
-inline window::WindowSettings With(std::optional<bool> full, std::optional<window::Size> size,
-                                   std::optional<window::Point> position = {},
-                                   std::optional<window::Scale> scale = {},
-                                   std::optional<window::Aspect> aspect = {},
-                                   std::optional<bool> vsync = {}) {
-  window::WindowSettings s;
+inline host::sdl::WindowSettings With(std::optional<bool> full, std::optional<host::sdl::Size> size,
+                                      std::optional<host::sdl::Point> position = {},
+                                      std::optional<host::sdl::Scale> scale = {},
+                                      std::optional<host::sdl::Aspect> aspect = {},
+                                      std::optional<bool> vsync = {}) {
+  host::sdl::WindowSettings s;
   s.fullscreen = full;
   s.size = size;
   s.position = position;

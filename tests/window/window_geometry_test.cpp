@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The window's default size, the letterbox and the size of the nearest-neighbour step.
-#include "host/window/window_geometry.h"
+#include "host/sdl/window_geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,11 @@
 
 namespace {
 
-using window::Aspect;
-using window::Placement;
-using window::Rect;
-using window::Scale;
-using window::Size;
+using host::sdl::Aspect;
+using host::sdl::Placement;
+using host::sdl::Rect;
+using host::sdl::Scale;
+using host::sdl::Size;
 
 TEST(WindowGeometry, LetterboxIsTheLargestCentred4To3Rectangle) {
   struct Case {
@@ -32,7 +32,7 @@ TEST(WindowGeometry, LetterboxIsTheLargestCentred4To3Rectangle) {
       {{0, 720}, {0, 0, 0, 0}},              // minimised
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window::LetterboxRect(c.output), c.expected) << c.output.w << " x " << c.output.h;
+    EXPECT_EQ(host::sdl::LetterboxRect(c.output), c.expected) << c.output.w << " x " << c.output.h;
   }
 }
 
@@ -51,7 +51,7 @@ TEST(WindowGeometry, NearestStepGoesToWholeMultiplesAtOrAboveTheShownSize) {
       {{0, 0}, {0, 0}},
   };
   for (const Case& c : cases) {
-    Size target = window::ScaleTargetSize(c.shown);
+    Size target = host::sdl::ScaleTargetSize(c.shown);
     EXPECT_EQ(target, c.expected) << c.shown.w << " x " << c.shown.h;
     // The linear step only ever shrinks, so it cannot blur a pixel over more than its edge.
     EXPECT_GE(target.w, c.shown.w);
@@ -87,7 +87,7 @@ TEST(WindowGeometry, PlacementForEachScaleAndAspect) {
       {{0, 0}, kInteger, k11, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window::PlacePicture(c.output, c.scale, c.aspect), c.expected)
+    EXPECT_EQ(host::sdl::PlacePicture(c.output, c.scale, c.aspect), c.expected)
         << c.output.w << " x " << c.output.h << " scale " << static_cast<int>(c.scale) << " aspect "
         << static_cast<int>(c.aspect);
   }
@@ -96,11 +96,11 @@ TEST(WindowGeometry, PlacementForEachScaleAndAspect) {
 TEST(WindowGeometry, IntegerBlocksAreTheWholeShapeNearest4To3) {
   const Size expected[] = {{1, 1}, {2, 2}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 10}};
   for (int k = 1; k <= 8; ++k) {
-    Size block = window::IntegerBlock(k, Aspect::FourThree);
+    Size block = host::sdl::IntegerBlock(k, Aspect::FourThree);
     EXPECT_EQ(block, expected[k - 1]) << k;
     // Never more than half a row of blocks away from 1.2 k.
     EXPECT_LE(std::abs(block.h * 10 - 12 * k), 5) << k;
-    EXPECT_EQ(window::IntegerBlock(k, Aspect::Square), (Size{k, k}));
+    EXPECT_EQ(host::sdl::IntegerBlock(k, Aspect::Square), (Size{k, k}));
   }
 }
 
@@ -137,7 +137,7 @@ TEST(WindowGeometry, DefaultWindowForEachModeAndDisplay) {
       {{200, 150}, kInteger, k43, {320, 200}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window::DefaultWindowSize(c.usable, c.scale, c.aspect), c.expected)
+    EXPECT_EQ(host::sdl::DefaultWindowSize(c.usable, c.scale, c.aspect), c.expected)
         << c.usable.w << " x " << c.usable.h << " scale " << static_cast<int>(c.scale) << " aspect "
         << static_cast<int>(c.aspect);
   }
@@ -156,7 +156,7 @@ TEST(WindowGeometry, ASizeIsFittedToTheDisplay) {
       {{800, 600}, {200, 150}, {320, 240}},  // a display smaller than the minimum
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window::FitWindowSize(c.wanted, c.usable, minimum), c.expected)
+    EXPECT_EQ(host::sdl::FitWindowSize(c.wanted, c.usable, minimum), c.expected)
         << c.wanted.w << " x " << c.wanted.h << " on " << c.usable.w << " x " << c.usable.h;
   }
 }
@@ -174,7 +174,8 @@ TEST(WindowGeometry, IntegerPicturesAtCommonWindowSizes) {
       {{3840, 2160}, {2560, 2000}},
   };
   for (const Case& c : cases) {
-    const window::Placement p = window::PlacePicture(c.window, Scale::Integer, Aspect::FourThree);
+    const host::sdl::Placement p =
+        host::sdl::PlacePicture(c.window, Scale::Integer, Aspect::FourThree);
     EXPECT_EQ((Size{p.shown.w, p.shown.h}), c.picture) << c.window.w << " x " << c.window.h;
     EXPECT_EQ(p.nearest, c.picture) << "no linear step";
   }
@@ -222,14 +223,14 @@ TEST(WindowGeometry, AWindowIsPlacedOnTheDisplayChosen) {
       {"a display that is not there", {first}, 3, {160, 152, 960, 720}, std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::optional<Rect> placed = window::PlaceOnDisplay(c.displays, c.chosen, c.wanted);
+    const std::optional<Rect> placed = host::sdl::PlaceOnDisplay(c.displays, c.chosen, c.wanted);
     EXPECT_EQ(placed, c.expected) << c.what;
     if (!placed) continue;
     // Its centre is on the chosen display and on no display before it.
     const int cx = placed->x + placed->w / 2, cy = placed->y + placed->h / 2;
-    EXPECT_TRUE(window::Contains(c.displays[c.chosen], cx, cy)) << c.what;
+    EXPECT_TRUE(host::sdl::Contains(c.displays[c.chosen], cx, cy)) << c.what;
     for (size_t i = 0; i < c.chosen; ++i) {
-      EXPECT_FALSE(window::Contains(c.displays[i], cx, cy)) << c.what;
+      EXPECT_FALSE(host::sdl::Contains(c.displays[i], cx, cy)) << c.what;
     }
   }
 }

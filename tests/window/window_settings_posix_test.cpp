@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "host/window/window_config.h"
+#include "host/sdl/window_config.h"
 #include "tests/window/window_files.h"
 
 namespace {
 
-using window::Size;
+using host::sdl::Size;
 using window_test::Slurp;
 using window_test::Spit;
 using window_test::TempFolder;
@@ -26,8 +26,8 @@ TEST(WindowConfig, SaveKeepsALinkAndTheFilesMode) {
   Spit(real, "size = 800x600\n");
   ASSERT_EQ(chmod(real.c_str(), 0600), 0);
   ASSERT_EQ(symlink(real.c_str(), path.c_str()), 0);
-  const window::ParsedConfig as_read = window::LoadWindowConfig(path);
-  ASSERT_EQ(window::SaveWindowConfig(path, as_read, With({}, Size{1000, 750})), "");
+  const host::sdl::ParsedConfig as_read = host::sdl::LoadWindowConfig(path);
+  ASSERT_EQ(host::sdl::SaveWindowConfig(path, as_read, With({}, Size{1000, 750})), "");
   struct stat link {};
   ASSERT_EQ(lstat(path.c_str(), &link), 0);
   EXPECT_TRUE(S_ISLNK(link.st_mode));
@@ -46,10 +46,10 @@ TEST(WindowConfig, AFifoOrADeviceIsNeverReplaced) {
   const std::string zero = temp.path + "/zero.cfg";
   ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
   for (const std::string& path : {fifo, zero}) {
-    const window::ParsedConfig as_read = window::LoadWindowConfig(path);
+    const host::sdl::ParsedConfig as_read = host::sdl::LoadWindowConfig(path);
     EXPECT_FALSE(as_read.unreadable.empty()) << path;
     EXPECT_NE(as_read.unreadable.find("not remembered"), std::string::npos) << as_read.unreadable;
-    EXPECT_EQ(window::SaveWindowConfig(path, as_read, With(true, Size{1000, 750})), "") << path;
+    EXPECT_EQ(host::sdl::SaveWindowConfig(path, as_read, With(true, Size{1000, 750})), "") << path;
   }
   struct stat st {};
   ASSERT_EQ(lstat(fifo.c_str(), &st), 0);

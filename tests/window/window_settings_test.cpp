@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "host/window/window_config.h"
-#include "host/window/window_options.h"
+#include "host/sdl/window_config.h"
+#include "host/sdl/window_options.h"
 #include "tests/window/window_files.h"
 
 namespace {
 
-using window::Aspect;
-using window::CommandLine;
-using window::Point;
-using window::Scale;
-using window::Size;
-using window::WindowSettings;
+using host::sdl::Aspect;
+using host::sdl::CommandLine;
+using host::sdl::Point;
+using host::sdl::Scale;
+using host::sdl::Size;
+using host::sdl::WindowSettings;
 using Action = CommandLine::Action;
 using window_test::Listing;
 using window_test::Slurp;
@@ -30,7 +30,7 @@ using window_test::With;
 CommandLine Parse(const std::vector<std::string>& args) {
   std::vector<const char*> argv = {"runvq"};
   for (const std::string& a : args) argv.push_back(a.c_str());
-  return window::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return host::sdl::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
 TEST(WindowOptions, CommandLines) {
@@ -113,16 +113,16 @@ TEST(WindowSettingRows, EachSettingIsSpelledAlikeInTheFileOnTheCommandLineAndInH
       {"aspect", "1:1"},     {"display", "1"},
       {"vsync", "on"},       {"game_runner", "dosbox -c \"mount c '{dir}'\" -c vq.exe"},
   };
-  const std::string help = window::OptionsHelp() + window::UsageText();
-  for (const window::SettingRow& row : window::SettingRows()) {
+  const std::string help = host::sdl::OptionsHelp() + host::sdl::UsageText();
+  for (const host::sdl::SettingRow& row : host::sdl::SettingRows()) {
     const std::string key(row.key);
     ASSERT_TRUE(sample.contains(key)) << "no sample value for " << key;
     const std::string value = sample.at(key);
-    window::ParsedConfig file = window::ParseWindowConfig(key + " = " + value + "\n");
+    host::sdl::ParsedConfig file = host::sdl::ParseWindowConfig(key + " = " + value + "\n");
     EXPECT_TRUE(file.problems.empty()) << key;
     EXPECT_NE(file.settings, WindowSettings{}) << key;
     EXPECT_EQ(row.write(file.settings), value) << key;
-    EXPECT_EQ(window::ParseWindowConfig(window::FormatWindowConfig(file.settings)).settings,
+    EXPECT_EQ(host::sdl::ParseWindowConfig(host::sdl::FormatWindowConfig(file.settings)).settings,
               file.settings)
         << key;
     if (row.flag.empty()) continue;
@@ -139,7 +139,7 @@ TEST(WindowSettingRows, EachSettingIsSpelledAlikeInTheFileOnTheCommandLineAndInH
     }
     // What the command line sets wins over the file.
     WindowSettings other;
-    EXPECT_EQ(window::Overlay(other, file.settings), file.settings) << key;
+    EXPECT_EQ(host::sdl::Overlay(other, file.settings), file.settings) << key;
   }
 }
 
@@ -170,7 +170,7 @@ TEST(WindowConfig, LinesGoodDamagedAndUnknown) {
       {std::string("size = 800x600\n\x01\xff\n", 18), With({}, Size{800, 600}), {2}},
   };
   for (const Case& c : cases) {
-    window::ParsedConfig parsed = window::ParseWindowConfig(c.text);
+    host::sdl::ParsedConfig parsed = host::sdl::ParseWindowConfig(c.text);
     EXPECT_EQ(parsed.settings, c.expected) << c.text;
     ASSERT_EQ(parsed.problems.size(), c.problem_lines.size()) << c.text;
     for (size_t i = 0; i < c.problem_lines.size(); ++i) {
@@ -188,9 +188,9 @@ TEST(WindowConfig, WhatIsWrittenReadsBackWithACommentFirst) {
       With(false, Size{1, 1}, {}, Scale::Sharp, Aspect::FourThree),
   };
   for (const WindowSettings& s : all) {
-    std::string text = window::FormatWindowConfig(s);
+    std::string text = host::sdl::FormatWindowConfig(s);
     EXPECT_EQ(text[0], '#');
-    window::ParsedConfig back = window::ParseWindowConfig(text);
+    host::sdl::ParsedConfig back = host::sdl::ParseWindowConfig(text);
     EXPECT_EQ(back.settings, s) << text;
     EXPECT_TRUE(back.problems.empty()) << text;
   }
@@ -218,7 +218,7 @@ TEST(WindowConfig, ARunRemembersWhatChangedAndNotItsOverrides) {
        With(false, Size{900, 600}, Point{40, 30}, Scale::Integer, {})},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window::Remember(file, c.start, c.end), c.expected) << c.what;
+    EXPECT_EQ(host::sdl::Remember(file, c.start, c.end), c.expected) << c.what;
   }
 }
 
@@ -247,21 +247,21 @@ TEST(WindowConfig, AnUpdateKeepsEveryOtherLineAsItStood) {
        "fullscreen = no\nsize = 1000x750\n"},
   };
   for (const Case& c : cases) {
-    const window::ParsedConfig before = window::ParseWindowConfig(c.text);
-    const WindowSettings after = window::Overlay(before.settings, c.after);
-    const std::string updated = window::UpdateWindowConfig(c.text, before.settings, after);
+    const host::sdl::ParsedConfig before = host::sdl::ParseWindowConfig(c.text);
+    const WindowSettings after = host::sdl::Overlay(before.settings, c.after);
+    const std::string updated = host::sdl::UpdateWindowConfig(c.text, before.settings, after);
     EXPECT_EQ(updated, c.expected) << c.what;
-    EXPECT_EQ(window::ParseWindowConfig(updated).settings, after) << c.what;
+    EXPECT_EQ(host::sdl::ParseWindowConfig(updated).settings, after) << c.what;
   }
   // A new file: the comment, then the values.
-  const std::string fresh = window::UpdateWindowConfig("", {}, resized);
+  const std::string fresh = host::sdl::UpdateWindowConfig("", {}, resized);
   EXPECT_TRUE(fresh.starts_with("# runvq's window")) << fresh;
   EXPECT_TRUE(fresh.ends_with("\nsize = 1000x750\n")) << fresh;
 }
 
 // Line text is shown with its controls escaped; past the first five problems, a count.
 TEST(WindowConfig, ProblemsAreSafeToShowAndFew) {
-  window::ParsedConfig title = window::ParseWindowConfig("\x1b]0;owned\x07\nsize=\x1b[2J\n");
+  host::sdl::ParsedConfig title = host::sdl::ParseWindowConfig("\x1b]0;owned\x07\nsize=\x1b[2J\n");
   ASSERT_EQ(title.problems.size(), 2u);
   for (const std::string& p : title.problems) {
     EXPECT_EQ(p.find('\x1b'), std::string::npos) << p;
@@ -270,7 +270,7 @@ TEST(WindowConfig, ProblemsAreSafeToShowAndFew) {
   EXPECT_NE(title.problems[0].find("\\x1B]0;owned\\x07"), std::string::npos) << title.problems[0];
   std::string binary;
   for (int i = 0; i < 242; ++i) binary += std::string("\x7f\x80\xfe garbage ") + "\n";
-  window::ParsedConfig noise = window::ParseWindowConfig(binary);
+  host::sdl::ParsedConfig noise = host::sdl::ParseWindowConfig(binary);
   ASSERT_EQ(noise.problems.size(), 6u);
   EXPECT_EQ(noise.problems.back(), "237 more damaged or unknown lines");
 }
@@ -280,26 +280,27 @@ TEST(WindowConfig, SaveMakesTheFoldersAndWritesOnlyWhatChanged) {
   const std::string folder = temp.path + "/config/runvq";
   const std::string path = folder + "/window.cfg";
   // Missing: no settings and nothing to report.
-  window::ParsedConfig none = window::LoadWindowConfig(path);
+  host::sdl::ParsedConfig none = host::sdl::LoadWindowConfig(path);
   EXPECT_EQ(none.settings, WindowSettings{});
   EXPECT_TRUE(none.problems.empty());
   EXPECT_TRUE(none.unreadable.empty());
 
   const WindowSettings first = With(false, Size{1000, 750}, Point{40, 30});
-  ASSERT_EQ(window::SaveWindowConfig(path, none, first), "");
-  EXPECT_EQ(window::LoadWindowConfig(path).settings, first);
+  ASSERT_EQ(host::sdl::SaveWindowConfig(path, none, first), "");
+  EXPECT_EQ(host::sdl::LoadWindowConfig(path).settings, first);
   EXPECT_EQ(Listing(folder), "window.cfg ");
 
   // The user's lines stay; a run that changes nothing writes nothing (the same file, untouched).
   Spit(path, Slurp(path) + "# my note\nbogus = 1\n");
-  const window::ParsedConfig edited = window::LoadWindowConfig(path);
+  const host::sdl::ParsedConfig edited = host::sdl::LoadWindowConfig(path);
   // Dated two days back: a write of any kind, in place or by a replacement, dates it now.
   std::filesystem::last_write_time(path,
                                    std::filesystem::last_write_time(path) - std::chrono::hours(48));
   const auto dated = std::filesystem::last_write_time(path);
-  ASSERT_EQ(window::SaveWindowConfig(path, edited, first), "");
+  ASSERT_EQ(host::sdl::SaveWindowConfig(path, edited, first), "");
   EXPECT_EQ(std::filesystem::last_write_time(path), dated);
-  ASSERT_EQ(window::SaveWindowConfig(path, edited, With(true, Size{800, 600}, Point{40, 30})), "");
+  ASSERT_EQ(host::sdl::SaveWindowConfig(path, edited, With(true, Size{800, 600}, Point{40, 30})),
+            "");
   const std::string saved = Slurp(path);
   EXPECT_NE(
       saved.find("fullscreen = yes\nsize = 800x600\nposition = 40,30\n# my note\nbogus = 1\n"),
@@ -330,7 +331,7 @@ TEST(WindowConfig, ASaveKeepsWhatWasWrittenWhileRunvqRan) {
        resized, "size=1000x750\n"},
       {"deleted, the run changing nothing", "size = 800x600\n", std::nullopt, {}, std::nullopt},
       {"deleted, the run resized", "# mine\nsize = 800x600\nvsync = on\n", std::nullopt, resized,
-       window::FormatWindowConfig(resized)},
+       host::sdl::FormatWindowConfig(resized)},
       {"made by another window", std::nullopt, "position = 10,20\n", resized,
        "position = 10,20\nsize = 1000x750\n"},
   };
@@ -338,10 +339,11 @@ TEST(WindowConfig, ASaveKeepsWhatWasWrittenWhileRunvqRan) {
     TempFolder temp;
     const std::string path = temp.path + "/window.cfg";
     if (c.at_start) Spit(path, *c.at_start);
-    const window::ParsedConfig as_read = window::LoadWindowConfig(path);
+    const host::sdl::ParsedConfig as_read = host::sdl::LoadWindowConfig(path);
     std::filesystem::remove(path);
     if (c.meanwhile) Spit(path, *c.meanwhile);
-    ASSERT_EQ(window::SaveWindowConfig(path, as_read, window::Overlay(as_read.settings, c.end)), "")
+    ASSERT_EQ(
+        host::sdl::SaveWindowConfig(path, as_read, host::sdl::Overlay(as_read.settings, c.end)), "")
         << c.what;
     ASSERT_EQ(std::filesystem::exists(path), c.saved.has_value()) << c.what;
     if (!c.saved) continue;
@@ -355,11 +357,13 @@ TEST(WindowConfig, TwoWindowsKeepEachOthersChanges) {
   TempFolder temp;
   const std::string path = temp.path + "/window.cfg";
   Spit(path, "size = 800x600\nposition = 10,20\n");
-  const window::ParsedConfig first = window::LoadWindowConfig(path);
-  const window::ParsedConfig second = window::LoadWindowConfig(path);
-  ASSERT_EQ(window::SaveWindowConfig(path, first, With(true, Size{800, 600}, Point{10, 20})), "");
-  ASSERT_EQ(window::SaveWindowConfig(path, second, With({}, Size{1000, 750}, Point{10, 20})), "");
-  EXPECT_EQ(window::LoadWindowConfig(path).settings, With(true, Size{1000, 750}, Point{10, 20}));
+  const host::sdl::ParsedConfig first = host::sdl::LoadWindowConfig(path);
+  const host::sdl::ParsedConfig second = host::sdl::LoadWindowConfig(path);
+  ASSERT_EQ(host::sdl::SaveWindowConfig(path, first, With(true, Size{800, 600}, Point{10, 20})),
+            "");
+  ASSERT_EQ(host::sdl::SaveWindowConfig(path, second, With({}, Size{1000, 750}, Point{10, 20})),
+            "");
+  EXPECT_EQ(host::sdl::LoadWindowConfig(path).settings, With(true, Size{1000, 750}, Point{10, 20}));
 }
 
 // A window.cfg that is there but cannot be read is said once and never replaced: a folder, a
@@ -372,10 +376,10 @@ TEST(WindowConfig, AFileThatCannotBeReadIsNeverReplaced) {
   const std::string big_text = std::string(64 * 1024, '#') + "\nsize = 800x600\n";
   Spit(big, big_text);
   for (const std::string& path : {folder, big}) {
-    const window::ParsedConfig as_read = window::LoadWindowConfig(path);
+    const host::sdl::ParsedConfig as_read = host::sdl::LoadWindowConfig(path);
     EXPECT_FALSE(as_read.unreadable.empty()) << path;
     EXPECT_NE(as_read.unreadable.find("not remembered"), std::string::npos) << as_read.unreadable;
-    EXPECT_EQ(window::SaveWindowConfig(path, as_read, With(true, Size{1000, 750})), "") << path;
+    EXPECT_EQ(host::sdl::SaveWindowConfig(path, as_read, With(true, Size{1000, 750})), "") << path;
   }
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_EQ(Slurp(big), big_text);
