@@ -7,14 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh all
-scripts/check_spdx.sh
-scripts/check_format.sh
+scripts/ci/check_spdx.sh
+scripts/ci/check_format.sh
 for preset in release debug-san clang; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   # The naming check reads the release build's compile database.
-  if [ "$preset" = release ]; then scripts/check_naming.sh build/release; fi
+  if [ "$preset" = release ]; then scripts/ci/check_naming.sh build/release; fi
   ctest --preset "$preset"
 done
 echo "== web (the page in headless Chromium)"
@@ -26,7 +26,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows
 echo "== windows packages (the zip and the installer in a fresh wine prefix)"
-windows_packages=$(scripts/package.sh windows | tail -n 2)
+windows_packages=$(scripts/packaging/package.sh windows | tail -n 2)
 # shellcheck disable=SC2086
 tests/scripts/windows_package_test.sh $windows_packages
 echo "== fuzz (60 s per reader)"
@@ -34,6 +34,6 @@ fuzz/run_fuzzers.sh --seconds 60
 echo "== soak (100,000 frames, sanitizers)"
 bench/soak.sh --frames 100000 --build build/debug-san
 echo "== package (dpkg-buildpackage and lintian; hardening, the unpacked programs; built again, compared)"
-deb=$(scripts/package.sh deb | tail -n 1)
+deb=$(scripts/packaging/package.sh deb | tail -n 1)
 tests/scripts/package_test.sh "$deb"
 tests/scripts/reproducible_test.sh "$deb"

@@ -12,6 +12,7 @@
 #     (default: this tree's build/release/bin and build/windows/bin, 60000 retraces, 7 rounds)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+wine_run=$root/scripts/tools/wine_run.sh
 native_bin=$(realpath "${1:-$root/build/release/bin}")
 windows_bin=$(realpath "${2:-$root/build/windows/bin}")
 native=$native_bin/runvq-record
@@ -33,7 +34,7 @@ keys+=(--key 200:esc --key 300:esc --key 400:n)
 
 # The prefix is made by its first run; then a server of its own that stays 60 s after the last
 # program, so that it neither starts nor ends inside a measured run and goes by itself after.
-"$root/scripts/wine_run.sh" "$prefix" "$windows" --version >/dev/null 2>&1
+"$wine_run" "$prefix" "$windows" --version >/dev/null 2>&1
 export WINEPREFIX=$prefix WINEDEBUG=-all
 # The server of that first run ends a few seconds after it.
 wineserver -w 2>/dev/null || true
@@ -59,7 +60,7 @@ cpu_of() {
   if [ "$side" = native ]; then
     t=$( { time (cd "$work" && "$native" --frames "$n" "${keys[@]}" >/dev/null 2>&1); } 2>&1)
   else
-    t=$( { time (cd "$work" && "$root/scripts/wine_run.sh" "$prefix" "$windows" --frames "$n" \
+    t=$( { time (cd "$work" && "$wine_run" "$prefix" "$windows" --frames "$n" \
       "${keys[@]}" >/dev/null 2>&1); } 2>&1)
   fi
   s1=$(server_ticks)
@@ -98,5 +99,5 @@ echo "  windows under wine: $windows_median us"
 echo "  ratio wine/native:  $(printf '%.2f' "$ratio_median") (pairs $ratio_range)"
 echo "realtime, 700 retraces:"
 (cd "$work" && "$native" --realtime --frames 700 2>&1 >/dev/null | sed 's/^/  native: /')
-(cd "$work" && "$root/scripts/wine_run.sh" "$prefix" "$windows" --realtime --frames 700 2>&1 \
+(cd "$work" && "$wine_run" "$prefix" "$windows" --realtime --frames 700 2>&1 \
   >/dev/null | sed 's/^/  windows under wine: /')

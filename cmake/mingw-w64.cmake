@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Cross-building for 64-bit Windows with Debian's mingw-w64 (the posix thread model, for
 # std::thread and std::mutex). Libraries are looked up only in the Windows libraries built by
-# scripts/windows_deps.sh, and programs the build runs on itself (tests) run under wine.
+# scripts/tools/windows_deps.sh, and programs the build runs on itself (tests) run under wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(RUNVQ_MINGW x86_64-w64-mingw32)

@@ -2,10 +2,10 @@
 # The Windows build's libraries and link: Debian's sources of SDL2, libpng, zlib and giflib and its
 # GoogleTest, built as static mingw-w64 libraries under build/windows-deps, so that each program is
 # one .exe that runs from whatever folder it is unpacked into.
-execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/windows_deps.sh ${RUNVQ_WINDOWS_DEPS}
+execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/tools/windows_deps.sh ${RUNVQ_WINDOWS_DEPS}
                 RESULT_VARIABLE RUNVQ_DEPS_RESULT)
 if(NOT RUNVQ_DEPS_RESULT EQUAL 0)
-  message(FATAL_ERROR "scripts/windows_deps.sh failed")
+  message(FATAL_ERROR "scripts/tools/windows_deps.sh failed")
 endif()
 enable_language(RC)
 set(ZLIB_ROOT ${RUNVQ_WINDOWS_DEPS}/prefix)

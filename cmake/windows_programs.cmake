@@ -8,9 +8,10 @@ set(RUNVQ_ICON_PNGS ${CMAKE_BINARY_DIR}/share/icons/hicolor/48x48/apps/runvq.png
                     ${CMAKE_BINARY_DIR}/share/icons/hicolor/256x256/apps/runvq.png)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(OUTPUT ${RUNVQ_WINDOWS_DIR}/runvq.ico
-                   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/png_to_ico.py
+                   COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/packaging/png_to_ico.py
                            ${RUNVQ_WINDOWS_DIR}/runvq.ico ${RUNVQ_ICON_PNGS}
-                   DEPENDS runvq_icons ${RUNVQ_ICON_PNGS} ${CMAKE_SOURCE_DIR}/scripts/png_to_ico.py
+                   DEPENDS runvq_icons ${RUNVQ_ICON_PNGS}
+                           ${CMAKE_SOURCE_DIR}/scripts/packaging/png_to_ico.py
                    COMMENT "Joining the icons into runvq.ico")
 add_custom_target(runvq_windows_icon DEPENDS ${RUNVQ_WINDOWS_DIR}/runvq.ico)
 

@@ -3,7 +3,7 @@
 # Installs the Debian packages the project needs, through sudo when not root; skips what is there.
 #   setup.sh run   what building and running the programs needs (./run.sh)
 #   setup.sh web   that, and what the browser build needs (./run.sh --web)
-#   setup.sh deb   that, and what making the Debian package needs (scripts/package.sh deb)
+#   setup.sh deb   that, and what making the Debian package needs (scripts/packaging/package.sh deb)
 #   setup.sh all   all of it, and what the tests, benchmarks, fuzzers and packaging need (./test.sh)
 set -euo pipefail
 
@@ -17,7 +17,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libx11-dev libxfixes-dev xvfb xdotool x11-apps x11-utils imagemagick openbox
   desktop-file-utils appstream man-db
-  # The fresh-root check (scripts/fresh_root_check.sh).
+  # The fresh-root check (scripts/ci/fresh_root_check.sh).
   debootstrap
   # The Windows build: its compilers, the source packages' tools, wine to run it, the installer.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev

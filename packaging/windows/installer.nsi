@@ -1,8 +1,8 @@
 ; SPDX-License-Identifier: GPL-2.0-or-later
 ; The per-user installer: no administrator rights, into %LOCALAPPDATA%\Programs\runvq, a
 ; Start-menu entry and an uninstaller listed in the user's Apps. /S installs and uninstalls
-; without a question. Built by scripts/package.sh windows with VERSION, STAGE (the unpacked
-; zip's folder) and OUTFILE defined.
+; without a question. Built by scripts/packaging/package.sh windows with VERSION, STAGE (the
+; unpacked zip's folder) and OUTFILE defined.
 ; A 64-bit installer for 64-bit programs (and so for a system, or a wine, without 32-bit parts).
 Target amd64-unicode
 SetCompressor /SOLID lzma

@@ -3,7 +3,7 @@
 // a few bytes of faulting code, put into it from outside as a fault in any of its threads would
 // be. It names itself, its version and the exception, says where to report it, and then leaves
 // the process to the system's end for it: the exception's code as its exit code (under wine, in
-// a prefix that starts no debugger for it, as scripts/wine_run.sh makes them). The tools are
+// a prefix that starts no debugger for it, as scripts/tools/wine_run.sh makes them). The tools are
 // kept running by a consumer that does not read their output, as a stalled pager would; the
 // recorder runs on the real clock.
 #include <windows.h>

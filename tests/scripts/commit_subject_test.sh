@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# scripts/check_commit_subject.sh against a table of messages, as the commit-msg hook passes
+# scripts/ci/check_commit_subject.sh against a table of messages, as the commit-msg hook passes
 # them (a file, git's comment lines included), and over a range of a scratch repository.
 set -euo pipefail
-check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/check_commit_subject.sh
+check=$(cd "$(dirname "$0")/../.." && pwd)/scripts/ci/check_commit_subject.sh
 work=$(mktemp -d "${TMPDIR:-/tmp}/commit-subject-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 

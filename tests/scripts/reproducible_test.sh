@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# The Debian package is reproducible: scripts/package.sh deb builds it a second time, in a folder
-# of another name (the tree inside it named runvq-VERSION, as dpkg-source names it in the source
-# package), with another umask, time zone, locale and clock than the first build's, and
+# The Debian package is reproducible: scripts/packaging/package.sh deb builds it a second time,
+# in a folder of another name (the tree inside it named runvq-VERSION, as dpkg-source names it in
+# the source package), with another umask, time zone, locale and clock than the first build's, and
 # every file of the two, the binary packages and the source package, must be the same byte for
 # byte; where they differ, diffoscope shows how.
 #
 #   reproducible_test.sh [DEB]
 #
-# DEB: the package of a first build by scripts/package.sh deb, made under the caller's
+# DEB: the package of a first build by scripts/packaging/package.sh deb, made under the caller's
 # conditions, the rest of its files beside it; without it the test makes the first build too.
 # The second build does not run the tests (DEB_BUILD_OPTIONS=nocheck): it still configures and
 # builds them, so its programs come out of the same configuration as the first's.
@@ -28,7 +28,7 @@ if [ $# -ge 1 ]; then
   first=$(realpath "$1")
 else
   step "the first build, under the caller's conditions"
-  first=$(scripts/package.sh deb | tail -n 1)
+  first=$(scripts/packaging/package.sh deb | tail -n 1)
 fi
 [ -f "$first" ] || fail "no package $first"
 first_dir=$(dirname "$first")
@@ -55,7 +55,7 @@ second=$(
   umask "$umask_again"
   TZ=$tz_again LOCPATH=$work/locale LC_ALL=$locale_again \
     DEB_BUILD_OPTIONS="nocheck${DEB_BUILD_OPTIONS:+ $DEB_BUILD_OPTIONS}" \
-    NO_FAKE_STAT=1 faketime -f '+397d' scripts/package.sh deb "$dir_again" | tail -n 1
+    NO_FAKE_STAT=1 faketime -f '+397d' scripts/packaging/package.sh deb "$dir_again" | tail -n 1
 ) || fail "the second build failed"
 second_dir=$(dirname "$second")
 [ "$second_dir" != "$first_dir" ] || fail "both builds in $first_dir"

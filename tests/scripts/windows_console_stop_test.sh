@@ -11,7 +11,7 @@ bin=$(realpath "$1")
 run_dir=$(realpath "$2")
 prefix=$(realpath -m "$3")
 console_stop=$(realpath "$4")
-wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/tools/wine_run.sh")
 test_name=windows_console_stop_test
 work=$(mktemp -d)
 # On every way out, also a signal's: the wine processes of the test's own prefix, which would

@@ -14,7 +14,7 @@ windows=$windows_bin/runvq-record.exe
 run_dir=$(realpath "$3")
 prefix=$(realpath -m "$4")
 fake_game=$(realpath "$5")
-wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/tools/wine_run.sh")
 test_name=windows_fidelity_test
 work=$(mktemp -d)
 # On every way out, also a signal's: the wine processes of the test's own prefix, which would

@@ -7,7 +7,7 @@
 set -euo pipefail
 zip=$(realpath "$1")
 setup=$(realpath "$2")
-wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/tools/wine_run.sh")
 test_name=windows_package_test
 work=$(mktemp -d)
 prefix=$work/wine

@@ -9,7 +9,7 @@ set -euo pipefail
 native_bin=$(realpath "$1")
 windows_bin=$(realpath "$2")
 run_dir=$(realpath "$3")
-wine_run=$(realpath "$(dirname "$0")/../../scripts/wine_run.sh")
+wine_run=$(realpath "$(dirname "$0")/../../scripts/tools/wine_run.sh")
 test_name=windows_user_faults_test
 skipped=77
 mounts=()

@@ -10,7 +10,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 
 deps=$(realpath -m "${1:?usage: windows_deps.sh DIR}")
-src_root=$(cd "$(dirname "$0")/.." && pwd)
+src_root=$(cd "$(dirname "$0")/../.." && pwd)
 host=x86_64-w64-mingw32
 export CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib
 jobs=${RUNVQ_DEPS_JOBS:-4}
@@ -41,9 +41,15 @@ wanted_versions() {
     echo "$1 $(dpkg-query -W -f='${source:Version}' "$2")"
   done
   echo "googletest $(dpkg-query -W -f='${Version}' googletest)"
-  echo "toolchain $($CXX -dumpversion) $(sha256sum "$0" | cut -c1-16)"
+  # This script's steps, its comments left out, so that a note added here rebuilds nothing.
+  echo "toolchain $($CXX -dumpversion) $(grep -v '^[[:space:]]*#' "$0" | sha256sum | cut -c1-16)"
 }
 
+# Several builds may be configured at once over one DIR (a shared cache): one builds, the others
+# wait and then find it current.
+mkdir -p "$deps"
+exec 9>"$deps/lock"
+flock 9
 if [ -f "$prefix/versions" ] && [ "$(wanted_versions)" = "$(cat "$prefix/versions")" ]; then
   exit 0
 fi

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Whether two builds show the same thing: runs both recorders over the end-to-end tests' key
-# scripts and a long random tour (scripts/tour_keys.py), at the bundled vq.cfg's stars and at the
-# most the Options allow (2,400), and compares every retrace's dump (screen and DAC) byte for
-# byte, through one checksum of each run's dumps. Each run starts from a fresh copy of the
+# scripts and a long random tour (scripts/tools/tour_keys.py), at the bundled vq.cfg's stars and
+# at the most the Options allow (2,400), and compares every retrace's dump (screen and DAC) byte
+# for byte, through one checksum of each run's dumps. Each run starts from a fresh copy of the
 # bundled files, since leaving the Options saves vq.cfg.
 #
-#   scripts/compare_dumps.sh OLD_BUILD_DIR NEW_BUILD_DIR [TOUR_RETRACES]   (default 6000)
+#   scripts/tools/compare_dumps.sh OLD_BUILD_DIR NEW_BUILD_DIR [TOUR_RETRACES]   (default 6000)
 #
 # Prints one line a run and exits 1 when any differs.
 set -euo pipefail

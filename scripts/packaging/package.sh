@@ -3,12 +3,13 @@
 # Builds a package from the checked-out tree, from scratch, and prints the package's path as the
 # last line of its output.
 #
-#   scripts/package.sh deb [DIR]  the Debian source package and the binary package, built by
-#                               dpkg-buildpackage in DIR/runvq-VERSION (DIR: build/deb unless
-#                               given, inside build/), a clean copy of the tree, and checked by
-#                               lintian: DIR/runvq_VERSION.dsc, .tar.xz, _ARCH.changes, _ARCH.deb
-#   scripts/package.sh windows  build/windows-package/runvq-VERSION-windows-x64.zip and
-#                               runvq-VERSION-windows-x64-setup.exe (mingw-w64, NSIS)
+#   scripts/packaging/package.sh deb [DIR]
+#       the Debian source package and the binary package, built by dpkg-buildpackage in
+#       DIR/runvq-VERSION (DIR: build/deb unless given, inside build/), a clean copy of the tree,
+#       and checked by lintian: DIR/runvq_VERSION.dsc, .tar.xz, _ARCH.changes, _ARCH.deb
+#   scripts/packaging/package.sh windows
+#       build/windows-package/runvq-VERSION-windows-x64.zip and
+#       runvq-VERSION-windows-x64-setup.exe (mingw-w64, NSIS)
 #
 # The deb is built as a distribution builds it, from debian/ (whose rules run the project's CMake
 # build, tests and install rules with dpkg-buildflags' flags), unsigned, with SOURCE_DATE_EPOCH
@@ -16,9 +17,9 @@
 # DEB_BUILD_OPTIONS and DEB_BUILD_PROFILES are passed on (nocheck skips the tests' run);
 # CMAKE_BUILD_PARALLEL_LEVEL, where set, is the number of jobs.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
-usage() { echo "usage: scripts/package.sh deb [DIR] | windows" >&2; exit 2; }
+usage() { echo "usage: scripts/packaging/package.sh deb [DIR] | windows" >&2; exit 2; }
 
 # A copy of the tracked files as they stand in the work tree (changes not yet committed
 # included, nothing untracked, no build folders), with the modes a checkout under umask 022
@@ -75,7 +76,7 @@ package_windows() {
   cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DRUNVQ_TESTS=OFF -DRUNVQ_BENCH=OFF \
     -DRUNVQ_WINDOWS_DEPS="$PWD/build/windows-deps" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine_run.sh;$PWD/$build/wine" >&2
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/tools/wine_run.sh;$PWD/$build/wine" >&2
   cmake --build "$build" >&2
   local version name stage deps=build/windows-deps/prefix/share/licenses
   version=$(sed -n 's/^project(runvq VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -7,7 +7,7 @@
 # first line Debian's tools read as the package's name and version) and debian/source/format
 # (one line that dpkg-source reads whole).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # The list first, so that a missing git fails the check instead of checking nothing.
 tracked=$(git ls-files)
 [ -n "$tracked" ] || { echo "check_spdx: git lists no files" >&2; exit 1; }

@@ -7,7 +7,7 @@
 # glides to another screen, and the keyboard's buffer holds only so many, so after a key that
 # changes the screen the tour waits out the glide (at most 60 retraces).
 #
-#   scripts/tour_keys.py RETRACES [SEED]
+#   scripts/tools/tour_keys.py RETRACES [SEED]
 import random
 import sys
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Renders the README's screenshots and the glide animation with the recorder and the bundled
-# files: scripts/make_docs.sh [BUILD_DIR] (default build/release).
+# files: scripts/packaging/make_docs.sh [BUILD_DIR] (default build/release).
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build/release}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

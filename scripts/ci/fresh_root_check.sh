@@ -10,7 +10,8 @@
 # opens the manuals. Needs root, debootstrap and the network; takes as long as ./test.sh plus
 # the package's build and installs.
 #
-#   scripts/fresh_root_check.sh [--root DIR] [--branch NAME] [--mirror URL] [--keep] [--package]
+#   scripts/ci/fresh_root_check.sh [--root DIR] [--branch NAME] [--mirror URL] [--keep]
+#                                  [--package]
 #
 # --root: where the Debian root lives (default /work/fresh-root); --branch: what to clone (default
 # the checked-out branch); --mirror: the Debian mirror (default the first one apt uses here);
@@ -18,7 +19,7 @@
 # the package's part (no ./run.sh or ./test.sh).
 set -euo pipefail
 
-repo=$(cd "$(dirname "$0")/.." && pwd)
+repo=$(cd "$(dirname "$0")/../.." && pwd)
 root=/work/fresh-root
 branch=$(git -C "$repo" rev-parse --abbrev-ref HEAD)
 mirror=""

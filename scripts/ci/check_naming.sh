@@ -3,11 +3,11 @@
 # HACKING.md's naming rules over the project's own sources: clang-tidy's identifier naming check
 # as .clang-tidy sets it, through a build's compile database (its generated sources left out).
 #
-#   scripts/check_naming.sh [BUILD_DIR]   (default build/release, configured and built)
+#   scripts/ci/check_naming.sh [BUILD_DIR]   (default build/release, configured and built)
 #
 # Exits 1 naming each identifier that breaks a rule.
 set -euo pipefail
-top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(realpath "${1:-$top/build/release}")
 [ -f "$build/compile_commands.json" ] ||
   { echo "check_naming: no $build/compile_commands.json (configure a preset first)" >&2; exit 1; }

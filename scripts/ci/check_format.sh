@@ -4,7 +4,7 @@
 # .clang-format, naming each such file; `clang-format -i FILE` fixes one. Reformatting goes in a
 # commit of its own, so a change's diff shows only what it changes.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 # The list first, so that a missing git fails the check instead of checking nothing.
 sources=$(git ls-files -- '*.cpp' '*.h')
 [ -n "$sources" ] || { echo "check_format: git lists no C++ sources" >&2; exit 1; }

@@ -3,8 +3,8 @@
 # Whether commit messages follow HACKING.md's rule: a subject of at most 72 characters that opens
 # with its areas ("runtime: ...", "web, docs: ..."), then, if there is a body, one blank line.
 #
-#   scripts/check_commit_subject.sh MESSAGE_FILE       (what git's commit-msg hook passes)
-#   scripts/check_commit_subject.sh --range REVS       (e.g. main..HEAD: each commit in it)
+#   scripts/ci/check_commit_subject.sh MESSAGE_FILE       (what git's commit-msg hook passes)
+#   scripts/ci/check_commit_subject.sh --range REVS       (e.g. main..HEAD: each commit in it)
 #
 # Offered, not forced: `git config core.hooksPath scripts/git-hooks` runs it on every commit of
 # that clone; the history before it stays as it is. Exits 1 naming each message that breaks it.
