@@ -10,10 +10,18 @@
 # that clone; the history before it stays as it is. Exits 1 naming each message that breaks it.
 set -euo pipefail
 
-# HACKING.md's areas, and the tree's folders, which name an area too.
-areas="runtime frontend menu starfield palette gfx host sdl window web scale apps tools assets"
-areas+=" tests bench build scripts docs textgen imageio fuzz emulated headless platform debian"
-areas=" $areas packaging data "
+# The areas: the tree's folders, each an area, and the parts HACKING.md's "Commits" names as
+# `area:` beyond them. Read from there, so that the rule and its check cannot drift apart, and a
+# folder the tree gains is an area at once.
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+named=$(awk '/^## /{inside = ($0 == "## Commits")} inside' "$top/HACKING.md" 2>/dev/null |
+  grep -oE '`[a-z0-9_-]+:`' | tr -d '`:' | tr '\n' ' ' || true)
+[ -n "$named" ] ||
+  { echo "check_commit_subject: HACKING.md's Commits section names no areas" >&2; exit 2; }
+areas=" $named"
+for folder in "$top"/*/; do
+  areas+="$(basename "$folder") "
+done
 max=72
 
 # Checks one message (on standard input); prints what is wrong, one line each.

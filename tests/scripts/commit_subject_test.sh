@@ -22,6 +22,9 @@ cases=(
   "fail|runtime: a body right under\nthe subject"
   "pass|tests: the subject\n# Please enter the commit message (git's own comment)"
   "pass|Merge branch 'h-house'"
+  # An area HACKING.md names that is no folder, and a folder it does not name.
+  "pass|headless: wait for the last retrace"
+  "pass|fuzz: a seed for the shortest file"
 )
 for case in "${cases[@]}"; do
   want=${case%%|*}
@@ -50,5 +53,34 @@ if ! (cd "$work/repo" && "$check" --range HEAD~1 >"$work/out" 2>&1); then
   cat "$work/out"
   failures=$((failures + 1))
 fi
-[ "$failures" -eq 0 ] && echo "commit_subject_test: ${#cases[@]} messages and 2 ranges as wanted"
+# The areas come from the tree the check stands in: a folder it gains is one at once, and a
+# HACKING.md whose Commits section names none refuses to check rather than refusing every area.
+mkdir -p "$work/tree/scripts/ci" "$work/tree/newpart"
+cp "$check" "$work/tree/scripts/ci/"
+printf '## Commits\n\n`docs:` and folders.\n\n## Next\n\n`later:`\n' >"$work/tree/HACKING.md"
+for case in "pass|newpart: a folder of that tree" "pass|docs: named there" \
+  "fail|later: named outside the Commits section" "fail|runtime: a folder of this tree only"; do
+  want=${case%%|*}
+  printf '%s\n' "${case#*|}" >"$work/message"
+  if "$work/tree/scripts/ci/check_commit_subject.sh" "$work/message" >"$work/out" 2>&1; then
+    got=pass
+  else
+    got=fail
+  fi
+  if [ "$got" != "$want" ]; then
+    echo "commit_subject_test: another tree: want $want, got $got: ${case#*|}"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
+done
+printf '# Hacking\n' >"$work/tree/HACKING.md"
+"$work/tree/scripts/ci/check_commit_subject.sh" "$work/message" >"$work/out" 2>&1 && status=0 ||
+  status=$?
+if [ "$status" -ne 2 ] || ! grep -q 'names no areas' "$work/out"; then
+  echo "commit_subject_test: a HACKING.md without areas gave status $status"
+  cat "$work/out"
+  failures=$((failures + 1))
+fi
+[ "$failures" -eq 0 ] &&
+  echo "commit_subject_test: ${#cases[@]} messages, another tree's areas and 2 ranges as wanted"
 exit $((failures > 0))
