@@ -5,6 +5,29 @@
 # split by that is the *_posix_test.cpp one, whose sibling runs here. What those test is tested on
 # Windows by their *_windows_test.cpp siblings and by the script tests below, against the native
 # build's recorder.
+#
+# What wine cannot stand in for, and so what stays untested here:
+# - a real Windows console (conhost or Windows Terminal): how AttachConsole output interleaves with
+#   the prompt; the close button and its five seconds, which wine ends without an event;
+#   Ctrl+Break, which wine's GenerateConsoleCtrlEvent refuses;
+# - a GPU driver (under Xvfb SDL draws through the CPU); the Windows scheduler and timer
+#   resolution (the pacing figures in docs/performance.md are wine's);
+# - NTFS access control lists: wine has only the read-only attribute and the Unix permissions
+#   below it, which the user faults test uses; a files' folder the user may enter but not list
+#   cannot be entered under wine, which must read it, where Windows asks only for the right to
+#   pass through;
+# - symbolic links: wine shows a Unix link as the file it leads to, so under wine a save replaces
+#   the link; on Windows the file layer follows a link to its target, as on Linux;
+# - a replace under another program's hold: wine refuses it while any handle is open, whatever
+#   that handle shares; what Windows does with a holder that shares the removal depends on its
+#   version and file system. Wine's rename replaces a read-only file where Windows refuses (the
+#   file layer refuses it before either). Linux keeps a replaced file's mode; on Windows the new
+#   file takes its folder's rules;
+# - real log-off and shut-down: the window test sends one program the messages Windows sends, in
+#   its order, but not the session manager's timing across many programs;
+# - SmartScreen and antivirus programs meeting an unsigned installer; Windows Error Reporting,
+#   which on Windows sees a crash before the process ends with its code; Windows' own handling
+#   of the installer's Start-menu entry.
 
 # Leaves out (and names, once) the files of a test area that use what only POSIX has.
 function(runvq_keep_windows_tests sources_var)
