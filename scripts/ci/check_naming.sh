@@ -14,7 +14,10 @@ build=$(realpath "${1:-$top/build/release}")
 tidy=$(command -v run-clang-tidy-14 || command -v run-clang-tidy) ||
   { echo "check_naming: run-clang-tidy is not installed (scripts/setup.sh)" >&2; exit 1; }
 jobs=${RUNVQ_TIDY_JOBS:-$(nproc)}
-folders="apps|assets|bench|frontend|fuzz|gfx|host|imageio|palette|runtime|tests|textgen"
+# Every folder with tracked C++ in it, so that a folder the tree gains is checked at once; the
+# build's generated sources lie outside them.
+folders=$(git -C "$top" ls-files -- '*.cpp' '*.h' | sed -n 's|/.*||p' | sort -u | paste -sd '|')
+[ -n "$folders" ] || { echo "check_naming: git lists no C++ sources under $top" >&2; exit 1; }
 out=$(mktemp "${TMPDIR:-/tmp}/check-naming-XXXXXX")
 trap 'rm -f "$out"' EXIT
 if "$tidy" -p "$build" -j "$jobs" -quiet "^$top/($folders)/" >"$out" 2>&1 &&
