@@ -8,25 +8,31 @@
 #include <filesystem>
 #include <vector>
 
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
+#include "platform/installed_files.h"
+#include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 #include "runtime/system_errors.h"
 #include "runtime/user_folders.h"
-#include "runtime/utf8_path.h"
 
 namespace apps {
+
+Surroundings Surroundings::OfThisProcess() {
+  const runtime::XdgEnvironment env = runtime::XdgEnvironment::OfThisProcess();
+  return {env.data_home, env.home, platform::CurrentFolder(), platform::ExecutablePath()};
+}
 namespace {
 
 namespace fs = std::filesystem;
 
 bool Exists(const std::string& path) {
-  return runtime::platform::NameTaken(path);
+  return platform::NameTaken(path);
 }
 
 std::string Absolute(const std::string& path, const std::string& current) {
-  fs::path p = runtime::PathFromUtf8(path);
-  if (p.is_relative()) p = runtime::PathFromUtf8(current) / p;
-  std::string text = runtime::Utf8FromPath(p.lexically_normal());
+  fs::path p = platform::PathFromUtf8(path);
+  if (p.is_relative()) p = platform::PathFromUtf8(current) / p;
+  std::string text = platform::Utf8FromPath(p.lexically_normal());
   if (text.size() > 1 && text.back() == '/') text.pop_back();
   return text;
 }
@@ -105,12 +111,13 @@ std::string PrepareFilesFolder(const FolderChoice& choice, const std::string& bu
 bool EnterFilesFolder(const std::optional<std::string>& given, const char* program) {
   const Surroundings where = Surroundings::OfThisProcess();
   const FolderChoice choice = ChooseFilesFolder(given, where);
-  if (std::string e = PrepareFilesFolder(choice, BundledFilesFolder(where.executable), program);
+  if (std::string e =
+          PrepareFilesFolder(choice, platform::BundledFilesFolder(where.executable), program);
       !e.empty()) {
     std::fprintf(stderr, "%s: %s\n", program, e.c_str());
     return false;
   }
-  if (int err = runtime::platform::EnterFolder(choice.path); err != 0) {
+  if (int err = platform::EnterFolder(choice.path); err != 0) {
     std::fprintf(stderr, "%s: cannot use the files' folder %s: %s\n", program,
                  runtime::SafeWholePath(choice.path).c_str(), runtime::ReasonForErrno(err).c_str());
     return false;

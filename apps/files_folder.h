@@ -34,9 +34,6 @@ struct Surroundings {
 // $XDG_DATA_HOME/runvq (~/.local/share/runvq). Looks, changes nothing.
 FolderChoice ChooseFilesFolder(const std::optional<std::string>& given, const Surroundings& where);
 
-// share/runvq beside the executable's bin/, where the bundled files are installed.
-std::string BundledFilesFolder(const std::string& executable);
-
 // Makes the per-user folder on first use and copies the bundled files that are missing into it,
 // saying on stderr what it did (program names the sayer). Other choices are left as they are.
 // Returns an error text, empty on success.

@@ -14,13 +14,13 @@
 #include "imageio/png_file.h"
 #include "imageio/sprite_sheet_writer.h"
 #include "pc/machine.h"
+#include "platform/crash_report.h"
+#include "platform/file_system.h"
+#include "platform/process_setup.h"
+#include "platform/utf8_path.h"
 #include "runtime/arguments.h"
-#include "runtime/crash_report.h"
 #include "runtime/error_stop.h"
-#include "runtime/platform/file_system.h"
-#include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
-#include "runtime/utf8_path.h"
 
 namespace {
 
@@ -287,7 +287,7 @@ bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& proble
     return false;
   }
   // What the loader would call only "Permission denied" or "Bad file mode" (a folder, a FIFO).
-  runtime::platform::OsFile file;
+  platform::OsFile file;
   if (runtime::FileError e = runtime::OpenForReading(path, file); e.Failed()) {
     problem = runtime::CannotRead(path, e);
     return false;
@@ -297,8 +297,7 @@ bool LoadSheet(const std::string& path, LoadedSheet& loaded, std::string& proble
     frontend::LoadSpriteSheet(path.substr(0, path.size() - suffix.size()), loaded.sheet);
     frontend::BuildSpriteIndex(loaded.sheet, loaded.index);
   } catch (const runtime::ErrorStopped& stop) {
-    problem = runtime::platform::PathForDisplay(path) + ": " +
-              std::string(runtime::ErrorText(stop.error));
+    problem = platform::PathForDisplay(path) + ": " + std::string(runtime::ErrorText(stop.error));
     return false;
   }
   return true;
@@ -374,7 +373,7 @@ int WriteSprites(const LoadedSheet& loaded, const std::string& dir,
     std::copy_n(s.record.begin() + 4, available, image.pixels.begin());
     char name[32];
     std::snprintf(name, sizeof name, "sprite%0*d.png", kNameDigits, k);
-    const std::string out = runtime::Utf8FromPath(runtime::PathFromUtf8(dir) / name);
+    const std::string out = platform::Utf8FromPath(platform::PathFromUtf8(dir) / name);
     std::vector<std::string> inputs = {path};
     if (!palette_path.empty()) inputs.push_back(palette_path);
     if (tools::CheckOutput(out, inputs, tools::kPngFile, problem) != tools::OutputCheck::Fine) {
@@ -388,8 +387,8 @@ int WriteSprites(const LoadedSheet& loaded, const std::string& dir,
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::PrepareStandardStreams();
-  runtime::InstallCrashReport(kVersion);
+  platform::PrepareStandardStreams();
+  platform::InstallCrashReport(kVersion);
   std::string palette;
   bool exact = false, help = false, version = false;
   const std::vector<runtime::OptionRow> rows = {

@@ -13,9 +13,9 @@
 #include "imageio/png_file.h"
 #include "palette/pal_record.h"
 #include "pc/machine.h"
+#include "platform/crash_report.h"
+#include "platform/process_setup.h"
 #include "runtime/arguments.h"
-#include "runtime/crash_report.h"
-#include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
 
 namespace {
@@ -213,8 +213,8 @@ std::optional<Failure> Run(const std::string& command, const std::vector<std::st
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::PrepareStandardStreams();
-  runtime::InstallCrashReport(kVersion);
+  platform::PrepareStandardStreams();
+  platform::InstallCrashReport(kVersion);
   bool help = false, version = false;
   std::optional<Layout> from, to;
   auto layout = [](std::optional<Layout>& out, const char* name) {

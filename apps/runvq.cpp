@@ -13,9 +13,9 @@
 #include "host/sdl/window_config.h"
 #include "host/sdl/window_options.h"
 #include "pc/start_up_files.h"
-#include "runtime/crash_report.h"
-#include "runtime/platform/file_system.h"
-#include "runtime/process_setup.h"
+#include "platform/crash_report.h"
+#include "platform/file_system.h"
+#include "platform/process_setup.h"
 #include "runtime/safe_text.h"
 
 namespace {
@@ -50,8 +50,8 @@ void TellSettings(const host::sdl::WindowSetup& setup) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::PrepareStandardStreams();
-  runtime::InstallCrashReport(kVersion);
+  platform::PrepareStandardStreams();
+  platform::InstallCrashReport(kVersion);
   const host::sdl::CommandLine line = host::sdl::ParseCommandLine(argc, argv);
   std::optional<std::string> dir;
   if (!line.dir.empty()) dir = line.dir;
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   }
   setup.overrides = line.window;
   // The files' folder, now entered; "." names it when the system cannot tell its name.
-  const std::string here = runtime::platform::CurrentFolder();
+  const std::string here = platform::CurrentFolder();
   setup.data_folder = here.empty() ? std::string(".") : here;
   setup.verbose = line.verbose;
   if (line.verbose) TellSettings(setup);

@@ -16,12 +16,12 @@
 #include "frontend/program.h"
 #include "host/headless/headless_host.h"
 #include "pc/start_up_files.h"
+#include "platform/crash_report.h"
+#include "platform/file_system.h"
+#include "platform/process_setup.h"
+#include "platform/utf8_path.h"
 #include "runtime/arguments.h"
-#include "runtime/crash_report.h"
-#include "runtime/platform/file_system.h"
-#include "runtime/process_setup.h"
 #include "runtime/safe_files.h"
-#include "runtime/utf8_path.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ int Usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  runtime::PrepareStandardStreams();
-  runtime::InstallCrashReport(kVersion);
+  platform::PrepareStandardStreams();
+  platform::InstallCrashReport(kVersion);
   host::headless::RecorderOptions options;
   std::optional<std::string> dir;
   std::string game_runner;
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   // The outputs are named from where the recorder was started, not from the files' folder.
   for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {
     if (!out->empty())
-      *out = runtime::Utf8FromPath(std::filesystem::absolute(runtime::PathFromUtf8(*out)));
+      *out = platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(*out)));
   }
   if (std::string clash = host::headless::OutputClash(options); !clash.empty()) return Usage(clash);
   if (options.verbose) {
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
   if (options.verbose) {
     std::fprintf(stderr, "runvq-record: start-up files: %s in %s\n",
                  std::string(pc::kStartUpFileList).c_str(),
-                 runtime::SafeWholePath(runtime::platform::CurrentFolder()).c_str());
+                 runtime::SafeWholePath(platform::CurrentFolder()).c_str());
   }
 
   // Nothing is made before here: a usage error leaves the disk as it was.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "gfx/sprite_format.h"
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
 #include "runtime/safe_files.h"
 
 namespace tools {
@@ -49,7 +49,7 @@ OutputCheck CheckOutput(const std::string& out, const std::vector<std::string>& 
     return OutputCheck::Refused;
   }
   for (const std::string& in : inputs) {
-    if (runtime::platform::SameFile(out, in)) {
+    if (platform::SameFile(out, in)) {
       problem = runtime::SafePath(out) + " is " +
                 (out == in ? "also an input" : "the input " + runtime::SafePath(in)) +
                 ": an output never takes an input's place";

@@ -17,12 +17,12 @@
 #include <cstring>
 #include <vector>
 
-#include "emu/host_clock.h"
 #include "emu/retrace_timing.h"
+#include "platform/clock.h"
 
 namespace {
 
-const int64_t kLoadedNs = emu::MonotonicNs();
+const int64_t kLoadedNs = platform::MonotonicNs();
 
 // Diagonal colour bands: a frame with every row different, so no copy can be skipped.
 std::vector<uint8_t> ReadyFrame(const SDL_Surface& surface) {
@@ -61,12 +61,12 @@ int main(int argc, char** argv) {
   int frame_w = 0, frame_h = 0;
   // Paced as runvq's retrace wait: a present that runs late waits for the next retrace start
   // rather than catching up.
-  const int64_t origin = emu::MonotonicNs();
+  const int64_t origin = platform::MonotonicNs();
   const auto end_ns = static_cast<int64_t>(seconds * 1e9);
   int64_t presented = 0;
   bool quit = false;
   while (!quit) {
-    const int64_t next = emu::RetraceStartNs(emu::PeriodAt(emu::MonotonicNs() - origin) + 1);
+    const int64_t next = emu::RetraceStartNs(emu::PeriodAt(platform::MonotonicNs() - origin) + 1);
     if (next > end_ns) break;
     const int64_t deadline = origin + next;
     const timespec ts{static_cast<time_t>(deadline / 1'000'000'000),
@@ -90,10 +90,10 @@ int main(int argc, char** argv) {
     SDL_UpdateWindowSurface(window);
     if (presented++ == 0) {
       std::fprintf(stderr, "window_floor: first frame presented %.1f ms after the program loaded\n",
-                   static_cast<double>(emu::MonotonicNs() - kLoadedNs) / 1e6);
+                   static_cast<double>(platform::MonotonicNs() - kLoadedNs) / 1e6);
     }
   }
-  const double ran_s = static_cast<double>(emu::MonotonicNs() - origin) / 1e9;
+  const double ran_s = static_cast<double>(platform::MonotonicNs() - origin) / 1e9;
   std::fprintf(stderr, "window_floor: %lld frames presented in %.2f s\n",
                static_cast<long long>(presented), ran_s);
   SDL_DestroyWindow(window);

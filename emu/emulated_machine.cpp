@@ -9,9 +9,9 @@
 #include "emu/dos_program.h"
 #include "emu/game_runner.h"
 #include "emu/rom_font.h"
-#include "runtime/platform/file_system.h"
-#include "runtime/platform/programs.h"
-#include "runtime/process_setup.h"
+#include "platform/file_system.h"
+#include "platform/process_setup.h"
+#include "platform/programs.h"
 #include "runtime/safe_files.h"
 #include "runtime/system_errors.h"
 
@@ -104,7 +104,7 @@ namespace {
 enum class ProgramFile : uint8_t { Missing, Dos, DamagedDos, Other };
 
 ProgramFile Classify(const std::string& path) {
-  runtime::platform::OsFile file;
+  platform::OsFile file;
   const runtime::FileError opened = runtime::OpenForReading(path, file);
   using runtime::FileProblem;
   if (opened.problem == FileProblem::FolderMissing || opened.problem == FileProblem::DanglingLink ||
@@ -115,10 +115,10 @@ ProgramFile Classify(const std::string& path) {
   if (opened.Failed()) return ProgramFile::Other;
   std::vector<uint8_t> start(kProgramHeadBytes);
   size_t got = 0;
-  if (runtime::platform::ReadAt(file, 0, start, got) != 0) return ProgramFile::Other;
+  if (platform::ReadAt(file, 0, start, got) != 0) return ProgramFile::Other;
   start.resize(got);
   int64_t size = 0;
-  if (runtime::platform::FileSize(file, size) != 0 || size < 0) return ProgramFile::Other;
+  if (platform::FileSize(file, size) != 0 || size < 0) return ProgramFile::Other;
   switch (KindOfProgram(start, static_cast<uint64_t>(size))) {
     case ProgramKind::Dos:
       return ProgramFile::Dos;
@@ -160,9 +160,9 @@ pc::RunFailure EmulatedMachine::RunInPlace(const std::string& path) {
 
 pc::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
   // The emulator only reads the file, so it needs no execute bit.
-  const std::string dir = runtime::platform::CurrentFolder();
+  const std::string dir = platform::CurrentFolder();
   const std::string name = path.substr(path.find_last_of('/') + 1);
-  using runtime::platform::PathForProgram;
+  using platform::PathForProgram;
   HandOverLook look;
   if (events_ != nullptr) look.fullscreen = events_->ShownFullScreen();
   const GameRunner runner = ChooseGameRunner(
@@ -181,9 +181,9 @@ pc::RunFailure EmulatedMachine::HandToDosEmulator(const std::string& path) {
 int EmulatedMachine::BecomeProgram(const std::string& path, const std::vector<std::string>& args) {
   if (events_ != nullptr) events_->BeforeRunInPlace();
   std::fflush(nullptr);
-  runtime::RestoreInheritedSignals();
-  const int failure = runtime::platform::RunInPlace(path, args);
-  runtime::PrepareStandardStreams();  // still this program: a closed pipe stays harmless
+  platform::RestoreInheritedSignals();
+  const int failure = platform::RunInPlace(path, args);
+  platform::PrepareStandardStreams();  // still this program: a closed pipe stays harmless
   return failure;
 }
 

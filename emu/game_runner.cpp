@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // The game runner's command line, from the user's setting or the emulators on PATH.
 #include "emu/game_runner.h"
+#include "platform/dos_emulators.h"
 
 #include <cctype>
 
+#include "platform/programs.h"
 #include "runtime/command_words.h"
-#include "runtime/platform/programs.h"
 #include "runtime/system_errors.h"
 
 namespace emu {
@@ -17,7 +18,7 @@ namespace {
 // no such switch for a game started by commands.
 struct Emulator {
   std::string_view name;
-  runtime::platform::InstalledProgram installed;
+  platform::InstalledProgram installed;
   std::vector<std::string> quiet;
 };
 
@@ -66,7 +67,8 @@ void AddDosboxArguments(const Emulator* emulator, const HandOverLook& look,
                         std::vector<std::string>& args) {
   if (emulator != nullptr) {
     args.insert(args.end(), emulator->quiet.begin(), emulator->quiet.end());
-    for (std::string& word : ConsoleSwitches(emulator->name)) args.push_back(std::move(word));
+    for (std::string& word : platform::ConsoleSwitches(emulator->name))
+      args.push_back(std::move(word));
   }
   if (look.fullscreen) args.emplace_back("-fullscreen");
   args.emplace_back("-exit");
@@ -105,8 +107,7 @@ std::string GameRunnerProblem(std::string_view command) {
 }
 
 ProgramFinder SystemFinder() {
-  return {runtime::platform::FindProgram, runtime::platform::FindInstalledProgram,
-          runtime::platform::ProgramRefusal};
+  return {platform::FindProgram, platform::FindInstalledProgram, platform::ProgramRefusal};
 }
 
 GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
@@ -123,9 +124,9 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
                    FamilyNames() + " on PATH";
       return runner;
     }
-    std::vector<runtime::platform::InstalledProgram> programs;
+    std::vector<platform::InstalledProgram> programs;
     for (const Emulator& emulator : Emulators()) programs.push_back(emulator.installed);
-    const runtime::platform::InstalledPlace place = find.installed(programs);
+    const platform::InstalledPlace place = find.installed(programs);
     if (!place.path.empty() && place.which < Emulators().size()) {
       const Emulator& emulator = Emulators()[place.which];
       runner.path = place.path;
@@ -135,7 +136,7 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
                    ", where its installer puts it (none of " + FamilyNames() + " is on PATH)";
       return runner;
     }
-    runner.problem = NoEmulatorAdvice();
+    runner.problem = platform::NoEmulatorAdvice();
     return runner;
   }
   runtime::CommandWords command = runtime::SplitCommandWords(configured);
@@ -152,7 +153,7 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
   runner.path = find.on_path(runner.args[0]);
   if (runner.path.empty()) {
     // A path of its own: why it is none, in the words of every file message.
-    const bool searched = runtime::platform::SearchesPath(runner.args[0]);
+    const bool searched = platform::SearchesPath(runner.args[0]);
     const int refusal = searched ? 0 : find.refusal(runner.args[0]);
     runner.problem = "the game runner '" + runner.args[0] + "' cannot be started: " +
                      (searched       ? std::string("not found on PATH")

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "runtime/platform/programs.h"
+#include "platform/programs.h"
 
 namespace emu {
 
@@ -33,10 +33,8 @@ struct GameRunner {
 // search; empty when nowhere) and the places their installers use outside it.
 struct ProgramFinder {
   std::function<std::string(const std::string& name)> on_path;
-  std::function<runtime::platform::InstalledPlace(
-      std::span<const runtime::platform::InstalledProgram>)>
-      installed;
-  // Why a program named by its path is not one to start (runtime::platform::ProgramRefusal).
+  std::function<platform::InstalledPlace(std::span<const platform::InstalledProgram>)> installed;
+  // Why a program named by its path is not one to start (platform::ProgramRefusal).
   std::function<int(const std::string& path)> refusal;
 };
 
@@ -54,14 +52,6 @@ GameRunner ChooseGameRunner(std::string_view configured, const std::string& dir,
 
 // Why command cannot be a game runner (it has no word, or an unclosed quote); empty when it can.
 std::string GameRunnerProblem(std::string_view command);
-
-// What to tell a user who has no emulator: how one is installed on this system, and where the
-// setting is.
-std::string_view NoEmulatorAdvice();
-
-// The switches of the emulator named name (one of kDosEmulators) that keep a console window of
-// its own from opening beside the game on this system; none where it opens none.
-std::vector<std::string> ConsoleSwitches(std::string_view name);
 
 // {dir} and {exe} replaced in one pass, so that a folder whose name holds "{exe}" stays as it is.
 std::string WithPlaceholders(std::string_view word, const std::string& dir, const std::string& exe);

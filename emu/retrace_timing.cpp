@@ -2,7 +2,7 @@
 // Retrace edges from the exact period, and the two clocks.
 #include "emu/retrace_timing.h"
 
-#include "emu/host_clock.h"
+#include "platform/clock.h"
 
 namespace emu {
 
@@ -32,16 +32,16 @@ int64_t NextBitChangeNs(int64_t t_ns) {
   return RetraceStartNs(n + 1);
 }
 
-RealTime::RealTime() : origin_ns_(MonotonicNs()) {
-  PrepareExactSleeps();
+RealTime::RealTime() : origin_ns_(platform::MonotonicNs()) {
+  platform::PrepareExactSleeps();
 }
 
 int64_t RealTime::NowNs() {
-  return MonotonicNs() - origin_ns_;
+  return platform::MonotonicNs() - origin_ns_;
 }
 
 void RealTime::WaitUntilNs(int64_t t_ns) {
-  while (!SleepUntilMonotonicNs(origin_ns_ + t_ns)) {
+  while (!platform::SleepUntilMonotonicNs(origin_ns_ + t_ns)) {
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "emu/host_clock.h"
+#include "platform/clock.h"
 
 namespace emu {
 

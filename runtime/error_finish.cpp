@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/terminal.h"
 #include "runtime/file_table.h"
 #include "runtime/safe_text.h"
-#include "runtime/terminal.h"
 
 namespace runtime {
 namespace {
@@ -58,12 +58,12 @@ int FinishErrorStop(const ErrorStopped& stop) {
   const std::string advice_line = SafeText(stop.advice, std::string::npos);
   std::fputs(message.c_str(), stderr);
   if (!note.empty())
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
-                 note.c_str());
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(platform::ProgramName().size()),
+                 platform::ProgramName().data(), note.c_str());
   if (!advice_line.empty())
-    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(ProgramName().size()), ProgramName().data(),
-                 advice_line.c_str());
-  const bool terminal = OnTerminal();
+    std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(platform::ProgramName().size()),
+                 platform::ProgramName().data(), advice_line.c_str());
+  const bool terminal = platform::OnTerminal();
   if (terminal) {
     std::fputs(std::string(kPrompt).c_str(), stderr);
     std::fflush(stderr);
@@ -75,7 +75,7 @@ int FinishErrorStop(const ErrorStopped& stop) {
     waited = CurrentKeyWaiter()(message + BreakIntoRows(note, kScreenColumns) +
                                 BreakIntoRows(advice_line, kScreenColumns) + std::string(kPrompt));
   }
-  if (!waited && terminal) WaitKeyOnTerminal();
+  if (!waited && terminal) platform::WaitKeyOnTerminal();
   if (terminal) std::fputs("\n", stderr);
   std::fflush(stderr);
   AbandonAllFiles();

@@ -2,7 +2,7 @@
 // The live file cause, and the note a stop makes of it.
 #include "runtime/file_cause.h"
 
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace runtime {
 namespace {

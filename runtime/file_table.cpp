@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "runtime/file_cause.h"
-#include "runtime/platform/file_system.h"
 #include "runtime/safe_files.h"
 #include "runtime/system_errors.h"
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/utf8_path.h"
 #include "runtime/system_errors.h"
-#include "runtime/utf8_path.h"
 
 namespace runtime {
 namespace {
@@ -319,10 +319,10 @@ std::string MakeFolderChain(const std::string& path, platform::FolderMode mode,
                             std::vector<std::string>* made_names) {
   std::filesystem::path made;
   // By the path's parts, so that either separator divides a Windows path.
-  for (const std::filesystem::path& part : PathFromUtf8(path)) {
+  for (const std::filesystem::path& part : platform::PathFromUtf8(path)) {
     made /= part;
     if (part.empty() || made == made.root_path()) continue;  // a trailing "/", "/" or "C:/"
-    const std::string name = Utf8FromPath(made);
+    const std::string name = platform::Utf8FromPath(made);
     // Before looking: Windows would find "out." as the folder "out".
     if (const platform::NameTrouble trouble = platform::TroubleWithName(LastPart(name));
         trouble != platform::NameTrouble::None) {

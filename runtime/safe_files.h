@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "runtime/error_stop.h"
-#include "runtime/platform/file_system.h"
 #include "runtime/safe_text.h"
 
 namespace runtime {

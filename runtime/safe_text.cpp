@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
 
 namespace runtime {
 namespace {

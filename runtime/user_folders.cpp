@@ -6,15 +6,17 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/user_folders.h"
+#include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
-#include "runtime/utf8_path.h"
 
 namespace runtime {
 namespace {
 
 // Only absolute paths count; a relative one is to be ignored.
 std::string Absolute(const std::optional<std::string>& path) {
-  return path && !path->empty() && PathFromUtf8(*path).is_absolute() ? *path : std::string();
+  return path && !path->empty() && platform::PathFromUtf8(*path).is_absolute() ? *path
+                                                                               : std::string();
 }
 
 std::string Home(const XdgEnvironment& env, const char* below) {
@@ -26,6 +28,11 @@ std::string Home(const XdgEnvironment& env, const char* below) {
 constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 
 }  // namespace
+
+XdgEnvironment XdgEnvironment::OfThisProcess() {
+  const platform::SystemFolders system = platform::UserFoldersOfThisProcess();
+  return {system.home, system.data_home, system.config_home, system.pictures_dir};
+}
 
 std::string DataHome(const XdgEnvironment& env) {
   const std::string xdg = Absolute(env.data_home);

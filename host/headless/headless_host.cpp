@@ -9,12 +9,12 @@
 #include <cstring>
 #include <filesystem>
 
-#include "emu/host_clock.h"
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
-#include "runtime/process_setup.h"
+#include "platform/clock.h"
+#include "platform/process_setup.h"
+#include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
-#include "runtime/utf8_path.h"
 
 namespace host::headless {
 namespace {
@@ -36,7 +36,7 @@ bool MakeDirectory(runtime::OutputFolders& folders, const std::string& dir, std:
 // The name as one file: absolute, links of the folders that exist followed, "." and ".." gone.
 std::filesystem::path OneSpelling(const std::string& name) {
   std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(runtime::PathFromUtf8(name), ec);
+  const std::filesystem::path path = std::filesystem::absolute(platform::PathFromUtf8(name), ec);
   std::filesystem::path one = std::filesystem::weakly_canonical(path, ec);
   if (ec) one = path.lexically_normal();
   // "x/" is the folder x.
@@ -45,7 +45,7 @@ std::filesystem::path OneSpelling(const std::string& name) {
 
 // Whether name is the name of a frame in a folder of frames with this extension ("000001.png").
 bool IsFrameName(const std::filesystem::path& name, const char* extension) {
-  const std::string text = runtime::Utf8FromPath(name);
+  const std::string text = platform::Utf8FromPath(name);
   if (text.size() != 6 + 1 + std::char_traits<char>::length(extension)) return false;
   for (size_t i = 0; i < 6; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
@@ -118,7 +118,7 @@ HeadlessHost::HeadlessHost(RecorderOptions options)
                               : std::unique_ptr<emu::TimeSource>(new emu::VirtualTime)),
       machine_(*time_, this),
       key_script_(options_.keys) {
-  runtime::InstallStopSignals();
+  platform::InstallStopSignals();
   if (!options_.dump_dir.empty()) MakeDirectory(folders_, options_.dump_dir, error_);
   if (error_.empty() && !options_.png_dir.empty()) {
     MakeDirectory(folders_, options_.png_dir, error_);
@@ -171,12 +171,12 @@ void HeadlessHost::OnRetraceStart(int64_t retrace) {
   last_retrace_clock_ns_ = time_->NowNs();
   if (retrace == 1) first_retrace_clock_ns_ = last_retrace_clock_ns_;
   if (options_.realtime) {
-    int64_t now = emu::MonotonicNs();
+    int64_t now = platform::MonotonicNs();
     if (last_retrace_ns_ >= 0) intervals_ns_.push_back(now - last_retrace_ns_);
     last_retrace_ns_ = now;
   }
   key_script_.PushDue(retrace, machine_.Keyboard());
-  if (runtime::StopSignalled()) throw pc::MachineStop{pc::MachineStop::Reason::QuitRequested, {}};
+  if (platform::StopSignalled()) throw pc::MachineStop{pc::MachineStop::Reason::QuitRequested, {}};
   Capture(retrace);
   if (retrace >= options_.frames)
     throw pc::MachineStop{pc::MachineStop::Reason::EndOfRecording, {}};
@@ -290,7 +290,7 @@ std::string HeadlessHost::Finish() {
     std::fprintf(stderr,
                  "frame intervals: count %zu  mean %.4f ms  p50 %.4f ms  p99 %.4f ms  max %.4f ms\n"
                  "cpu: %.3f s\n",
-                 s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, emu::ProcessCpuSeconds());
+                 s.count, s.mean_ms, s.p50_ms, s.p99_ms, s.max_ms, platform::ProcessCpuSeconds());
   }
   if (options_.verbose) {
     const int64_t retraces = machine_.RetraceCount();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "emu/retrace_timing.h"
-#include "runtime/platform/graphics_devices.h"
+#include "platform/graphics_devices.h"
 #include "runtime/safe_text.h"
 
 #include "host/sdl/renderer_output.h"
@@ -170,7 +170,7 @@ bool Presenter::OpenOutput(bool want_vsync, std::string& error) {
   const char* chosen = SDL_getenv("SDL_RENDER_DRIVER");
   const bool forced = chosen != nullptr && *chosen != '\0';
   std::string devices;
-  const bool may_have_gpu = forced || runtime::platform::MayHaveGpu(devices);
+  const bool may_have_gpu = forced || platform::MayHaveGpu(devices);
   const uint32_t flags = SDL_RENDERER_TARGETTEXTURE | (want_vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   SDL_Renderer* renderer = may_have_gpu ? SDL_CreateRenderer(window_, -1, flags) : nullptr;
   std::string what;
@@ -276,7 +276,7 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
   picture_.assign(screen, screen + kPictureWidth * kPictureHeight);
   std::memcpy(dac_.data(), dac, dac_.size());
   if (vsync_) {
-    pacing_.FrameFinished(emu::MonotonicNs());
+    pacing_.FrameFinished(platform::MonotonicNs());
     return;
   }
   PresentAgain();
@@ -285,15 +285,15 @@ void Presenter::Present(const uint8_t* screen, const uint8_t* dac) {
 
 void Presenter::PresentDue(int64_t next_retrace_ns) {
   if (!vsync_ || output_ == nullptr || Hidden()) return;
-  const int64_t started = emu::MonotonicNs();
+  const int64_t started = platform::MonotonicNs();
   if (!pacing_.ShouldPresent(started, next_retrace_ns)) return;
   PresentAgain();
-  pacing_.Presented(started, emu::MonotonicNs());
+  pacing_.Presented(started, platform::MonotonicNs());
   NotePresented();
 }
 
 void Presenter::NotePresented() {
-  if (presented_++ == 0) first_present_ns_ = emu::MonotonicNs();
+  if (presented_++ == 0) first_present_ns_ = platform::MonotonicNs();
 }
 
 void Presenter::PresentText(const uint8_t* lit, Size size) {

@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 #include "runtime/user_folders.h"
-#include "runtime/utf8_path.h"
 #include "scale/sharp_scaler.h"
 
 namespace host::sdl {
@@ -19,7 +19,7 @@ namespace {
 
 bool IsFolder(const std::string& path) {
   std::error_code ec;
-  return !path.empty() && std::filesystem::is_directory(runtime::PathFromUtf8(path), ec);
+  return !path.empty() && std::filesystem::is_directory(platform::PathFromUtf8(path), ec);
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ std::string ScreenshotFolder(const std::string& data_folder, bool make, std::str
     std::string ours = pictures + "/runvq";
     if (!make) return ours;
     std::error_code ec;
-    std::filesystem::create_directory(runtime::PathFromUtf8(ours), ec);
+    std::filesystem::create_directory(platform::PathFromUtf8(ours), ec);
     if (IsFolder(ours)) return ours;
     // The user looks in the pictures folder first: say where the picture went instead.
     if (fallback != nullptr) {
@@ -84,7 +84,7 @@ std::string SaveScreenshot(const std::string& folder, const Screenshot& shot, st
     if (e.problem == runtime::FileProblem::Exists) continue;
     if (e.Failed()) return runtime::CannotWrite(shown, e);
     e = runtime::WriteWholeFile(indexed, indexed_png, runtime::WriteMode::CreateNew);
-    if (e.Failed()) runtime::platform::Remove(shown);
+    if (e.Failed()) platform::Remove(shown);
     if (e.problem == runtime::FileProblem::Exists) continue;
     if (e.Failed()) return runtime::CannotWrite(indexed, e);
     written = shown;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "emu/host_clock.h"
 #include "emu/text_screen_picture.h"
 #include "host/sdl/bios_keys.h"
 #include "host/sdl/fresh_press.h"
@@ -17,17 +16,18 @@
 #include "host/sdl/presenter.h"
 #include "host/sdl/screenshot_files.h"
 #include "host/sdl/window_config.h"
+#include "platform/clock.h"
+#include "platform/process_setup.h"
+#include "platform/terminal.h"
 #include "runtime/error_finish.h"
 #include "runtime/error_stop.h"
-#include "runtime/process_setup.h"
 #include "runtime/safe_text.h"
-#include "runtime/terminal.h"
 
 namespace host::sdl {
 namespace {
 
 // Set while the program loads, before main: where --verbose counts the first frame's time from.
-const int64_t kLoadedNs = emu::MonotonicNs();
+const int64_t kLoadedNs = platform::MonotonicNs();
 
 constexpr int64_t kMsNs = 1'000'000;
 // The longest a wait with a window goes without taking its events: longer than a frame, so that
@@ -41,8 +41,8 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     machine.SetGameRunner(Overlay(setup.saved.settings, setup.overrides).game_runner.value_or(""));
     // Our own handlers decide what SIGINT, SIGTERM and SIGHUP do.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    runtime::InstallStopSignals();
-    runtime::WatchSessionEnd();
+    platform::InstallStopSignals();
+    platform::WatchSessionEnd();
     std::string driver;
     sdl_started = StartVideo(error, driver);
     Note("video driver: " + (sdl_started ? driver : "none, " + error));
@@ -125,7 +125,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   // TimeSource: the monotonic clock; with a window, its events are taken around each sleep.
-  int64_t NowNs() override { return emu::MonotonicNs() - origin_ns; }
+  int64_t NowNs() override { return platform::MonotonicNs() - origin_ns; }
 
   void WaitUntilNs(int64_t t_ns) override {
     const int64_t deadline = origin_ns + t_ns;
@@ -138,14 +138,14 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     for (;;) {
       PumpEvents();
       ThrowIfQuit();
-      const int64_t now = emu::MonotonicNs();
+      const int64_t now = platform::MonotonicNs();
       if (now >= deadline) return;
       // The events are taken before and after the sleep, not waited for in SDL (see
       // PollEventWithin): a wait for a retrace is one exact sleep, with no wake-up between, and a
       // longer wait with a window wakes a few times a frame to take the window's events.
       const int64_t until = presenter.IsOpen() ? std::min(deadline, now + kEventSliceNs) : deadline;
       // Cut short: a signal came, and the loop looks at it.
-      if (emu::SleepUntilMonotonicNs(until) && until == deadline) {
+      if (platform::SleepUntilMonotonicNs(until) && until == deadline) {
         PumpEvents();
         ThrowIfQuit();
         return;
@@ -172,7 +172,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   void OnRetraceStart(int64_t retrace) override {
-    const int64_t now = emu::MonotonicNs();
+    const int64_t now = platform::MonotonicNs();
     if (retrace == 1) first_retrace_ns = now;
     last_retrace_ns = now;
     presenter.Present(machine.Screen().data(), machine.DacState().Components().data());
@@ -223,7 +223,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   void ThrowIfQuit() {
-    if (quit || runtime::StopSignalled())
+    if (quit || platform::StopSignalled())
       throw pc::MachineStop{pc::MachineStop::Reason::QuitRequested, {}};
   }
 
@@ -327,7 +327,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   // the prompt. A stop before the graphics (a damaged logo.gfx, say) opens the window for it when
   // the program was started from a desktop; in a terminal the terminal shows it, as it always did.
   bool ShowStop(std::string_view text) {
-    if (!presenter.IsOpen() && runtime::OnTerminal()) return false;
+    if (!presenter.IsOpen() && platform::OnTerminal()) return false;
     std::string why;
     if (!sdl_started) {
       std::string driver;
@@ -357,7 +357,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     for (;;) {
       if (SDL_PollEvent(&event) == 1) return true;
       const uint64_t now_ms = SDL_GetTicks64();
-      if (now_ms >= until_ms || runtime::StopSignalled()) return false;
+      if (now_ms >= until_ms || platform::StopSignalled()) return false;
       SDL_Delay(static_cast<Uint32>(std::min(kPollEveryMs, until_ms - now_ms)));
     }
   }
@@ -375,7 +375,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
     for (int key = 0; key < key_count; ++key) {
       if (down[key] != 0) fresh.HeldAtStart(key);
     }
-    while (!runtime::StopSignalled() && !quit) {
+    while (!platform::StopSignalled() && !quit) {
       SDL_Event event;
       const bool got = PollEventWithin(event, 100);
       const bool ends = got && EventStep(event, Phase::AtStop, &fresh);
@@ -390,7 +390,7 @@ struct SdlHost::Impl final : emu::MachineEvents, emu::TimeSource {
   }
 
   WindowSetup setup;
-  int64_t origin_ns = emu::MonotonicNs();
+  int64_t origin_ns = platform::MonotonicNs();
   emu::EmulatedMachine machine{*this, this};
   Presenter presenter;
   bool sdl_started = false;

@@ -9,10 +9,10 @@
 #include <span>
 #include <utility>
 
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
+#include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 #include "runtime/user_folders.h"
-#include "runtime/utf8_path.h"
 
 namespace host::sdl {
 namespace {
@@ -205,7 +205,7 @@ std::string SaveWindowConfig(const std::string& path, const ParsedConfig& as_rea
   if (!now.unreadable.empty()) return now.unreadable;
   const std::string text = MergeWindowConfig(now.text, as_read.settings, settings);
   if (text == now.text) return {};
-  const std::string folder = runtime::Utf8FromPath(runtime::PathFromUtf8(path).parent_path());
+  const std::string folder = platform::Utf8FromPath(platform::PathFromUtf8(path).parent_path());
   if (std::string why = runtime::MakeFolders(folder); !why.empty()) return why;
   runtime::FileError e = runtime::WriteWholeFile(
       path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "apps/files_folder.h"
+#include "platform/installed_files.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -26,8 +27,8 @@ TEST(ChooseFilesFolder, AFifoNamedAsAStartUpFileMakesItTheCurrentFolder) {
 }
 
 TEST(BundledFilesFolder, LiesBesideTheProgramsBin) {
-  EXPECT_EQ(apps::BundledFilesFolder("/usr/bin/runvq"), "/usr/share/runvq");
-  EXPECT_EQ(apps::BundledFilesFolder("/opt/x/bin/runvq-record"), "/opt/x/share/runvq");
+  EXPECT_EQ(platform::BundledFilesFolder("/usr/bin/runvq"), "/usr/share/runvq");
+  EXPECT_EQ(platform::BundledFilesFolder("/opt/x/bin/runvq-record"), "/opt/x/share/runvq");
 }
 
 }  // namespace

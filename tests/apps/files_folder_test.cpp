@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/utf8_path.h"
+#include "platform/utf8_path.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -61,8 +61,8 @@ TEST(ChooseFilesFolder, FollowsDirThenCurrentThenPerUser) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing_support::ScratchDir dir;
-    const std::string cwd = runtime::Utf8FromPath(std::filesystem::current_path());
-    const std::string root = runtime::Utf8FromPath(std::filesystem::current_path().root_name());
+    const std::string cwd = platform::Utf8FromPath(std::filesystem::current_path());
+    const std::string root = platform::Utf8FromPath(std::filesystem::current_path().root_name());
     if (c.current_file != nullptr) testing_support::WriteFile(c.current_file, "x");
     testing_support::WriteFile("vq.EXE", "not a start-up file");
     apps::Surroundings where{Expand(c.xdg_data_home, root, cwd), Expand(c.home, root, cwd), cwd,

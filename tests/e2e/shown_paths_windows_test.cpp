@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/file_system.h"
+#include "platform/file_system.h"
 #include "runtime/safe_text.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/shown_path.h"
@@ -33,7 +33,7 @@ TEST(ShownPaths, AreSpeltWithBackslashes) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(runtime::platform::PathForDisplay(c.path), c.shown) << c.path;
+    EXPECT_EQ(platform::PathForDisplay(c.path), c.shown) << c.path;
   }
   // Made safe as well: a control byte is still written out, after the separators are turned.
   EXPECT_EQ(runtime::SafePath("a/b\x01.gif"), "a\\b\\x01.gif");

@@ -12,6 +12,7 @@
 
 #include "emu/dos_program.h"
 #include "emu/game_runner.h"
+#include "platform/dos_emulators.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ std::vector<std::string> Family(const std::string& program, const std::string& n
                                 std::vector<std::string> quiet, bool fullscreen) {
   std::vector<std::string> args = {program};
   args.insert(args.end(), quiet.begin(), quiet.end());
-  for (const std::string& s : emu::ConsoleSwitches(name)) args.push_back(s);
+  for (const std::string& s : platform::ConsoleSwitches(name)) args.push_back(s);
   if (fullscreen) args.emplace_back("-fullscreen");
   for (const char* word :
        {"-exit", "-c", "@mount c . >nul", "-c", "@c:", "-c", "@vq.exe", "-c", "@exit"}) {
@@ -188,7 +189,7 @@ TEST(GameRunner, ChoosesTheCommandAndItsArguments) {
        {},
        "",
        {},
-       std::string(emu::NoEmulatorAdvice()),
+       std::string(platform::NoEmulatorAdvice()),
        ""},
       {"placeholders, each in its word, and nothing added even full screen",
        "my-runner --folder {dir} -run '{exe}' \"x {dir} y\"",
@@ -293,10 +294,9 @@ TEST(GameRunner, ChoosesTheCommandAndItsArguments) {
       return path == "/opt/emu/locked" ? EACCES : ENOENT;
     };
     std::vector<std::string> asked;
-    finder.installed = [&](std::span<const runtime::platform::InstalledProgram> programs) {
+    finder.installed = [&](std::span<const platform::InstalledProgram> programs) {
       for (const auto& program : programs) asked.push_back(program.file);
-      return runtime::platform::InstalledPlace{c.installed.first, c.installed.second,
-                                               "found there"};
+      return platform::InstalledPlace{c.installed.first, c.installed.second, "found there"};
     };
     const emu::GameRunner got =
         emu::ChooseGameRunner(c.configured, dir, exe, emu::HandOverLook{c.fullscreen}, finder);
@@ -316,10 +316,10 @@ TEST(GameRunner, ChoosesTheCommandAndItsArguments) {
 TEST(GameRunner, KnowsWhereTheFamilyIsInstalled) {
   emu::ProgramFinder finder;
   finder.on_path = [](const std::string&) { return std::string(); };
-  std::vector<runtime::platform::InstalledProgram> seen;
-  finder.installed = [&](std::span<const runtime::platform::InstalledProgram> programs) {
+  std::vector<platform::InstalledProgram> seen;
+  finder.installed = [&](std::span<const platform::InstalledProgram> programs) {
     seen.assign(programs.begin(), programs.end());
-    return runtime::platform::InstalledPlace{};
+    return platform::InstalledPlace{};
   };
   emu::ChooseGameRunner("", "/d", "/d/vq.EXE", {}, finder);
   ASSERT_EQ(seen.size(), 3u);
@@ -328,13 +328,13 @@ TEST(GameRunner, KnowsWhereTheFamilyIsInstalled) {
   // DOSBox's installer names its folder with the version.
   EXPECT_EQ(seen[2].folders, std::vector<std::string>{"DOSBox-*"});
 #ifdef _WIN32
-  EXPECT_EQ(emu::ConsoleSwitches("dosbox"), std::vector<std::string>{"-noconsole"});
-  EXPECT_EQ(emu::ConsoleSwitches("dosbox-staging"), std::vector<std::string>{"-noconsole"});
+  EXPECT_EQ(platform::ConsoleSwitches("dosbox"), std::vector<std::string>{"-noconsole"});
+  EXPECT_EQ(platform::ConsoleSwitches("dosbox-staging"), std::vector<std::string>{"-noconsole"});
 #else
-  EXPECT_EQ(emu::ConsoleSwitches("dosbox"), std::vector<std::string>{});
-  EXPECT_EQ(emu::ConsoleSwitches("dosbox-staging"), std::vector<std::string>{});
+  EXPECT_EQ(platform::ConsoleSwitches("dosbox"), std::vector<std::string>{});
+  EXPECT_EQ(platform::ConsoleSwitches("dosbox-staging"), std::vector<std::string>{});
 #endif
-  EXPECT_EQ(emu::ConsoleSwitches("dosbox-x"), std::vector<std::string>{});
+  EXPECT_EQ(platform::ConsoleSwitches("dosbox-x"), std::vector<std::string>{});
 }
 
 TEST(GameRunner, RefusesCommandsThatAreNone) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "imageio/png_file.h"
-#include "runtime/utf8_path.h"
+#include "platform/utf8_path.h"
 #include "tests/support/held_file.h"
 #include "tests/support/recorder_outputs.h"
 #include "tests/support/run_recorder.h"
@@ -236,7 +236,7 @@ inline std::map<std::string, std::string> Everything(const fs::path& dir) {
        ++it) {
     const fs::path name = it->path().lexically_relative(dir);
     const fs::file_status st = fs::symlink_status(it->path());
-    std::string& what = seen[runtime::Utf8FromPath(name)];
+    std::string& what = seen[platform::Utf8FromPath(name)];
     if (fs::is_symlink(st)) {
       what = "-> " + fs::read_symlink(it->path()).string();
     } else if (fs::is_directory(st)) {
@@ -261,7 +261,7 @@ struct Before {
 inline Before TakeStock(const fs::path& dir, const fs::path& out, const Output& o) {
   Before before{Everything(dir), {}};
   std::error_code ec;
-  before.target = runtime::Utf8FromPath(fs::canonical(out / o.file, ec));
+  before.target = platform::Utf8FromPath(fs::canonical(out / o.file, ec));
   return before;
 }
 
@@ -331,8 +331,8 @@ inline void ExpectCleanRun(const fs::path& dir, const Output& o, const Fault& f,
   EXPECT_EQ(run.exit_status, 0) << run.err;
   // Only the final target changed: new contents, the same permissions.
   ASSERT_FALSE(before.target.empty());
-  const std::string key = runtime::Utf8FromPath(
-      runtime::PathFromUtf8(before.target).lexically_relative(fs::canonical(dir)));
+  const std::string key = platform::Utf8FromPath(
+      platform::PathFromUtf8(before.target).lexically_relative(fs::canonical(dir)));
   // Where names differ only in case, Windows finds the file by its name in any case.
   const std::string key_before = NameInAnyCase(before.everything, key);
   const std::string key_after = NameInAnyCase(after, key);
@@ -361,7 +361,7 @@ inline Outcome RunDirectly(const fs::path& dir, const Output& o, const Fault&) {
 inline void WriteUnderFault(const Output& o, const Fault& f, RunOutput run,
                             void (*undo)(const fs::path& out) = nullptr) {
   testing_support::ScratchDir scratch;
-  const fs::path root = scratch.path() / runtime::PathFromUtf8(f.run_folder);
+  const fs::path root = scratch.path() / platform::PathFromUtf8(f.run_folder);
   fs::create_directories(root);
   const fs::path out = root / o.folder;
   fs::create_directories(out);

@@ -38,7 +38,7 @@ std::string OldFileInCapitals(const fs::path&, const fs::path& out, const Output
 Outcome RunHolding(const fs::path& dir, const Output& o, const Fault& f) {
   if (f.hold.empty()) return file_faults::RunDirectly(dir, o, f);
   std::vector<std::string> args = f.hold;
-  args.push_back(runtime::Utf8FromPath(dir / o.folder / o.file));
+  args.push_back(platform::Utf8FromPath(dir / o.folder / o.file));
   args.push_back(recorder_child::ProgramOfBuild(o.program));
   args.insert(args.end(), o.args.begin(), o.args.end());
   return recorder_child::RunProgram(dir, recorder_child::ProgramOfBuild("windows_hold_file"), args);
@@ -112,7 +112,7 @@ TEST_P(WindowsHeldInput, IsReadWhenSharedAndNamedWhenNot) {
     const std::string contents = testing_support::ReadFile(dir.path() / in.file);
     const auto before = file_faults::Everything(dir.path());
     std::vector<std::string> args = {"r", sharing, "20000",
-                                     runtime::Utf8FromPath(dir.path() / in.file),
+                                     platform::Utf8FromPath(dir.path() / in.file),
                                      recorder_child::ProgramOfBuild(in.program)};
     args.insert(args.end(), in.args.begin(), in.args.end());
     const Outcome run = recorder_child::RunProgram(

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "emu/emulated_machine.h"
-#include "emu/host_clock.h"
 #include "gfx/primitives.h"
+#include "platform/clock.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -90,12 +90,12 @@ TEST(WaitRetrace, OnTheRealClockSleepsAPeriodPerWaitWithoutSpinning) {
   machine.EchoConsoleToStdout(false);
   pc::InstallMachine(&machine);
   const auto wall_start = std::chrono::steady_clock::now();
-  const double cpu_start = emu::ProcessCpuSeconds();
+  const double cpu_start = platform::ProcessCpuSeconds();
   gfx::WaitRetrace();
   const int64_t first = clock.NowNs();
   for (int i = 0; i < 10; ++i) gfx::WaitRetrace();
   const int64_t elapsed_ns = clock.NowNs() - first;
-  const double cpu = emu::ProcessCpuSeconds() - cpu_start;
+  const double cpu = platform::ProcessCpuSeconds() - cpu_start;
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
   pc::InstallMachine(nullptr);

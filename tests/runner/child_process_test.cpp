@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/utf8_path.h"
+#include "platform/utf8_path.h"
 #include "tests/support/run_recorder.h"
 #include "tests/support/test_support.h"
 
@@ -73,11 +73,11 @@ TEST(ChildProcess, ArgumentsArriveAsGiven) {
 
 TEST(ChildProcess, RunsInTheFolderGivenWithNothingOnInput) {
   testing_support::ScratchDir dir;
-  const std::filesystem::path folder = dir.path() / runtime::PathFromUtf8("Папка с пробелом");
+  const std::filesystem::path folder = dir.path() / platform::PathFromUtf8("Папка с пробелом");
   std::filesystem::create_directory(folder);
   const Outcome where = RunProgram(folder, kProbe, {"where"});
   ASSERT_EQ(where.exit_status, 0) << where.err;
-  EXPECT_TRUE(std::filesystem::equivalent(runtime::PathFromUtf8(where.out), folder)) << where.out;
+  EXPECT_TRUE(std::filesystem::equivalent(platform::PathFromUtf8(where.out), folder)) << where.out;
 
   // An input that is a terminal or this program's own would wait for its end until the limit.
   const Outcome input = RunProgram(dir.path(), kProbe, {"input"});

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
-#include "runtime/utf8_path.h"
 #include "tests/support/test_support.h"
 
 namespace safe_files_fixture {
 
 namespace fs = std::filesystem;
 // The names the file layer's tests speak in, for a test file's `using namespace`.
+using platform::FileKind;
 using runtime::FileError;
 using runtime::FileProblem;
 using runtime::WriteMode;
-using runtime::platform::FileKind;
 using testing_support::ReadFile;
 using testing_support::ScratchDir;
 using testing_support::WriteFile;
@@ -31,7 +31,7 @@ using testing_support::WriteFile;
 inline std::map<std::string, std::string> Contents(const fs::path& dir) {
   std::map<std::string, std::string> seen;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    std::string& what = seen[runtime::Utf8FromPath(entry.path().filename())];
+    std::string& what = seen[platform::Utf8FromPath(entry.path().filename())];
     if (entry.is_symlink()) {
       what = "-> " + fs::read_symlink(entry.path()).string();
     } else if (entry.is_regular_file()) {
@@ -51,7 +51,7 @@ struct ReadCase {
   const char* name;
   void (*make)();  // makes "in" in the current folder
   runtime::FileProblem problem;
-  runtime::platform::FileKind kind;
+  platform::FileKind kind;
   const char* bytes;  // when read
   const char* path = "in";
 };

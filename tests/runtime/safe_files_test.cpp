@@ -103,13 +103,13 @@ TEST(SafeFiles, NamesInOtherScriptsWork) {
   ScratchDir dir;
   const std::string folder = "\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0 \xE6\x97\xA5\xE6\x9C\xAC";
   const std::string file = folder + "/\xE8\xA8\xAD\xE5\xAE\x9A.cfg";
-  fs::create_directory(runtime::PathFromUtf8(folder));
+  fs::create_directory(platform::PathFromUtf8(folder));
   ASSERT_FALSE(runtime::WriteWholeFile(file, Bytes("new"), WriteMode::CreateNew).Failed());
   ASSERT_FALSE(runtime::WriteWholeFile(file, Bytes("newer")).Failed());
   std::vector<uint8_t> bytes;
   ASSERT_FALSE(runtime::ReadWholeFile(file, 8, bytes).Failed());
   EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "newer");
-  EXPECT_EQ(Contents(runtime::PathFromUtf8(folder)),
+  EXPECT_EQ(Contents(platform::PathFromUtf8(folder)),
             (std::map<std::string, std::string>{{"\xE8\xA8\xAD\xE5\xAE\x9A.cfg", "newer"}}));
   EXPECT_EQ(runtime::WriteWholeFile(file, Bytes("x"), WriteMode::CreateNew).problem,
             FileProblem::Exists);

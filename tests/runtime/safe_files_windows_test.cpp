@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/windows_support.h"
+#include "platform/windows_support.h"
 #include "runtime/safe_files.h"
 #include "tests/runtime/safe_files_fixture.h"
 #include "tests/support/held_file.h"
@@ -33,9 +33,8 @@ TEST(SafeReadOnWindows, NulReadsAsEmpty) {
 TEST(SafeReadOnWindows, APipeIsRefusedWithoutWaiting) {
   const std::string name =
       "\\\\.\\pipe\\runvq-safe-files-test-" + std::to_string(GetCurrentProcessId());
-  const HANDLE server =
-      CreateNamedPipeW(runtime::platform::Wide(name).c_str(), PIPE_ACCESS_OUTBOUND,
-                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  const HANDLE server = CreateNamedPipeW(platform::Wide(name).c_str(), PIPE_ACCESS_OUTBOUND,
+                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   std::vector<uint8_t> bytes;
   const FileError e = runtime::ReadWholeFile(name, 8, bytes);
@@ -50,23 +49,23 @@ TEST(SafeReadOnWindows, APipeIsRefusedWithoutWaiting) {
 TEST(SafeReplaceOnWindows, RefusesNamesWindowsChanges) {
   struct Case {
     const char* name;
-    runtime::platform::NameTrouble trouble;
+    platform::NameTrouble trouble;
   };
   const Case cases[] = {
-      {"NUL", runtime::platform::NameTrouble::Device},
-      {"con.gif", runtime::platform::NameTrouble::Device},
-      {"Aux.tar.gz", runtime::platform::NameTrouble::Device},
-      {"COM9", runtime::platform::NameTrouble::Device},
-      {"lpt1 .txt", runtime::platform::NameTrouble::Device},
-      {"dots.", runtime::platform::NameTrouble::TrailingDrop},
-      {"trail. ", runtime::platform::NameTrouble::TrailingDrop},
-      {"out.gif:hidden", runtime::platform::NameTrouble::Character},
-      {"what?.gif", runtime::platform::NameTrouble::Character},
-      {"a*b", runtime::platform::NameTrouble::Character},
-      {"<in>", runtime::platform::NameTrouble::Character},
-      {"pipe|d", runtime::platform::NameTrouble::Character},
-      {"say\"hi\"", runtime::platform::NameTrouble::Character},
-      {"tab\tin", runtime::platform::NameTrouble::Character},
+      {"NUL", platform::NameTrouble::Device},
+      {"con.gif", platform::NameTrouble::Device},
+      {"Aux.tar.gz", platform::NameTrouble::Device},
+      {"COM9", platform::NameTrouble::Device},
+      {"lpt1 .txt", platform::NameTrouble::Device},
+      {"dots.", platform::NameTrouble::TrailingDrop},
+      {"trail. ", platform::NameTrouble::TrailingDrop},
+      {"out.gif:hidden", platform::NameTrouble::Character},
+      {"what?.gif", platform::NameTrouble::Character},
+      {"a*b", platform::NameTrouble::Character},
+      {"<in>", platform::NameTrouble::Character},
+      {"pipe|d", platform::NameTrouble::Character},
+      {"say\"hi\"", platform::NameTrouble::Character},
+      {"tab\tin", platform::NameTrouble::Character},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <string>
 
-#include "runtime/platform/windows_support.h"
+#include "platform/windows_support.h"
 #include "runtime/user_folders.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // A variable of the environment that the system sets up for each user, in the program's spelling.
 std::string Variable(const wchar_t* name) {
   const wchar_t* value = _wgetenv(name);
-  return value == nullptr ? std::string() : runtime::platform::Utf8Path(value);
+  return value == nullptr ? std::string() : platform::Utf8Path(value);
 }
 
 TEST(UserFoldersOnWindows, AreTheShellsFoldersOfTheUser) {

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <thread>
 
-#include "runtime/process_setup.h"
-#include "runtime/utf8_path.h"
+#include "platform/process_setup.h"
+#include "platform/utf8_path.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ void Fill(std::FILE* to, long bytes, char c) {
 
 int main(int argc, char** argv) {
   // As the programs do: binary streams on Windows, so that a "\n" is one byte there too.
-  runtime::PrepareStandardStreams();
+  platform::PrepareStandardStreams();
   if (argc < 2) {
-    const std::string folder = runtime::Utf8FromPath(std::filesystem::current_path().filename());
+    const std::string folder = platform::Utf8FromPath(std::filesystem::current_path().filename());
     std::printf("game started in %s\n", folder.c_str());
     return 7;
   }
@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i)
       std::fwrite(argv[i], 1, std::string_view(argv[i]).size() + 1, stdout);
   } else if (job == "where") {
-    std::fputs(runtime::Utf8FromPath(std::filesystem::current_path()).c_str(), stdout);
+    std::fputs(platform::Utf8FromPath(std::filesystem::current_path()).c_str(), stdout);
   } else if (job == "input") {
     long bytes = 0;
     while (std::fgetc(stdin) != EOF) ++bytes;

@@ -8,7 +8,7 @@ usage: include_floors_test.py SOURCE_DIR
 
 Two stacks stand on one base. The program's: frontend/ on palette/ and textgen/; the hosts':
 host/sdl, headless and web on the emulated PC (emu/), the scaler (scale/) and imageio/. Both
-stand on gfx/, gfx/ on pc/, pc/ on runtime/, runtime/ on its platform layer. apps/ and assets/ stand on
+stand on gfx/, gfx/ on pc/, pc/ on runtime/, runtime/ on the system's layer, platform/. apps/ and assets/ stand on
 everything. A folder includes its own floor's folder and the floors below it in its own stack
 and in the base, never a floor above, never the other stack, never a sibling on its floor: so
 the menu knows no host, and no host knows the menu. A folder not named takes the floor of the
@@ -21,7 +21,7 @@ import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
-BASE = ["runtime/platform", "runtime", "pc", "gfx"]  # bottom up
+BASE = ["platform", "runtime", "pc", "gfx"]  # bottom up
 STACKS = {
     "program": [["palette", "textgen"], ["frontend"]],
     "hosts": [["emu", "scale", "imageio"], ["host/sdl", "host/headless", "host/web"]],
@@ -93,9 +93,9 @@ def self_test():
         ("palette/fades.cpp", "textgen/text.h", False),  # a sibling on the same floor
         ("gfx/primitives.cpp", "runtime/int16.h", True),
         ("runtime/file_table.cpp", "pc/machine.h", False),
-        ("runtime/file_table.cpp", "runtime/platform/file_system.h", True),
-        ("runtime/platform/os_file.cpp", "runtime/error_stop.h", False),
-        ("runtime/files/x.cpp", "runtime/platform/file_system.h", True),  # unnamed: runtime's floor
+        ("runtime/file_table.cpp", "platform/file_system.h", True),
+        ("platform/os_file.cpp", "runtime/error_stop.h", False),
+        ("runtime/files/x.cpp", "platform/file_system.h", True),  # unnamed: runtime's floor
         ("frontend/menu.cpp", "emu/pc_keys.h", False),
         ("frontend/menu.cpp", "imageio/png_file.h", False),
         ("host/sdl/sdl_host.cpp", "frontend/program.h", False),

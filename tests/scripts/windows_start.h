@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "runtime/platform/windows_support.h"
+#include "platform/windows_support.h"
 
 // Starts the program argv[first] with argv[first] ... argv[argc - 1] as its arguments, quoted as
 // the platform layer quotes them. The thread's handle is closed at once; false, with the
 // system's last error set, when the program could not be started.
 inline bool StartOnOurHandles(int argc, wchar_t** argv, int first, PROCESS_INFORMATION& child) {
   std::vector<std::string> args;
-  for (int i = first; i < argc; ++i) args.push_back(runtime::platform::Utf8(argv[i]));
-  std::wstring line = runtime::platform::CommandLine(args);
+  for (int i = first; i < argc; ++i) args.push_back(platform::Utf8(argv[i]));
+  std::wstring line = platform::CommandLine(args);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

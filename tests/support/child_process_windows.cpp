@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/platform/windows_support.h"
-#include "runtime/utf8_path.h"
+#include "platform/utf8_path.h"
+#include "platform/windows_support.h"
 #include "tests/support/child_process.h"
 
 namespace recorder_child {
@@ -86,7 +86,7 @@ const std::filesystem::path kBinDir = std::filesystem::absolute(RUNVQ_BIN_DIR);
 }  // namespace
 
 std::string ProgramOfBuild(const std::string& name) {
-  return runtime::Utf8FromPath(kBinDir / runtime::PathFromUtf8(name + ".exe"));
+  return platform::Utf8FromPath(kBinDir / platform::PathFromUtf8(name + ".exe"));
 }
 
 // An ELF header's identification for a 64-bit x86 Linux program, and no more: a whole one wine
@@ -141,11 +141,11 @@ StartedChild StartChild(const std::vector<std::string>& all, const std::filesyst
   startup.StartupInfo.hStdOutput = out;
   startup.StartupInfo.hStdError = err;
   startup.lpAttributeList = attributes;
-  std::wstring line = runtime::platform::CommandLine(all);
+  std::wstring line = platform::CommandLine(all);
   PROCESS_INFORMATION started{};
   // Suspended until it is in the job, so that nothing it starts escapes the job.
   const bool made =
-      CreateProcessW(runtime::platform::Wide(all.at(0)).c_str(), line.data(), nullptr, nullptr,
+      CreateProcessW(platform::Wide(all.at(0)).c_str(), line.data(), nullptr, nullptr,
                      !given.empty(), EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED | flags,
                      nullptr, dir.wstring().c_str(), &startup.StartupInfo, &started);
   if (!made) {
