@@ -69,10 +69,10 @@ int Usage(const std::string& problem) {
 bool ReadGamePalette(const std::string& path, std::vector<imageio::Rgb>& colours,
                      std::string& problem) {
   std::vector<uint8_t> dac;
-  problem = tools::ReadSmallFile(path, tools::kPalRecordBytes, dac);
+  problem = apps::ReadSmallFile(path, apps::kPalRecordBytes, dac);
   if (!problem.empty()) return false;
   const std::string shown = runtime::SafePath(path);
-  if (dac.size() == tools::kPalRecordBytes) {
+  if (dac.size() == apps::kPalRecordBytes) {
     problem = shown +
               ": 1,024 bytes, the record layout of .Pal files; --palette takes the 768-byte "
               "layout (as Pal1.Pal), which paltool makes: paltool convert " +
@@ -80,10 +80,10 @@ bool ReadGamePalette(const std::string& path, std::vector<imageio::Rgb>& colours
   } else if (dac.size() != pc::kDacBytes) {
     problem = shown + ": " + std::to_string(dac.size()) + " bytes, not a palette of 768";
   } else {
-    problem = tools::CheckSixBit(path, dac);
+    problem = apps::CheckSixBit(path, dac);
   }
   if (!problem.empty()) return false;
-  colours = tools::DistinctColours(dac.data());
+  colours = apps::DistinctColours(dac.data());
   return true;
 }
 
@@ -131,7 +131,7 @@ size_t PixelsPastPalette(const imageio::IndexedImage& image, size_t& first) {
 // --exact refuses a colour.
 bool MapToPalette(const std::string& in, const imageio::PngImage& png, const PackOptions& options,
                   std::vector<uint8_t>& indices, std::string& problem) {
-  const tools::PaletteMatcher matcher(options.palette);
+  const apps::PaletteMatcher matcher(options.palette);
   const imageio::IndexedImage& image = png.image;
   const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
   indices.assign(count, 0);
@@ -171,7 +171,7 @@ bool MapToPalette(const std::string& in, const imageio::PngImage& png, const Pac
       indices[p] = static_cast<uint8_t>(hint);
       continue;
     }
-    const tools::Match match = matcher.Find(colour, hint);
+    const apps::Match match = matcher.Find(colour, hint);
     indices[p] = match.index;
     if (match.shared) ++shared;
     if (match.exact) continue;
@@ -220,12 +220,12 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs, const P
                  runtime::SafePath(out) + "' (is OUT missing?)");
   }
   std::string problem;
-  switch (tools::CheckOutput(out, all_inputs, tools::kSpriteSheet, problem)) {
-    case tools::OutputCheck::Fine:
+  switch (apps::CheckOutput(out, all_inputs, apps::kSpriteSheet, problem)) {
+    case apps::OutputCheck::Fine:
       break;
-    case tools::OutputCheck::Refused:
+    case apps::OutputCheck::Refused:
       return Usage(problem);
-    case tools::OutputCheck::CannotWrite:
+    case apps::OutputCheck::CannotWrite:
       return Fail(problem);
   }
   // A sprite's size limits, checked from the PNG's header before its pixels are read.
@@ -269,7 +269,7 @@ int Pack(const std::string& out, const std::vector<std::string>& inputs, const P
   }
   std::vector<uint8_t> file;
   if (std::string e = imageio::EncodeSpriteSheet(sprites, file); !e.empty()) return Fail(e);
-  if (std::string e = tools::WriteWholeFile(out, file); !e.empty()) return Fail(e);
+  if (std::string e = apps::WriteWholeFile(out, file); !e.empty()) return Fail(e);
   return 0;
 }
 
@@ -376,7 +376,7 @@ int WriteSprites(const LoadedSheet& loaded, const std::string& dir,
     const std::string out = platform::Utf8FromPath(platform::PathFromUtf8(dir) / name);
     std::vector<std::string> inputs = {path};
     if (!palette_path.empty()) inputs.push_back(palette_path);
-    if (tools::CheckOutput(out, inputs, tools::kPngFile, problem) != tools::OutputCheck::Fine) {
+    if (apps::CheckOutput(out, inputs, apps::kPngFile, problem) != apps::OutputCheck::Fine) {
       return Fail(problem);
     }
     if (std::string e = imageio::WriteIndexedPng(out, image); !e.empty()) return Fail(e);
@@ -399,7 +399,7 @@ int main(int argc, char** argv) {
   };
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
   if (!read.error.empty()) return Usage(read.error);
-  if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
+  if (apps::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
   if (read.positional.empty()) return Usage("no command");
   const std::string command = read.positional[0];
   const std::vector<std::string> rest(read.positional.begin() + 1, read.positional.end());

@@ -12,7 +12,7 @@
 
 #include "pc/dac_colour.h"
 
-namespace tools {
+namespace apps {
 
 PaletteMatcher::PaletteMatcher(std::vector<imageio::Rgb> entries) : entries_(std::move(entries)) {
   entries_.resize(256, imageio::Rgb{0, 0, 0});
@@ -98,4 +98,4 @@ std::vector<imageio::Rgb> DistinctColours(const uint8_t* components) {
   return colours;
 }
 
-}  // namespace tools
+}  // namespace apps

@@ -7,7 +7,7 @@
 
 #include "imageio/png_file.h"
 
-namespace tools {
+namespace apps {
 
 struct Match {
   uint8_t index = 0;
@@ -30,9 +30,9 @@ class PaletteMatcher {
   std::vector<imageio::Rgb> entries_;
 };
 
-}  // namespace tools
+}  // namespace apps
 
-namespace tools {
+namespace apps {
 
 // The palette's 256 entries (768 six-bit components) as eight-bit colours, each a colour of its
 // own where it can be: an entry that repeats an earlier entry's colour takes the nearest other
@@ -42,4 +42,4 @@ namespace tools {
 // repeat one.
 std::vector<imageio::Rgb> DistinctColours(const uint8_t* components);
 
-}  // namespace tools
+}  // namespace apps

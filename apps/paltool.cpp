@@ -39,8 +39,8 @@ constexpr const char* kUsage =
 
 constexpr const char* kVersion = "paltool " RUNVQ_VERSION;
 
-constexpr size_t kRgbBytes = tools::kPaletteBytes;
-constexpr size_t kPalBytes = tools::kPalRecordBytes;
+constexpr size_t kRgbBytes = apps::kPaletteBytes;
+constexpr size_t kPalBytes = apps::kPalRecordBytes;
 static_assert(kRgbBytes == pc::kDacBytes);
 
 enum class Layout { Rgb, Pal };
@@ -79,7 +79,7 @@ std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout
                                    std::vector<uint8_t>& components,
                                    std::string* out_of_range = nullptr) {
   std::vector<uint8_t> bytes;
-  if (std::string e = tools::ReadSmallFile(path, kPalBytes, bytes); !e.empty()) {
+  if (std::string e = apps::ReadSmallFile(path, kPalBytes, bytes); !e.empty()) {
     return Failure{2, e};
   }
   const std::string shown = runtime::SafePath(path);
@@ -99,7 +99,7 @@ std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout
   std::string range;
   if (layout == Layout::Rgb) {
     components = std::move(bytes);
-    range = tools::CheckSixBit(path, components);
+    range = apps::CheckSixBit(path, components);
   } else {
     components.assign(kRgbBytes, 0);
     for (size_t k = 0; k < 256; ++k) {
@@ -107,7 +107,7 @@ std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout
       const palette::PalRecordComponents c = palette::UnpackPalRecord(&bytes[4 * k]);
       const int32_t values[3] = {c.red, c.green, c.blue};
       for (size_t i = 0; i < 3 && range.empty(); ++i) {
-        range = tools::SixBitProblem(path, k, i, values[i]);
+        range = apps::SixBitProblem(path, k, i, values[i]);
       }
       // Kept as the low 8 bits the loader writes to the adapter.
       for (size_t i = 0; i < 3; ++i) components[3 * k + i] = static_cast<uint8_t>(values[i]);
@@ -121,27 +121,27 @@ std::optional<Failure> ReadPalette(const std::string& path, std::optional<Layout
 
 // An output is never one of the inputs nor a file of another kind that is there already.
 std::optional<Failure> CheckOutput(const std::string& out, const std::string& in,
-                                   const tools::OutputKind& kind) {
+                                   const apps::OutputKind& kind) {
   std::string problem;
-  switch (tools::CheckOutput(out, {in}, kind, problem)) {
-    case tools::OutputCheck::Fine:
+  switch (apps::CheckOutput(out, {in}, kind, problem)) {
+    case apps::OutputCheck::Fine:
       return std::nullopt;
-    case tools::OutputCheck::Refused:
+    case apps::OutputCheck::Refused:
       return Usage(problem);
-    case tools::OutputCheck::CannotWrite:
+    case apps::OutputCheck::CannotWrite:
       break;
   }
   return Failure{1, problem};
 }
 
 std::optional<Failure> WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (std::string e = tools::WriteWholeFile(path, bytes); !e.empty()) return Failure{1, e};
+  if (std::string e = apps::WriteWholeFile(path, bytes); !e.empty()) return Failure{1, e};
   return std::nullopt;
 }
 
 std::optional<Failure> Convert(const std::string& in, const std::string& out,
                                std::optional<Layout> from, Layout to) {
-  if (auto failure = CheckOutput(out, in, tools::kPaletteFile)) return failure;
+  if (auto failure = CheckOutput(out, in, apps::kPaletteFile)) return failure;
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   if (to == Layout::Rgb) return WriteBytes(out, components);
@@ -154,7 +154,7 @@ std::optional<Failure> Convert(const std::string& in, const std::string& out,
 
 std::optional<Failure> Swatch(const std::string& in, const std::string& out,
                               std::optional<Layout> from) {
-  if (auto failure = CheckOutput(out, in, tools::kPngFile)) return failure;
+  if (auto failure = CheckOutput(out, in, apps::kPngFile)) return failure;
   std::vector<uint8_t> components;
   if (auto failure = ReadPalette(in, from, components)) return failure;
   constexpr int kCell = 16;
@@ -231,7 +231,7 @@ int main(int argc, char** argv) {
   };
   runtime::ReadArguments read = runtime::ReadCommandLine(argc, argv, rows);
   if (!read.error.empty()) return Report(Usage(read.error));
-  if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
+  if (apps::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
   if (read.positional.empty()) return Report(Usage("no command"));
   const std::string command = read.positional[0];
   read.positional.erase(read.positional.begin());

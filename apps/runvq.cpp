@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
           apps::ChooseFilesFolder(dir, apps::Surroundings::OfThisProcess());
       const std::string screenshots = host::sdl::ScreenshotFolder(files.path, false);
       std::fputs(
-          runvq_app::HelpText(
+          apps::HelpText(
               {apps::DescribeChoice(files), runtime::SafeWholePath(host::sdl::WindowConfigPath()),
                screenshots.empty() ? "(the files' folder)" : runtime::SafeWholePath(screenshots)})
               .c_str(),

@@ -4,7 +4,7 @@
 
 #include "host/sdl/window_options.h"
 
-namespace runvq_app {
+namespace apps {
 
 std::string HelpText(const FoldersInUse& folders) {
   std::string text = host::sdl::UsageText();
@@ -35,4 +35,4 @@ std::string HelpText(const FoldersInUse& folders) {
   return text;
 }
 
-}  // namespace runvq_app
+}  // namespace apps

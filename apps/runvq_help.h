@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace runvq_app {
+namespace apps {
 
 struct FoldersInUse {
   std::string data;        // logo.gfx, Pal1.Pal, vq.cfg
@@ -14,4 +14,4 @@ struct FoldersInUse {
 
 std::string HelpText(const FoldersInUse& folders);
 
-}  // namespace runvq_app
+}  // namespace apps

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!read.error.empty()) return Usage(read.error);
-  if (tools::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
+  if (apps::AnswerHelpOrVersion(help, version, kUsage, kVersion)) return 0;
 
   // The outputs are named from where the recorder was started, not from the files' folder.
   for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {

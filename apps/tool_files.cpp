@@ -8,7 +8,7 @@
 #include "platform/file_system.h"
 #include "runtime/safe_files.h"
 
-namespace tools {
+namespace apps {
 
 std::string ReadSmallFile(const std::string& path, size_t max_bytes, std::vector<uint8_t>& bytes) {
   if (runtime::FileError e = runtime::ReadWholeFile(path, max_bytes, bytes); e.Failed()) {
@@ -84,4 +84,4 @@ std::string CheckSixBit(const std::string& path, std::span<const uint8_t> compon
   return {};
 }
 
-}  // namespace tools
+}  // namespace apps

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace apps {
 
 // Reads path into bytes, at most max_bytes. Returns an error text ("cannot read PATH: REASON")
 // for a file that cannot be read, a folder, a FIFO or device (never waited for), or a larger
@@ -48,4 +48,4 @@ std::string SixBitProblem(const std::string& path, size_t entry, size_t componen
 // The first such problem of 768 components, or empty.
 std::string CheckSixBit(const std::string& path, std::span<const uint8_t> components);
 
-}  // namespace tools
+}  // namespace apps

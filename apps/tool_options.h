@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-namespace tools {
+namespace apps {
 
 // Prints usage for --help, or else version for --version, to standard output. Returns true when
 // it printed one: the tool then ends with status 0.
@@ -21,4 +21,4 @@ inline bool AnswerHelpOrVersion(bool help, bool version, const char* usage,
   return false;
 }
 
-}  // namespace tools
+}  // namespace apps
