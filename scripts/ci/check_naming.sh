@@ -18,6 +18,19 @@ jobs=${RUNVQ_TIDY_JOBS:-$(nproc)}
 # build's generated sources lie outside them.
 folders=$(git -C "$top" ls-files -- '*.cpp' '*.h' | sed -n 's|/.*||p' | sort -u | paste -sd '|')
 [ -n "$folders" ] || { echo "check_naming: git lists no C++ sources under $top" >&2; exit 1; }
+# A source's namespace is its folder's path with :: for / (host/sdl: host::sdl), so that a call
+# shows where its code lives. Tests, benchmarks and fuzz targets keep namespaces of their own.
+wrong=$(git -C "$top" ls-files -- '*.cpp' '*.h' ':!tests/' ':!bench/' ':!fuzz/' |
+  while read -r file; do
+    want=$(dirname "$file" | sed 's|/|::|g')
+    grep -oE '^namespace [A-Za-z_:]+ \{' "$top/$file" | awk '{print $2}' |
+      while read -r name; do [ "$name" = "$want" ] || echo "$file: namespace $name, not $want"; done
+  done)
+if [ -n "$wrong" ]; then
+  echo "$wrong" >&2
+  echo "check_naming: a namespace that is not its folder's" >&2
+  exit 1
+fi
 out=$(mktemp "${TMPDIR:-/tmp}/check-naming-XXXXXX")
 trap 'rm -f "$out"' EXIT
 if "$tidy" -p "$build" -j "$jobs" -quiet "^$top/($folders)/" >"$out" 2>&1 &&
