@@ -121,6 +121,16 @@ void WebHost::WaitUntilNs(int64_t t_ns) {
     virtual_time_.WaitUntilNs(t_ns);
     return;
   }
+  // The display starts when the program first waits for it: every wait before the first
+  // retrace moves the clock instead of sleeping, so that the first picture goes to the page at
+  // once rather than up to a period after the host was made. Only the phase moves; the periods
+  // and the program's pictures are as before.
+  if (machine_.RetraceCount() == 0) {
+    if (const int64_t early_ns = t_ns - NowNs(); early_ns > 0) {
+      origin_ms_ -= static_cast<double>(early_ns) / 1e6;
+    }
+    return;
+  }
   // The browser's timers only wake late, never early; sleeping the whole milliseconds up to
   // the deadline lands just after it without spinning.
   for (;;) {
