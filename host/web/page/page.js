@@ -670,10 +670,23 @@ var Module = (function () {
     }
   }
   window.addEventListener('load', workerDue, { once: true });
+
+  // ---- The side (legend, keys, buttons, status) is laid out once the first picture is on the
+  // screen: the first text a page lays out makes the browser set up its fonts, milliseconds that
+  // would otherwise come before the picture. A start that shows nothing for a while (a slow
+  // network) shows the side, with its "Loading", after a moment instead.
+  const side = byId('side');
+  function showSide() {
+    side.hidden = false;
+  }
+  const sideLater = setTimeout(showSide, 250);
   let shownOnce = false;
   function firstShown() {
     if (shownOnce) return;
     shownOnce = true;
+    clearTimeout(sideLater);
+    // The callback runs before the picture is painted; the timer it sets, after.
+    requestAnimationFrame(() => setTimeout(showSide));
     workerDue();
   }
 
@@ -720,6 +733,7 @@ var Module = (function () {
     picture: source,
     // A browser without WebAssembly SIMD or a failed download: say so instead of "Loading".
     onAbort: (what) => {
+      showSide();
       status.textContent = 'The page cannot run here: ' + what;
       document.title = 'runvq: stopped: cannot run';
     },
