@@ -53,8 +53,9 @@ def inline_script(code, kept_as=None):
 HAND_OVER_FILES = ["game.js", "fflate.js", "emulators.js", "wdosbox.js"]
 
 
-# index.html asks for the module's binary while it is still being read, beside the scripts, instead
-# of once runvq.js runs; the one-file page has the binary in itself.
+# index.html asks for the module's binary while it is still being read, beside the scripts, and
+# compiles it as it comes, from a preload link and the script after it; the one-file page has the
+# binary in itself, and neither.
 WASM_PRELOAD = '<link rel="preload" href="runvq.wasm" as="fetch" crossorigin>\n'
 
 
@@ -75,7 +76,10 @@ def one_file(out):
                         "<style>\n" + read(os.path.join(out, "page.css")) + "</style>")
     html = replace_once(html, 'href="icon-48.png"', 'href="data:image/png;base64,%s"' % icon)
     html = replace_once(html, '<link rel="manifest" href="runvq.webmanifest">\n', "")
-    html = replace_once(html, WASM_PRELOAD, "")
+    if html.count(WASM_PRELOAD) != 1 or "<script>" not in html.split(WASM_PRELOAD)[1][:10]:
+        raise SystemExit("make_page.py: index.html must hold the binary's preload, then its script")
+    head, rest = html.split(WASM_PRELOAD)
+    html = head + rest[rest.index("</script>\n") + len("</script>\n"):]
     html = replace_once(html, '<script src="page.js"></script>',
                         inline_script("var runvqInline = %s;" % json.dumps(inline)) + "\n" +
                         inline_script(read(os.path.join(out, "page.js"))))

@@ -29,9 +29,9 @@ def chromium_binary():
 class Server:
     """python3's static server on 127.0.0.1, on a free port, in a thread."""
 
-    def __init__(self, folder, pages=None, delays=None):
+    def __init__(self, folder, pages=None, delays=None, types=None):
         handler = functools.partial(QuietHandler, directory=folder, pages=pages or {},
-                                    delays=delays or {})
+                                    delays=delays or {}, types=types or {})
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.httpd.connections = set()
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
@@ -55,9 +55,11 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
                       ".wasm": "application/wasm", ".js": "text/javascript",
                       ".webmanifest": "application/manifest+json"}
 
-    def __init__(self, *args, pages=None, delays=None, **kwargs):
+    def __init__(self, *args, pages=None, delays=None, types=None, **kwargs):
         self.pages = pages or {}
         self.delays = delays or {}
+        # Content types by extension in place of the usual ones, as a misconfigured host has them.
+        self.extensions_map = {**QuietHandler.extensions_map, **(types or {})}
         super().__init__(*args, **kwargs)
 
     def setup(self):

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 """The built page in headless Chromium: scripted runs against the native recorder's frames, live
 keys through Options and a save, the saved value after a reload, a full storage, a save at once
-on a first visit, Quit's two lines the New player error stop; and the game's files given to the page, New player's hand-over to the
-DOS PC emulator with a DOS program of the tests' own, and what the page says of bad files. Keys
-are real key events sent through the DevTools protocol.
+on a first visit, Quit's two lines, the New player error stop, a binary served amiss; and the
+game's files given to the page, New player's hand-over to the DOS PC emulator with a DOS program
+of the tests' own, and what the page says of bad files. Keys are real key events sent through
+the DevTools protocol.
 
 usage: page_test.py --page build/web --recorder build/web-cmake/native/bin/runvq-record
                     --dos-program build/web-cmake/tests/browser/dos_picture/vq.EXE
@@ -537,6 +538,33 @@ class Page(unittest.TestCase):
         # Nothing answered from the network: the server is gone.
         self.assertEqual(self.browser.evaluate(
             "fetch('/not-kept').then(() => 'answered', () => 'gone')", await_promise=True), "gone")
+
+    def test_a_a_binary_served_amiss_still_runs_or_says_why_not(self):
+        # Another content type costs only the streaming; a missing binary is named, in words
+        # that are shown.
+        with tempfile.TemporaryDirectory(prefix="runvq-no-binary-") as folder:
+            for name in os.listdir(ARGS.page):
+                if name != "runvq.wasm":
+                    shutil.copy(os.path.join(ARGS.page, name), folder)
+            for server, runs in ((cdp.Server(ARGS.page, types={".wasm": "application/octet-stream"}),
+                                  True),
+                                 (cdp.Server(folder), False)):
+                with self.subTest(runs=runs):
+                    try:
+                        if runs:
+                            shown = self.scripted_at(server.url, "frames=120&keys=" + OPTIONS)
+                            self.assertEqual(differing_pixels(shown, recorder_frame(120, OPTIONS)), 0)
+                            continue
+                        self.browser.navigate(server.url + "index.html")
+                        self.browser.wait_for("document.title.includes('cannot run')", 30,
+                                              "the page to stop")
+                        self.assertIn("The page cannot run here: runvq.wasm: 404",
+                                      self.browser.evaluate(
+                                          "document.getElementById('status').textContent"))
+                        self.assertTrue(self.browser.evaluate(
+                            "document.getElementById('status').getClientRects().length > 0"))
+                    finally:
+                        server.close()
 
     def test_a_the_one_file_page_runs_from_disk_and_keeps_its_settings(self):
         with tempfile.TemporaryDirectory(prefix="runvq-one-file-") as folder:

@@ -796,8 +796,19 @@ var Module = (function () {
     runvqStoreFile: storeFile,
     runvqRunGame: runGame,
   };
-  // The one-file page carries the module's binary in itself (see make_page.py).
-  if (oneFile) module.wasmBinary = Uint8Array.from(atob(runvqInline.wasm), (c) => c.charCodeAt(0));
+  // The one-file page carries the module's binary in itself (see make_page.py); index.html has
+  // been compiling it since its first lines.
+  if (oneFile) {
+    module.wasmBinary = Uint8Array.from(atob(runvqInline.wasm), (c) => c.charCodeAt(0));
+  } else if (typeof runvqWasm === 'object' && runvqWasm) {
+    module.instantiateWasm = (imports, receive) => {
+      runvqWasm.then((compiled) => WebAssembly.instantiate(compiled, imports)
+        .then((instance) => ({ instance, compiled })))
+        .then(({ instance, compiled }) => receive(instance, compiled),
+              (e) => module.onAbort(String(e && e.message ? e.message : e)));
+      return {};
+    };
+  }
   layout();
   return module;
 })();
