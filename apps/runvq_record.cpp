@@ -2,7 +2,6 @@
 // runvq-record: the menu program on the headless machine, for tests, screenshots and recordings.
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,7 +18,6 @@
 #include "platform/crash_report.h"
 #include "platform/file_system.h"
 #include "platform/process_setup.h"
-#include "platform/utf8_path.h"
 #include "runtime/arguments.h"
 #include "runtime/safe_files.h"
 
@@ -136,8 +134,7 @@ int main(int argc, char** argv) {
 
   // The outputs are named from where the recorder was started, not from the files' folder.
   for (std::string* out : {&options.dump_dir, &options.png_dir, &options.gif_file}) {
-    if (!out->empty())
-      *out = platform::Utf8FromPath(std::filesystem::absolute(platform::PathFromUtf8(*out)));
+    if (!out->empty()) *out = platform::AbsolutePath(*out);
   }
   if (std::string clash = host::headless::OutputClash(options); !clash.empty()) return Usage(clash);
   if (options.verbose) {

@@ -121,6 +121,9 @@ int RemoveEmptyFolder(const std::string& path);
 
 // The current folder's name, empty when it cannot be told (it was removed).
 std::string CurrentFolder();
+// path named from the current folder when it is relative, as the system would take it; path as
+// it is when it is empty or the current folder cannot be told.
+std::string AbsolutePath(const std::string& path);
 // Makes path the current folder; 0 or the errno value of the refusal.
 int EnterFolder(const std::string& path);
 

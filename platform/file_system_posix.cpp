@@ -335,6 +335,13 @@ std::string CurrentFolder() {
   return getcwd(folder, sizeof folder) != nullptr ? folder : "";
 }
 
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
+  const std::string here = CurrentFolder();
+  if (here.empty()) return path;
+  return here.back() == '/' ? here + path : here + "/" + path;
+}
+
 int EnterFolder(const std::string& path) {
   return chdir(path.c_str()) == 0 ? 0 : errno;
 }

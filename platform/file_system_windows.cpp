@@ -439,6 +439,19 @@ std::string CurrentFolder() {
   return Utf8Path(folder);
 }
 
+// The system's own reading: a drive's current folder for "C:x", the current drive for "\\x".
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  const std::wstring wide = Wide(path);
+  const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::wstring full(n, L'\0');
+  const DWORD got = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+  if (got == 0 || got >= n) return path;
+  full.resize(got);
+  return Utf8Path(full);
+}
+
 int EnterFolder(const std::string& path) {
   return SetCurrentDirectoryW(Wide(path).c_str()) ? 0 : LastErrnoFor(path);
 }

@@ -12,6 +12,7 @@
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/process_setup.h"
 #include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
@@ -36,7 +37,7 @@ bool MakeDirectory(runtime::OutputFolders& folders, const std::string& dir, std:
 // The name as one file: absolute, links of the folders that exist followed, "." and ".." gone.
 std::filesystem::path OneSpelling(const std::string& name) {
   std::error_code ec;
-  const std::filesystem::path path = std::filesystem::absolute(platform::PathFromUtf8(name), ec);
+  const std::filesystem::path path = platform::PathFromUtf8(platform::AbsolutePath(name));
   std::filesystem::path one = std::filesystem::weakly_canonical(path, ec);
   if (ec) one = path.lexically_normal();
   // "x/" is the folder x.
