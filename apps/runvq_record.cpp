@@ -143,6 +143,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "runvq-record: files' folder: %s\n", apps::DescribeChoice(files).c_str());
   }
   if (!apps::EnterFilesFolder(dir, "runvq-record")) return 1;
+  if (std::string clash = host::headless::StartUpFileClash(options); !clash.empty()) {
+    return Usage(clash);
+  }
   if (options.verbose) {
     std::fprintf(stderr, "runvq-record: start-up files: %s in %s\n",
                  std::string(pc::kStartUpFileList).c_str(),

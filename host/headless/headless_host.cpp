@@ -11,6 +11,7 @@
 
 #include "imageio/colour_table.h"
 #include "imageio/png_file.h"
+#include "pc/start_up_files.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/process_setup.h"
@@ -80,6 +81,18 @@ std::string OutputClash(const RecorderOptions& options) {
     if (gif.parent_path() == frames && IsFrameName(gif.filename(), folder.extension)) {
       return std::string("--gif ") + runtime::SafePath(options.gif_file) +
              " is the name of one of " + folder.option + "'s frames";
+    }
+  }
+  return {};
+}
+
+std::string StartUpFileClash(const RecorderOptions& options) {
+  if (options.gif_file.empty()) return {};
+  const std::filesystem::path gif = OneSpelling(options.gif_file);
+  for (const char* name : {pc::kLogoFile, pc::kPaletteFile, pc::kSettingsFile, pc::kGameFile}) {
+    if (gif == OneSpelling(name)) {
+      return "--gif " + runtime::SafePath(options.gif_file) + " would replace the menu's own " +
+             name;
     }
   }
   return {};

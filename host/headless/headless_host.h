@@ -37,6 +37,11 @@ inline constexpr int kMaxScale = 16;
 // is, or under the name of one of its frames. A usage error, told before anything is made.
 std::string OutputClash(const RecorderOptions& options);
 
+// Why the GIF cannot be written where it is named, or "": in the files' folder (the current one
+// when this is asked) it would replace one of the menu's own files, which are not the
+// recorder's to replace. A usage error, told before the run.
+std::string StartUpFileClash(const RecorderOptions& options);
+
 // Frame-interval figures of a real-time run, in milliseconds.
 struct IntervalStats {
   size_t count = 0;

@@ -65,8 +65,8 @@ TEST(OutputFolders, FollowTheUmaskAndThePerUserFoldersStayPrivate) {
   }
 }
 
-// Outputs that would overwrite each other are refused with the usage, exit 2, before a folder
-// or file is made.
+// Outputs that would overwrite each other, or the menu's own files, are refused with the usage,
+// exit 2, before a folder or file is made.
 TEST(OutputClash, IsAUsageErrorBeforeAnythingIsMade) {
   struct Case {
     std::vector<std::string> args;
@@ -79,6 +79,12 @@ TEST(OutputClash, IsAUsageErrorBeforeAnythingIsMade) {
       {{"--png", "p", "--gif", "link"}, "--gif and --png name the same file"},  // link -> p
       {{"--png", "p", "--gif", "p/000001.png"}, "is the name of one of --png's frames"},
       {{"--dump", "new", "--gif", "new/000002.bin"}, "is the name of one of --dump's frames"},
+      // The menu's own files, in the files' folder, are not the recorder's to replace.
+      {{"--gif", "vq.cfg"}, "would replace the menu's own vq.cfg"},
+      {{"--gif", "./p/../logo.gfx"}, "would replace the menu's own logo.gfx"},
+      {{"--gif", "Pal1.Pal"}, "would replace the menu's own Pal1.Pal"},
+      {{"--gif", "vq.EXE"}, "would replace the menu's own vq.EXE"},
+      {{"--dir", "p", "--gif", "p/vq.cfg"}, "would replace the menu's own vq.cfg"},
       // Neither overwrites the other.
       {{"--dump", "d", "--png", "d"}, ""},
       {{"--png", "p", "--gif", "p/000001.gif"}, ""},
