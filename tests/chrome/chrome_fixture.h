@@ -11,6 +11,7 @@
 #include "frontend/program.h"
 #include "frontend/sprite_sheet.h"
 #include "frontend/state.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace chrome_testing {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pc/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "emu/keyboard_buffer.h"
 #include "pc/key_words.h"
 #include "pc/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "emu/text_screen.h"
 #include "pc/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace {

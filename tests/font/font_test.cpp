@@ -10,6 +10,7 @@
 #include "emu/rom_font.h"
 #include "imageio/png_file.h"
 #include "pc/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 #include "textgen/text.h"
 

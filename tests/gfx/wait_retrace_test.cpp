@@ -7,6 +7,7 @@
 #include "emu/emulated_machine.h"
 #include "gfx/primitives.h"
 #include "platform/clock.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "frontend/program.h"
 #include "frontend/state.h"
 #include "pc/key_words.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "frontend/menu_rectangles.h"
 #include "frontend/state.h"
 #include "pc/key_words.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 namespace {

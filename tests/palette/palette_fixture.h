@@ -11,6 +11,7 @@
 
 #include "palette/palette.h"
 #include "pc/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 using Components = std::array<uint8_t, 768>;

@@ -11,6 +11,7 @@
 #include "pc/machine.h"
 #include "tests/paltool/paltool_fixture.h"
 #include "tests/support/shown_path.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 
 using namespace paltool_test;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Helpers shared by the tests: an installed emulated machine, a scratch folder, error stops.
+// Helpers shared by the tests: a scratch folder, whole files, error stops.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,23 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "emu/emulated_machine.h"
-#include "pc/machine.h"
 #include "runtime/error_stop.h"
 #include "runtime/file_table.h"
 
 namespace testing_support {
-
-// An emulated machine on the virtual clock, installed for the test's lifetime.
-struct TestMachine {
-  emu::VirtualTime time;
-  emu::EmulatedMachine machine{time};
-  TestMachine() {
-    machine.EchoConsoleToStdout(false);
-    pc::InstallMachine(&machine);
-  }
-  ~TestMachine() { pc::InstallMachine(nullptr); }
-};
 
 // A fresh folder made current for the test's lifetime; removed afterwards.
 class ScratchDir {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc/machine.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_support.h"
 #include "textgen/text.h"
 
