@@ -83,8 +83,10 @@ struct Crash {
 // (so it is past its start-up, where the report is installed), runs the fault's code in a new
 // thread of it and collects its standard error and its exit code.
 // With err_full, standard error is a pipe already full, which the test reads only after the end.
+// The fault comes once the program has written anything, or, given ready_line, once its standard
+// error holds that line's start: the moment the program has done what the test is about.
 Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault& fault,
-                        bool err_full = false) {
+                        bool err_full = false, const std::string& ready_line = "") {
   Crash crash;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE pipe_ends[4] = {};
@@ -126,7 +128,13 @@ Crash FaultWhileRunning(const fs::path& dir, const Program& program, const Fault
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline &&
          WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT) {
-    if (Waiting(out_read.get()) > 0 || (!err_full && Waiting(err_read.get()) > 0)) {
+    if (!ready_line.empty()) {
+      if (!Take(err_read.get(), crash.err)) break;
+      if (crash.err.find(ready_line) != std::string::npos) {
+        crash.started = true;
+        break;
+      }
+    } else if (Waiting(out_read.get()) > 0 || (!err_full && Waiting(err_read.get()) > 0)) {
       crash.started = true;
       break;
     }
@@ -211,15 +219,16 @@ TEST(CrashReportOnWindows, AFullPipeOnStandardErrorDoesNotKeepTheProgramAlive) {
   EXPECT_EQ(crash.exit_code, kFaults[0].exception) << std::hex << crash.exit_code;
 }
 
-// The file being written (the recorder's GIF, begun before it says what it chose) goes with the
-// crash rather than stay half-written beside the name.
+// The file being written (the recorder's GIF, begun before it tells its clock) goes with the
+// crash rather than stay half-written beside the name. The fault waits for that line: sooner, the
+// program's own thread would go on and begin the GIF while the report's thread ends it.
 TEST(CrashReportOnWindows, TheFileBeingWrittenGoesWithTheCrash) {
   testing_support::ScratchDir scratch;
   crash_test::PrepareFolder(scratch.path());
   const Crash crash = FaultWhileRunning(
       scratch.path(),
       {"runvq-record", {"--realtime", "--verbose", "--frames", "1000000", "--gif", "g.gif"}},
-      kFaults[1]);
+      kFaults[1], false, "runvq-record: clock:");
   ASSERT_TRUE(crash.started) << "not running; exit " << crash.exit_code << "\n" << crash.err;
   ASSERT_TRUE(crash.ended) << "still running after the fault\n" << crash.err;
   std::vector<std::string> left;
