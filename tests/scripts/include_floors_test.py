@@ -1,18 +1,18 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-2.0-or-later
 """Fails when a file includes a folder on a floor above its own, as docs/architecture.md draws
-the floors.
+the floors: its table under "## The floors" is read here, so the doc and the check are one.
 
 usage: include_floors_test.py SOURCE_DIR
-       include_floors_test.py --self-test
+       include_floors_test.py --self-test SOURCE_DIR
 
-Two stacks stand on one base. The program's: frontend/ on palette/ and textgen/; the hosts':
-host/sdl, headless and web on the emulated PC (emu/), the scaler (scale/) and imageio/. Both
-stand on gfx/, gfx/ on pc/, pc/ on runtime/, runtime/ on the system's layer, platform/. apps/ and assets/ stand on
-everything. A folder includes its own floor's folder and the floors below it in its own stack
-and in the base, never a floor above, never the other stack, never a sibling on its floor: so
-the menu knows no host, and no host knows the menu. A folder not named takes the floor of the
-nearest named folder that holds it (runtime/x stands where runtime/ does).
+Each row of the table is a floor: "base N" (N from 1 at the bottom), "STACK N" (a stack standing
+on the base, N from 1 at its bottom) or "top", and its folders, each as `folder/`. Two stacks
+stand on one base: the program's and the hosts'. A folder includes its own floor's folder and
+the floors below it in its own stack and in the base, never a floor above, never the other
+stack, never a sibling on its floor: so the menu knows no host, and no host knows the menu. The
+top stands on everything. A folder not named takes the floor of the nearest named folder that
+holds it (runtime/x stands where runtime/ does).
 """
 import os
 import re
@@ -20,30 +20,63 @@ import subprocess
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
-
-BASE = ["platform", "runtime", "pc", "gfx"]  # bottom up
-STACKS = {
-    "program": [["palette", "textgen"], ["frontend"]],
-    "hosts": [["emu", "scale", "imageio"], ["host/sdl", "host/headless", "host/web"]],
-}
-TOP = ["apps", "assets"]
+ROW = re.compile(r'^\|\s*(top|[a-z]+ [0-9]+)\s*\|([^|]*)\|', re.M)
+FOLDER = re.compile(r'`([a-z0-9_/]+)/`')
 
 
-def floors():
-    """Each named folder: (stack, height). The base is in every stack; the top above all."""
+class FloorsError(Exception):
+    pass
+
+
+def floors(doc):
+    """Each named folder of the doc's floors table: (stack, height). The base's stack is None
+    (it is in every stack); the top is above all."""
+    at = doc.find("\n## The floors\n")
+    if at < 0:
+        raise FloorsError('no "## The floors" section')
+    section = doc[at + 1:]
+    following = section.find("\n## ")
+    section = section if following < 0 else section[:following]
+    rows = []
+    for floor, cell in ROW.findall(section):
+        folders = FOLDER.findall(cell)
+        if not folders:
+            raise FloorsError(f"floor {floor!r} names no `folder/`")
+        rows.append((floor, folders))
+    if not rows:
+        raise FloorsError("the floors section has no table of floors")
+    base = {int(f.split()[1]): folders for f, folders in rows if f.startswith("base ")}
+    if sorted(base) != list(range(1, len(base) + 1)):
+        raise FloorsError(f"the base's floors are {sorted(base)}, not 1 up without a gap")
     place = {}
-    for height, folder in enumerate(BASE):
-        place[folder] = (None, height)
-    for stack, levels in STACKS.items():
-        for i, level in enumerate(levels):
-            for folder in level:
-                place[folder] = (stack, len(BASE) + i)
-    for folder in TOP:
-        place[folder] = ("top", 1000)
+
+    def put(folder, where):
+        if folder in place:
+            raise FloorsError(f"{folder}/ stands on two floors")
+        place[folder] = where
+
+    for floor, folders in rows:
+        name = floor.split()
+        for folder in folders:
+            if name[0] == "top":
+                put(folder, ("top", 1000))
+            elif name[0] == "base":
+                put(folder, (None, int(name[1]) - 1))
+            else:
+                put(folder, (name[0], len(base) + int(name[1]) - 1))
     return place
 
 
-PLACE = floors()
+def read_floors(top):
+    path = os.path.join(top, "docs", "architecture.md")
+    try:
+        with open(path, encoding="utf-8") as doc:
+            return floors(doc.read())
+    except (OSError, FloorsError) as e:
+        sys.exit(f"include_floors: {path}: {e}")
+
+
+PLACE = {}
 
 
 def named_folder(path):
@@ -75,7 +108,7 @@ def violations(sources):
     for path, text in sorted(sources.items()):
         source = named_folder(path)
         if source is None:
-            found.append(f"{path}: in no floor (name its folder in include_floors_test.py)")
+            found.append(f"{path}: in no floor (name its folder in docs/architecture.md)")
             continue
         for included in INCLUDE.findall(text):
             target = named_folder(included)
@@ -84,7 +117,9 @@ def violations(sources):
     return found
 
 
-def self_test():
+def self_test(top):
+    global PLACE
+    PLACE = read_floors(top)
     inc = '#include "{}"\n'.format
     cases = [  # (file, includes, allowed)
         ("frontend/menu.cpp", "palette/palette.h", True),
@@ -116,14 +151,34 @@ def self_test():
             failed += 1
             print(f"include_floors self-test: {path} -> {included}: "
                   f"{'allowed' if got else 'refused'}, want the other", file=sys.stderr)
-    print(f"include_floors self-test: {len(cases) - failed} of {len(cases)} cases right")
+    # A table the check cannot read refuses to check rather than allowing everything.
+    bad_docs = [
+        "# No floors here\n",
+        "## The floors\n\nProse, no table.\n",
+        "## The floors\n\n| base 1 | `a/` |\n| base 3 | `b/` |\n",
+        "## The floors\n\n| base 1 | `a/` |\n| x 1 | `a/` |\n",
+        "## The floors\n\n| base 1 | a |\n",
+    ]
+    for doc in bad_docs:
+        try:
+            floors(doc)
+        except FloorsError:
+            continue
+        failed += 1
+        print(f"include_floors self-test: read without a complaint: {doc!r}", file=sys.stderr)
+    total = len(cases) + len(bad_docs)
+    print(f"include_floors self-test: {total - failed} of {total} cases right")
     return 1 if failed else 0
 
 
 def main():
-    if sys.argv[1:] == ["--self-test"]:
-        return self_test()
+    global PLACE
+    if len(sys.argv) == 3 and sys.argv[1] == "--self-test":
+        return self_test(sys.argv[2])
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
     top = sys.argv[1]
+    PLACE = read_floors(top)
     files = subprocess.run(["git", "-C", top, "ls-files", "*.h", "*.cpp"], check=True,
                            capture_output=True, text=True).stdout.split()
     files = [f for f in files if not f.startswith(("tests/", "fuzz/", "bench/"))]
