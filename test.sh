@@ -28,12 +28,12 @@ ctest --preset windows
 echo "== windows packages (the zip and the installer in a fresh wine prefix)"
 windows_packages=$(scripts/packaging/package.sh windows | tail -n 2)
 # shellcheck disable=SC2086
-tests/scripts/windows_package_test.sh $windows_packages
+tests/packaging/windows_package_test.sh $windows_packages
 echo "== fuzz (60 s per reader)"
 fuzz/run_fuzzers.sh --seconds 60
 echo "== soak (100,000 frames, sanitizers)"
 bench/soak.sh --frames 100000 --build build/debug-san
 echo "== package (dpkg-buildpackage and lintian; hardening, the unpacked programs; built again, compared)"
 deb=$(scripts/packaging/package.sh deb | tail -n 1)
-tests/scripts/package_test.sh "$deb"
-tests/scripts/reproducible_test.sh "$deb"
+tests/packaging/package_test.sh "$deb"
+tests/packaging/reproducible_test.sh "$deb"

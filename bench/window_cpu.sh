@@ -15,8 +15,8 @@ set -euo pipefail
 test_name=window_cpu
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-# shellcheck source=../tests/scripts/test_helpers.sh
-source "$root/tests/scripts/test_helpers.sh"
+# shellcheck source=../tests/support/test_helpers.sh
+source "$root/tests/support/test_helpers.sh"
 build=$(realpath "${1:-$root/build/release}")
 seconds=${2:-5}
 rounds=${3:-5}

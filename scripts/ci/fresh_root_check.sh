@@ -165,7 +165,7 @@ CHECK
 chmod 755 "$root/tmp/player_check.sh"
 # package_test.sh's tools (lintian, hardening-check) are no Build-Depends: they come only now.
 if ! in_root 'DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
-        lintian devscripts man-db >/dev/null && tests/scripts/package_test.sh /root/runvq.deb &&
+        lintian devscripts man-db >/dev/null && tests/packaging/package_test.sh /root/runvq.deb &&
       { id player >/dev/null 2>&1 || useradd -m player; } &&
       su - player -c "bash /tmp/player_check.sh"'; then
   echo "fresh_root_check: FAIL: the package's part failed" >&2
