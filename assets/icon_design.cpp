@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+namespace assets {
 namespace {
 
 struct Rgba {
@@ -104,3 +105,5 @@ std::vector<uint8_t> DrawIcon(const imageio::SpriteImage& sprite,
   }
   return out;
 }
+
+}  // namespace assets

@@ -10,6 +10,7 @@
 
 #include "assets/palette_design.h"
 
+namespace assets {
 namespace {
 
 struct Point {
@@ -204,3 +205,5 @@ imageio::SpriteImage CornerEmblem() {
 std::vector<imageio::SpriteImage> DesignLogoSprites() {
   return {TitleLogo(), CornerEmblem()};
 }
+
+}  // namespace assets

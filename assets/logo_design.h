@@ -6,4 +6,8 @@
 
 #include "imageio/sprite_sheet_writer.h"
 
+namespace assets {
+
 std::vector<imageio::SpriteImage> DesignLogoSprites();
+
+}  // namespace assets

@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   std::filesystem::create_directories(config_dir);
 
-  const std::array<uint8_t, pc::kDacBytes> palette = DesignPalette();
+  const std::array<uint8_t, pc::kDacBytes> palette = assets::DesignPalette();
   if (!WriteBytes(out / "Pal1.Pal", palette.data(), palette.size())) return 1;
 
   std::vector<uint8_t> sheet;
-  if (std::string e = imageio::EncodeSpriteSheet(DesignLogoSprites(), sheet); !e.empty()) {
+  if (std::string e = imageio::EncodeSpriteSheet(assets::DesignLogoSprites(), sheet); !e.empty()) {
     std::fprintf(stderr, "make_assets: %s\n", e.c_str());
     return 1;
   }

@@ -44,15 +44,15 @@ int main(int argc, char** argv) {
     std::fputs("usage: make_icons DIR\n", stderr);
     return 2;
   }
-  const std::vector<imageio::SpriteImage> sprites = DesignLogoSprites();
-  const std::array<uint8_t, pc::kDacBytes> dac = DesignPalette();
+  const std::vector<imageio::SpriteImage> sprites = assets::DesignLogoSprites();
+  const std::array<uint8_t, pc::kDacBytes> dac = assets::DesignPalette();
   for (int size : {48, 128, 256}) {
     const std::string side = std::to_string(size);
     const std::filesystem::path folder =
         std::filesystem::path(argv[1]) / (side + "x" + side) / "apps";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "runvq.png").string();
-    if (!WriteRgbaPng(path, size, DrawIcon(sprites.at(1), dac, size))) {
+    if (!WriteRgbaPng(path, size, assets::DrawIcon(sprites.at(1), dac, size))) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;
     }

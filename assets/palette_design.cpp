@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+namespace assets {
 namespace {
 
 struct Rgb {
@@ -82,3 +83,5 @@ std::array<uint8_t, pc::kDacBytes> DesignPalette() {
   p.Ramp(240, 16, {{0, 0, 0}, {63, 63, 63}});                // grey
   return p.bytes;
 }
+
+}  // namespace assets

@@ -15,11 +15,11 @@ struct Icons {
 };
 
 Icons Draw(int size) {
-  const imageio::SpriteImage emblem = DesignLogoSprites().at(1);
+  const imageio::SpriteImage emblem = assets::DesignLogoSprites().at(1);
   imageio::SpriteImage blank = emblem;
   std::fill(blank.pixels.begin(), blank.pixels.end(), uint8_t{0});
-  const auto dac = DesignPalette();
-  return {DrawIcon(emblem, dac, size), DrawIcon(blank, dac, size)};
+  const auto dac = assets::DesignPalette();
+  return {assets::DrawIcon(emblem, dac, size), assets::DrawIcon(blank, dac, size)};
 }
 
 // The columns where the emblem changed any pixel of the bare tile.
