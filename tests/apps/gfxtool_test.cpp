@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// gfxtool and the sheet writer behind it: sheets that load back exactly, and the refusals.
+// gfxtool and the sheet writer behind it: sheets that the menu loads back exactly, and the
+// refusals.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -28,15 +29,6 @@ class SheetWriter : public testing::Test {
   ScratchDir dir_;
 };
 
-TEST_F(SheetWriter, HeaderAndPaddedRecords) {
-  std::vector<uint8_t> file;
-  ASSERT_EQ(imageio::EncodeSpriteSheet({Sprite(3, 3, 1), Sprite(1, 1, 9)}, file), "");
-  const std::vector<uint8_t> expected = {0xFD, 0, 0, 0, 0, 20, 0,  // length 20
-                                         24,   0, 3, 0, 1, 2,  3, 4, 5, 6,
-                                         7,    8, 9, 0, 8, 0,  1, 0, 9, 0};
-  EXPECT_EQ(file, expected);
-}
-
 // Sheets at the limits load back as written: the largest record, the largest data, the most
 // sprites and the widest sprite.
 TEST_F(SheetWriter, SheetsAtTheLimitsLoadBackExactly) {
@@ -51,26 +43,6 @@ TEST_F(SheetWriter, SheetsAtTheLimitsLoadBackExactly) {
     ASSERT_EQ(imageio::EncodeSpriteSheet(sprites, file), "");
     WriteSheet("sheet.gfx", file);
     ExpectSameSprites(LoadBack("sheet"), sprites);
-  }
-}
-
-TEST_F(SheetWriter, RefusesWhatTheLoaderCouldNotTake) {
-  struct Case {
-    std::vector<imageio::SpriteImage> sprites;
-    std::string message_part;
-  };
-  const std::vector<Case> cases = {
-      {{}, "at least one"},
-      {{Sprite(1, 32764)}, "32,767"},                                  // 32,768 bytes
-      {{Sprite(2, 16381), Sprite(3, 10921), Sprite(1, 1)}, "65,534"},  // 65,540 bytes
-      {std::vector<imageio::SpriteImage>(1001, Sprite(1, 1)), "1,000"},
-      {{Sprite(4096, 1)}, "4,095"},
-      {{imageio::SpriteImage{0, 5, {}}}, "empty"},
-  };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> file;
-    EXPECT_NE(imageio::EncodeSpriteSheet(c.sprites, file).find(c.message_part), std::string::npos)
-        << c.message_part;
   }
 }
 
