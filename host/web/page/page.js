@@ -674,17 +674,17 @@ var Module = (function () {
   // ---- The side (legend, keys, buttons, status) is laid out once the first picture is on the
   // screen: the first text a page lays out makes the browser set up its fonts, milliseconds that
   // would otherwise come before the picture. A start that shows nothing for a while (a slow
-  // network) shows the side, with its "Loading", after a moment instead.
+  // network) shows the side, with its "Loading", after a moment instead; so does a page whose
+  // frames the browser does not draw (hidden, or a headless one after a change of its size).
   const side = byId('side');
   function showSide() {
     side.hidden = false;
   }
-  const sideLater = setTimeout(showSide, 250);
+  setTimeout(showSide, 250);
   let shownOnce = false;
   function firstShown() {
     if (shownOnce) return;
     shownOnce = true;
-    clearTimeout(sideLater);
     // The callback runs before the picture is painted; the timer it sets, after.
     requestAnimationFrame(() => setTimeout(showSide));
     workerDue();
