@@ -367,8 +367,6 @@ var Module = (function () {
   const legend = byId('legend');
   const legendKeys = byId('legend-keys');
   const said = byId('said');
-  legend.open = remembered('legend') !== 'folded';
-  legend.addEventListener('toggle', () => remember('legend', legend.open ? 'open' : 'folded'));
 
   function showScreenWords(lines) {
     const [name, item, ...keys] = lines.split('\n');
@@ -678,6 +676,12 @@ var Module = (function () {
   // frames the browser does not draw (hidden, or a headless one after a change of its size).
   const side = byId('side');
   function showSide() {
+    if (!side.hidden) return;
+    // The legend's fold is read from the browser's storage only now, off the start's path, and
+    // kept from here on: the toggle of its parsed open attribute, which comes before, is not the
+    // player's.
+    legend.open = remembered('legend') !== 'folded';
+    legend.addEventListener('toggle', () => remember('legend', legend.open ? 'open' : 'folded'));
     side.hidden = false;
   }
   setTimeout(showSide, 250);
