@@ -2,7 +2,6 @@
 // Pacing, presentation, keys and storage of the page's machine.
 #include "host/web/web_host.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,46 +43,9 @@ std::string Reason(int error) {
   return std::strerror(error);
 }
 
-// A whole file copied with the C library. std::filesystem's copy_file, with no copy call of the
-// system's here, goes through file streams, and they bring every locale facet into the module:
-// half of its code for four small files.
-std::string CopyFile(const std::string& from, const std::string& to) {
-  std::FILE* in = std::fopen(from.c_str(), "rb");
-  if (in == nullptr) return from + ": " + Reason(errno);
-  std::FILE* out = std::fopen(to.c_str(), "wb");
-  if (out == nullptr) {
-    const int error = errno;
-    std::fclose(in);
-    return to + ": " + Reason(error);
-  }
-  char buffer[4096];
-  size_t n = 0;
-  int error = 0;
-  while (error == 0 && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    if (std::fwrite(buffer, 1, n, out) != n) error = errno != 0 ? errno : EIO;
-  }
-  if (error == 0 && std::ferror(in) != 0) error = errno != 0 ? errno : EIO;
-  if (std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  std::fclose(in);
-  return error == 0 ? "" : to + ": " + Reason(error);
-}
-
 }  // namespace
 
 std::string StageFiles() {
-  if (mkdir("/run", 0777) != 0 && errno != EEXIST) return std::string("/run: ") + Reason(errno);
-  for (const char* name : pc::kBundledFiles) {
-    if (std::string failed = CopyFile(std::string("/bundle/") + name, std::string("/run/") + name);
-        !failed.empty()) {
-      return failed;
-    }
-  }
-  struct stat saved {};
-  if (stat("/run/vq.cfg", &saved) != 0) {
-    if (std::string failed = CopyFile("/bundle/vq.cfg", "/run/vq.cfg"); !failed.empty()) {
-      return failed;
-    }
-  }
   if (chdir("/run") != 0) return std::string("/run: ") + Reason(errno);
   return "";
 }

@@ -18,8 +18,9 @@
 
 namespace host::web {
 
-// The program's folder, /run: the bundled files beside the saved vq.cfg that the page has put
-// there, or the default vq.cfg when none was saved. Returns an empty string or the failure.
+// Into the program's folder, /run: the bundled files, embedded there by the link, with the
+// default vq.cfg, over which the page has put the saved one if there is one. Returns an empty
+// string or the failure.
 std::string StageFiles();
 
 class WebHost final : public emu::MachineEvents, public emu::TimeSource {

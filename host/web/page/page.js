@@ -726,7 +726,6 @@ var Module = (function () {
       module.addRunDependency('runvq-storage');
       madeBefore.then((names) => (names && !names.includes(kDbName) && !names.includes(kGameDbName)
         ? nothingStored : storageRead)).then(({ saved, program }) => {
-        FS.mkdir('/run');
         if (saved) FS.writeFile('/run/vq.cfg', saved);
         placeProgram(program);
         savedSettings = saved !== null;
