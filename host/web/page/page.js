@@ -74,15 +74,10 @@ var Module = (function () {
 
   // Opened now, while the module is still being fetched and compiled, rather than once it runs.
   // The names of the databases the page has made before come first and cheaply (opening one that
-  // is not there makes it, a slow first write): when neither is there, nothing saved can be, and
-  // the program's start need not wait for them (see preRun). Null: the browser cannot say.
-  const madeBefore = new Promise((resolve) => {
-    try {
-      indexedDB.databases().then((list) => resolve(list.map((d) => d.name)), () => resolve(null));
-    } catch (e) {
-      resolve(null);
-    }
-  });
+  // is not there makes it, a slow first write; index.html asks for them): when neither is there,
+  // nothing saved can be, and the program's start need not wait for them (see preRun). Null: the
+  // browser cannot say.
+  const madeBefore = typeof runvqMadeBefore === 'object' ? runvqMadeBefore : Promise.resolve(null);
   const storageOpened = Promise.all([openDb(), openGameDb()]);
 
   function readStored(name) {
