@@ -13,7 +13,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "host", "web", "browser"))
 import cdp  # noqa: E402
 
 TICKS = os.sysconf("SC_CLK_TCK")

@@ -15,7 +15,7 @@ import statistics
 import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "browser"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "host", "web", "browser"))
 sys.path.insert(0, os.path.join(ROOT, "bench"))
 import cdp  # noqa: E402
 from web_page_cpu import measure  # noqa: E402
