@@ -1,10 +1,10 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
-"""The built page in headless Chromium: scripted runs against the native recorder's frames, live
-keys through Options and a save, the saved value after a reload, a full storage, a save at once
-on a first visit, Quit's two lines, the New player error stop, a binary served amiss; and the
-game's files given to the page, New player's hand-over to the DOS PC emulator with a DOS program
-of the tests' own, and what the page says of bad files. Keys are real key events sent through
-the DevTools protocol.
+"""The built page in headless Chromium: scripted runs against the native recorder's frames, the
+first picture before the program's first sleep, live keys through Options and a save, the saved
+value after a reload, a full storage, a save at once on a first visit, Quit's two lines, the New
+player error stop, a binary served amiss; and the game's files given to the page, New player's
+hand-over to the DOS PC emulator with a DOS program of the tests' own, and what the page says of
+bad files. Keys are real key events sent through the DevTools protocol.
 
 usage: page_test.py --page build/web --recorder build/web-cmake/native/bin/runvq-record
                     --dos-program build/web-cmake/tests/host/web/browser/dos_picture/vq.EXE
@@ -95,6 +95,22 @@ LEGEND_JS = "document.getElementById('legend').textContent.replace(/\\s+/g, ' ')
 RUNNING_JS = "typeof Module === 'object' && Module.calledRun === true"
 
 
+# How many timers the program has set (its sleeps) when its first picture is put on the canvas.
+SLEEPS_HOOK = """(() => {
+  let sleeps = 0;
+  const set = window.setTimeout;
+  window.setTimeout = function (...args) {
+    if (window.Module && Module.calledRun) sleeps += 1;
+    return set.apply(this, args);
+  };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    if (window.sleepsBeforePicture === undefined) window.sleepsBeforePicture = sleeps;
+    return put.apply(this, args);
+  };
+})();"""
+
+
 def differing_pixels(a, b):
     return sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
 
@@ -147,6 +163,20 @@ class Page(unittest.TestCase):
                 shown = self.scripted(query)
                 self.assertEqual(differing_pixels(shown, recorder_frame(frames, keys)), 0)
                 self.assertNotIn("error", self.browser.evaluate("document.title"))
+
+    def test_1_the_first_picture_comes_before_the_program_sleeps(self):
+        # The display starts when the program first waits for it: its first picture does not
+        # wait out a period from the host's start.
+        hook = self.browser.call("Page.addScriptToEvaluateOnNewDocument",
+                                 source=SLEEPS_HOOK)["identifier"]
+        try:
+            self.browser.navigate(self.server.url + "index.html")
+            sleeps = self.browser.wait_for(
+                "window.sleepsBeforePicture !== undefined && String(window.sleepsBeforePicture)",
+                30, "the first picture")
+        finally:
+            self.browser.call("Page.removeScriptToEvaluateOnNewDocument", identifier=hook)
+        self.assertEqual(sleeps, "0")
 
     def test_2_live_keys_through_options_save_to_storage(self):
         self.assertIsNone(self.browser.evaluate(STORED_JS, await_promise=True))
