@@ -6,13 +6,17 @@ to the first picture that is not all black (the program's first two are: it fade
 is in a fresh browser (so nothing is cached or compiled before); the pages take turns, the first
 of each round changing; medians and their ratios to the bare page are printed. --other adds another
 build's page (another commit's build/web) to the turns, for a change measured in the same run.
+A second floor takes its turns too when the web preset has built it (build/web-cmake/web-floor,
+from bench/web_floor/): the smallest module with the page's runtime options that puts one
+picture, which is what any page made as runvq's pays before its own code and files.
 
 The DevTools protocol's Runtime domain is turned off while a page loads, as it is in a browser no
 one is debugging: with it on, V8 records a stack trace with source positions for every Error made,
 which costs the page's script (it makes a few while it sets up its file system) milliseconds that
 no player pays, and the bare page nothing. --inspected leaves it on.
 
-  bench/web_start.py [--page build/web] [--other DIR] [--rounds 7] [--size 960x760] [--inspected]
+  bench/web_start.py [--page build/web] [--other DIR] [--floor DIR] [--rounds 7] [--size 960x760]
+                     [--inspected]
 """
 import argparse
 import os
@@ -77,6 +81,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--page", default=os.path.join(ROOT, "build/web"))
     parser.add_argument("--other", help="another build's page folder, measured in the same turns")
+    parser.add_argument("--floor", default=os.path.join(ROOT, "build/web-cmake/web-floor"),
+                        help="the module floor's folder (left out when it is not built)")
     parser.add_argument("--rounds", type=int, default=7)
     parser.add_argument("--size", default="960x760")
     parser.add_argument("--inspected", action="store_true",
@@ -85,6 +91,8 @@ def main():
     dirs = {"page": os.path.abspath(args.page)}
     if args.other:
         dirs["other"] = os.path.abspath(args.other)
+    if os.path.isfile(os.path.join(args.floor, "index.html")):
+        dirs["floor"] = os.path.abspath(args.floor)
     for page_dir in dirs.values():
         if not os.path.isfile(os.path.join(page_dir, "index.html")):
             sys.exit("web_start: no page in %s (build the web preset)" % page_dir)
@@ -119,8 +127,9 @@ def main():
             lit))
     for name in dirs:
         print("  ratio %s/bare: %.2f" % (name, medians[name] / medians["bare"]))
-    if args.other:
-        print("  ratio page/other: %.2f" % (medians["page"] / medians["other"]))
+    for name in ("other", "floor"):
+        if name in dirs:
+            print("  ratio page/%s: %.2f" % (name, medians["page"] / medians[name]))
 
 
 if __name__ == "__main__":
