@@ -169,6 +169,23 @@
     return written;
   }
 
+  // What the game took away on C:: the files it was given or wrote that the emulator's tree of
+  // the drive no longer holds, the emulator's own folder aside. DOS names are the same in any
+  // case.
+  function removedFiles(tree, given) {
+    const present = new Set();
+    const walk = (nodes, prefix) => {
+      for (const node of nodes || []) {
+        const path = prefix + node.name;
+        if (node.nodes) walk(node.nodes, path + '/');
+        else present.add(path.toUpperCase());
+      }
+    };
+    walk(tree && tree.nodes, '');
+    return given.filter((f) => !f.path.startsWith('.jsdos/') && !present.has(f.path.toUpperCase()))
+      .map((f) => f.path);
+  }
+
   // The emulator's keys (its numbering follows GLFW's) for the page's KeyboardEvent.code.
   const kKeys = (() => {
     const keys = {
@@ -196,10 +213,10 @@
 
   // The game in the emulator: start(backend) is the package's dosboxWorker in the page, its
   // dosboxNode under Node. Calls onFrame(rgb, width, height) for each picture, and onStarted with
-  // the emulator's interface and a save() that hands what the game has written since the last
-  // one to keep(files) (the page calls it now and then while the game runs, and when the page
-  // is hidden). Resolves, once the game has returned and its last writes are kept, with every
-  // file it wrote.
+  // the emulator's interface and a save() that hands what the game has written and the names it
+  // has taken away since the last one to keep(files, removed) (the page calls it now and then
+  // while the game runs, and when the page is hidden). Resolves, once the game has returned and
+  // its last writes are kept, with every file it wrote and left.
   async function play(emulators, fflate, start, folder, settings, onFrame, onStarted, keep) {
     const given = emulatorFiles(folder, settings);
     // The emulator takes over the buffers it is given: keep copies to compare with.
@@ -227,14 +244,19 @@
       saving = saving.then(async () => {
         if (!running) return;
         const written = writtenFiles(fflate, await ci.persist(true), kept);
-        if (written.length === 0) return;
         for (const f of written) {
           const was = kept.find((k) => k.path.toUpperCase() === f.path.toUpperCase());
           if (was) was.contents = f.bytes;
           else kept.push({ path: f.path, contents: f.bytes });
           all.set(f.path.toUpperCase(), f);
         }
-        if (keep) await keep(written);
+        const removed = removedFiles(await ci.fsTree(), kept);
+        for (const path of removed) {
+          kept.splice(kept.findIndex((k) => k.path === path), 1);
+          all.delete(path.toUpperCase());
+        }
+        if (written.length === 0 && removed.length === 0) return;
+        if (keep) await keep(written, removed);
       }).catch(() => {});
       return saving;
     };
@@ -247,7 +269,7 @@
   }
 
   const api = { Refusal, gameFolder, unzip, isDosProgram, dosboxConf, emulatorFiles, writtenFiles,
-                emulatorKey, play, megabytes, kProgram, kEndMark };
+                removedFiles, emulatorKey, play, megabytes, kProgram, kEndMark };
   if (typeof module === 'object' && module.exports) module.exports = api;
   else root.runvqGame = api;
 })(this);

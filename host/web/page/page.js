@@ -140,9 +140,10 @@ var Module = (function () {
     });
   }
 
-  // Writes in one transaction: the files to put (all of them when replacing) and the new index.
-  // Resolves with null when stored, or with the words that say why not.
-  function writeGame(files, index, replacing) {
+  // Writes in one transaction: the files to put (all of them when replacing), the names to take
+  // away (as they are stored) and the new index. Resolves with null when stored, or with the
+  // words that say why not.
+  function writeGame(files, index, replacing, removed = []) {
     return openGameDb().then((gameDb) => new Promise((resolve) => {
       if (!gameDb) {
         return resolve('This browser keeps no files for this page (a private window, or ' +
@@ -165,6 +166,7 @@ var Module = (function () {
         transaction.onerror = (event) => event.preventDefault();
         const store = transaction.objectStore('files');
         if (replacing) store.clear();
+        for (const path of removed) store.delete(path);
         for (const f of files) store.put(f.bytes, f.path);
         const list = transaction.objectStore('index');
         if (index.length === 0) list.delete('files');
@@ -610,10 +612,13 @@ var Module = (function () {
       // What the game writes is kept as it goes (every few seconds, and when the page is
       // hidden, as before a reload or a closed tab), not only at its end.
       let kept = null;
-      const keep = async (written) => {
-        const index = gameIndex.filter((f) => !written.some((w) => w.path.toUpperCase() === f.path.toUpperCase()))
+      const keep = async (written, removed) => {
+        const names = new Set(written.map((w) => w.path.toUpperCase())
+          .concat(removed.map((path) => path.toUpperCase())));
+        const gone = gameIndex.filter((f) => removed.some((path) => path.toUpperCase() === f.path.toUpperCase()));
+        const index = gameIndex.filter((f) => !names.has(f.path.toUpperCase()))
           .concat(written.map((w) => ({ path: w.path, size: w.bytes.length })));
-        kept = await writeGame(written, index, false);
+        kept = await writeGame(written, index, false, gone.map((f) => f.path));
         if (!kept) gameIndex = index;
       };
       let timer = null;

@@ -279,6 +279,7 @@ KEYS = {
     "esc": ("Escape", "Escape", 27, None),
     "y": ("y", "KeyY", 89, "y"),
     "n": ("n", "KeyN", 78, "n"),
+    "d": ("d", "KeyD", 68, "d"),
 }
 
 

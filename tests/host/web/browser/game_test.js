@@ -61,13 +61,15 @@ async function playOnce(files, keyCode, blue) {
   const timer = setTimeout(shownNow, 30000);
   let save = null;
   const kept = [];
+  const removed = [];
   const playing = game.play(emulators, fflate, (init) => emulators.dosboxNode(init),
                             game.gameFolder(files), new TextEncoder().encode(' 100 \r\n'), onFrame,
                             (started, saveNow) => {
                               ci = started;
                               save = saveNow;
-                            }, async (written) => {
+                            }, async (written, gone) => {
                               kept.push(...written);
+                              removed.push(...gone);
                             });
   await shown;
   clearTimeout(timer);
@@ -81,7 +83,7 @@ async function playOnce(files, keyCode, blue) {
   const keptWhileRunning = kept.slice();
   ci.simulateKeyPress(keyCode);
   const written = await playing;
-  return { differing, written, keptWhileRunning };
+  return { differing, written, keptWhileRunning, removed };
 }
 
 test('the DOS program runs through the hand-over, and finds its save the next time', async () => {
@@ -99,6 +101,24 @@ test('the DOS program runs through the hand-over, and finds its save the next ti
   assert.strictEqual(second.differing, 0, 'the picture with the save found');
   // A file written again with the same bytes is not written again.
   assert.deepStrictEqual(text(second.written), [['SAVE.DAT', 'key=\r\r\n']]);
+  assert.deepStrictEqual(second.removed, []);
+  // A file the game takes away is named to keep, and is not among what it wrote.
+  const third = await playOnce([{ path: 'vq.EXE', bytes: program }, ...first.written],
+                               game.emulatorKey('KeyD'), 63);
+  assert.deepStrictEqual(third.removed, ['RUNS.DAT']);
+  assert.deepStrictEqual(text(third.written), [['SAVE.DAT', 'key=d\r\n']]);
+});
+
+test('what the game took away is read from the drive\'s tree, in any case', () => {
+  const tree = { name: '.', size: null, nodes: [
+    { name: 'VQ.EXE', size: 236, nodes: null },
+    { name: 'DATA', size: null, nodes: [{ name: 'Level1.dat', size: 5, nodes: null }] },
+    { name: '.jsdos', size: null, nodes: [] },
+  ] };
+  const given = ['vq.EXE', 'DATA/LEVEL1.DAT', 'DATA/LEVEL2.DAT', 'SAVE.DAT', '.jsdos/dosbox.conf']
+    .map((path) => ({ path, contents: new Uint8Array(0) }));
+  assert.deepStrictEqual(game.removedFiles(tree, given), ['DATA/LEVEL2.DAT', 'SAVE.DAT']);
+  assert.deepStrictEqual(game.removedFiles({ name: '.', nodes: [] }, given.slice(0, 1)), ['vq.EXE']);
 });
 
 test('what a player gives is refused with a reason, and nothing else', () => {

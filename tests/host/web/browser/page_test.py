@@ -876,6 +876,14 @@ class Game(unittest.TestCase):
                     other.close()
                     self.live(other.url)
                 self.play(key, blue)
+        # A file the game takes away goes from the storage too, as it would from a folder, and
+        # does not come back with a reload.
+        self.live(other.url)
+        self.play("d", 63)
+        self.assertIsNone(self.browser.evaluate(GAME_FILE_JS % '"RUNS.DAT"', await_promise=True))
+        self.live(other.url)
+        self.assertIn("The game's files: 3", self.browser.evaluate(GAME_SIZE_JS))
+        self.assertIsNone(self.browser.evaluate(GAME_FILE_JS % '"RUNS.DAT"', await_promise=True))
         self.assertEqual(self.browser.evaluate(
             "fetch('/not-kept').then((r) => 'answered ' + r.status, () => 'gone')", await_promise=True), "gone")
 
