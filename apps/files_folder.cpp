@@ -10,6 +10,7 @@
 
 #include "platform/file_system.h"
 #include "platform/installed_files.h"
+#include "platform/user_folders.h"
 #include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 #include "runtime/system_errors.h"
@@ -18,7 +19,7 @@
 namespace apps {
 
 Surroundings Surroundings::OfThisProcess() {
-  const runtime::XdgEnvironment env = runtime::XdgEnvironment::OfThisProcess();
+  const runtime::XdgEnvironment env = platform::UserFoldersOfThisProcess();
   return {env.data_home, env.home, platform::CurrentFolder(), platform::ExecutablePath()};
 }
 namespace {

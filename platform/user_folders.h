@@ -10,9 +10,9 @@ namespace platform {
 // Each is nullopt where the system says nothing.
 struct SystemFolders {
   std::optional<std::string> home;
-  std::optional<std::string> data_home;
-  std::optional<std::string> config_home;
-  std::optional<std::string> pictures_dir;
+  std::optional<std::string> data_home;     // XDG_DATA_HOME
+  std::optional<std::string> config_home;   // XDG_CONFIG_HOME
+  std::optional<std::string> pictures_dir;  // XDG_PICTURES_DIR
 };
 
 // POSIX: the variables HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and XDG_PICTURES_DIR as the process

@@ -6,7 +6,6 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/user_folders.h"
 #include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 
@@ -28,11 +27,6 @@ std::string Home(const XdgEnvironment& env, const char* below) {
 constexpr size_t kMaxUserDirsBytes = 64 * 1024;
 
 }  // namespace
-
-XdgEnvironment XdgEnvironment::OfThisProcess() {
-  const platform::SystemFolders system = platform::UserFoldersOfThisProcess();
-  return {system.home, system.data_home, system.config_home, system.pictures_dir};
-}
 
 std::string DataHome(const XdgEnvironment& env) {
   const std::string xdg = Absolute(env.data_home);

@@ -3,21 +3,15 @@
 // configuration homes, user-dirs.dirs and the pictures folder.
 #pragma once
 
-#include <optional>
 #include <string>
+
+#include "platform/user_folders.h"
 
 namespace runtime {
 
-// The variables the conventions read; tests give their own. A variable that is not set is
-// nullopt; one that is empty or relative counts as not set, as the conventions say.
-struct XdgEnvironment {
-  std::optional<std::string> home;
-  std::optional<std::string> data_home;     // XDG_DATA_HOME
-  std::optional<std::string> config_home;   // XDG_CONFIG_HOME
-  std::optional<std::string> pictures_dir;  // XDG_PICTURES_DIR
-
-  static XdgEnvironment OfThisProcess();
-};
+// What the conventions read: the system's answer (platform::UserFoldersOfThisProcess()), or the
+// tests' own. One that is empty or relative counts as not set, as the conventions say.
+using XdgEnvironment = platform::SystemFolders;
 
 // Each is empty when it cannot be told (neither the variable nor HOME is an absolute path).
 std::string DataHome(const XdgEnvironment& env);      // $XDG_DATA_HOME, else ~/.local/share

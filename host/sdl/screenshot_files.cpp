@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/user_folders.h"
 #include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 #include "runtime/user_folders.h"
@@ -26,7 +27,7 @@ bool IsFolder(const std::string& path) {
 
 std::string ScreenshotFolder(const std::string& data_folder, bool make, std::string* fallback) {
   if (fallback != nullptr) fallback->clear();
-  std::string pictures = runtime::PicturesFolder(runtime::XdgEnvironment::OfThisProcess());
+  std::string pictures = runtime::PicturesFolder(platform::UserFoldersOfThisProcess());
   if (IsFolder(pictures)) {
     std::string ours = pictures + "/runvq";
     if (!make) return ours;

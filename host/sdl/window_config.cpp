@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/user_folders.h"
 #include "platform/utf8_path.h"
 #include "runtime/safe_files.h"
 #include "runtime/user_folders.h"
@@ -173,7 +174,7 @@ std::string FormatWindowConfig(const WindowSettings& settings) {
 }
 
 std::string WindowConfigPath() {
-  std::string home = runtime::ConfigHome(runtime::XdgEnvironment::OfThisProcess());
+  std::string home = runtime::ConfigHome(platform::UserFoldersOfThisProcess());
   return home.empty() ? std::string() : home + "/runvq/window.cfg";
 }
 

@@ -6,6 +6,7 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/user_folders.h"
 #include "platform/windows_support.h"
 #include "runtime/user_folders.h"
 
@@ -24,7 +25,7 @@ TEST(UserFoldersOnWindows, AreTheShellsFoldersOfTheUser) {
   ASSERT_FALSE(profile.empty());
   ASSERT_EQ(app_data.find('\\'), std::string::npos) << app_data;
 
-  const runtime::XdgEnvironment env = runtime::XdgEnvironment::OfThisProcess();
+  const runtime::XdgEnvironment env = platform::UserFoldersOfThisProcess();
   EXPECT_EQ(env.home, profile);
   EXPECT_EQ(runtime::DataHome(env), app_data);
   EXPECT_EQ(runtime::ConfigHome(env), app_data);

@@ -243,20 +243,27 @@
     const save = () => {
       saving = saving.then(async () => {
         if (!running) return;
-        const written = writtenFiles(fflate, await ci.persist(true), kept);
+        // Both asked before anything is marked as kept: a question that fails leaves the next
+        // save to find the same changes.
+        const changes = await ci.persist(true);
+        const tree = await ci.fsTree();
+        const written = writtenFiles(fflate, changes, kept);
         for (const f of written) {
           const was = kept.find((k) => k.path.toUpperCase() === f.path.toUpperCase());
           if (was) was.contents = f.bytes;
           else kept.push({ path: f.path, contents: f.bytes });
           all.set(f.path.toUpperCase(), f);
         }
-        const removed = removedFiles(await ci.fsTree(), kept);
+        const removed = removedFiles(tree, kept);
+        const gone = new Set(removed.map((path) => path.toUpperCase()));
         for (const path of removed) {
           kept.splice(kept.findIndex((k) => k.path === path), 1);
           all.delete(path.toUpperCase());
         }
-        if (written.length === 0 && removed.length === 0) return;
-        if (keep) await keep(written, removed);
+        // A file written and taken away again between the two questions is only taken away.
+        const stored = written.filter((f) => !gone.has(f.path.toUpperCase()));
+        if (stored.length === 0 && removed.length === 0) return;
+        if (keep) await keep(stored, removed);
       }).catch(() => {});
       return saving;
     };
